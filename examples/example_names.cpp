@@ -1,0 +1,9 @@
+// Example application: the password and the three names records.
+#include "examples/example_parts.h"
+
+void AddNameRecords(zrn::ZrnBuilder& file) {
+    file.EmptyPassword()
+        .FormNames({"Order", "Customer"})
+        .FieldNames({"Customer Name", "Quantity", "Unit Price", "Total", "Ship Date", "Paid"})
+        .FontNames({{"Arial", 10, 0}, {"Times New Roman", 12, 1}, {"Courier", 9, 6}});
+}

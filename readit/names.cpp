@@ -1,0 +1,72 @@
+// Readers of the three names records. Each builds its name table for the
+// rest of the run; the tables are indexed by identifier, entry 0 unused.
+#include "vedavad/names.h"
+
+#include "readit/readers.h"
+#include "vedavad/elements.h"
+#include "vedavad/output.h"
+#include "vedavad/scan.h"
+
+namespace {
+
+// Reads a count and that many names into a fresh table of count + 1 entries,
+// printing each entry when bPrint is set.
+void ReadNameTable(const char* szCountLabel, U2& u2Count, std::vector<std::string>& table,
+                   bool bPrint) {
+    u2Count = U2IN();
+    if (bPrint) Print("ad", "    %s:  %u\n", szCountLabel, u2Count);
+    table.assign(1, std::string());
+    table.reserve(static_cast<std::size_t>(u2Count) + 1);
+    for (unsigned i = 1; i <= u2Count; ++i) {
+        table.push_back(SVIN(U2IN()));
+        if (bPrint) Print("an", "        %u :%s:\n", i, table.back().c_str());
+    }
+}
+
+}  // namespace
+
+void ReadFormNames(FilePos, U4 u4RecordLength) {
+    PrintRecordTitle("FORMNAMES record", "aphdnl");
+    PrintRecordLength(u4RecordLength);
+    ReadNameTable("NumberOfForms", u2NumberOfFormsF, pFormNamesF, true);
+}
+
+void ReadFieldNames(FilePos, U4 u4RecordLength) {
+    PrintRecordTitle("FIELDNAMES record", "aphdnl");
+    PrintRecordLength(u4RecordLength);
+    ReadNameTable("NumberOfFields", u2NumberOfFieldsF, pFieldNamesF, true);
+}
+
+void RReadFieldNames(FilePos, U4) {
+    ReadNameTable("NumberOfFields", u2NumberOfFieldsF, pFieldNamesF, false);
+}
+
+void ReadFontNames(FilePos, U4 u4RecordLength) {
+    // Attribute words in the order they are printed.
+    static constexpr struct {
+        U1 u1Bit;
+        const char* szWord;
+    } kAttributeWords[] = {
+        {FONT_UNDERLINE, " FONT_UNDERLINE"},
+        {FONT_ITALIC, " FONT_ITALIC"},
+        {FONT_BOLD, " FONT_BOLD"},
+    };
+    PrintRecordTitle("FONTNAMES record", "aphdnl");
+    PrintRecordLength(u4RecordLength);
+    u2NumberOfFontsF = U2IN();
+    Print("ad", "    NumberOfFonts:  %u\n", u2NumberOfFontsF);
+    pFontNamesF.assign(1, FontPart{});
+    pFontNamesF.reserve(static_cast<std::size_t>(u2NumberOfFontsF) + 1);
+    for (unsigned i = 1; i <= u2NumberOfFontsF; ++i) {
+        FontPart font;
+        font.szFontName = SVIN(U2IN());
+        font.u2Size = U2IN();
+        font.u1Attrs = U1IN();
+        Print("an", "        %u :%s: %u point", i, font.szFontName.c_str(), font.u2Size);
+        for (const auto& word : kAttributeWords) {
+            if (font.u1Attrs & word.u1Bit) Print("an", "%s", word.szWord);
+        }
+        Print("an", "\n");
+        pFontNamesF.push_back(std::move(font));
+    }
+}

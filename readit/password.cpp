@@ -1,0 +1,13 @@
+// Reader of the PASSWORD record: the code is dumped; the pre-scan has
+// already tested it.
+#include "readit/readers.h"
+#include "vedavad/elements.h"
+#include "vedavad/output.h"
+#include "vedavad/scan.h"
+
+void ReadPassword(FilePos, U4 u4RecordLength) {
+    PrintRecordTitle("PASSWORD record");
+    PrintRecordLength(u4RecordLength);
+    U2 u2Code = U2IN();
+    Print("ad", "    Code:  %u\n", u2Code);
+}

@@ -1,0 +1,50 @@
+// Readers of record kinds that are not decoded yet: each prints its title and
+// length and skips the body, so that the scan walks every file.
+#include "readit/readers.h"
+#include "vedavad/elements.h"
+#include "vedavad/output.h"
+#include "vedavad/scan.h"
+
+#define VEDAVAD_PENDING_READER(name, title) \
+    void name(FilePos, U4 u4RecordLength) { \
+        PrintRecordTitle(title);            \
+        PrintRecordLength(u4RecordLength);  \
+        SKIPIN(u4RecordLength);             \
+    }
+
+// Form drawing records and form tables.
+VEDAVAD_PENDING_READER(ReadIgnoreRemote, "IGNORE_REMOTE record")
+VEDAVAD_PENDING_READER(ReadFormSize, "FORMSIZE record")
+VEDAVAD_PENDING_READER(ReadFormField, "FORMFIELD record")
+VEDAVAD_PENDING_READER(ReadFormText, "FORMTEXT record")
+VEDAVAD_PENDING_READER(ReadFormPicture, "FORMPICTURE record")
+VEDAVAD_PENDING_READER(ReadFormPattern, "FORMPATTERN record")
+VEDAVAD_PENDING_READER(ReadFormOval, "FORMOVAL record")
+VEDAVAD_PENDING_READER(ReadFormLine, "FORMLINE record")
+VEDAVAD_PENDING_READER(ReadColorPalette, "COLORPALETTE record")
+VEDAVAD_PENDING_READER(ReadFormTable, "FORMTABLE record")
+
+// Decision trees.
+VEDAVAD_PENDING_READER(ReadFieldTree, "FIELDTREE record")
+VEDAVAD_PENDING_READER(ReadFieldEventTree, "FIELDEVENTTREE record")
+VEDAVAD_PENDING_READER(ReadStackTree, "STACKTREE record")
+VEDAVAD_PENDING_READER(ReadFormTree, "FORMTREE record")
+VEDAVAD_PENDING_READER(ReadItemTree, "ITEMTREE record")
+
+// Field data.
+VEDAVAD_PENDING_READER(ReadFieldValue, "FIELDVALUE record")
+VEDAVAD_PENDING_READER(ReadColumnValue, "COLUMNVALUE record")
+VEDAVAD_PENDING_READER(ReadFieldHelp, "FIELDHELP record")
+VEDAVAD_PENDING_READER(ReadFieldExpect, "FIELDEXPECT record")
+
+// Links.
+VEDAVAD_PENDING_READER(ReadOldDbaseLink, "DBASE_LINK record (obsolete)")
+VEDAVAD_PENDING_READER(ReadOldDdeLink, "DDE_LINK record")
+VEDAVAD_PENDING_READER(ReadOldAsciiLink, "ASCII_LINK record (obsolete)")
+VEDAVAD_PENDING_READER(ReadDbaseLink, "DBASE_LINK record")
+VEDAVAD_PENDING_READER(ReadTbrxLink, "TBRX_LINK record")
+VEDAVAD_PENDING_READER(ReadAsciiLink, "ASCII_LINK record")
+VEDAVAD_PENDING_READER(ReadDdeLink, "DDE_LINK record")
+VEDAVAD_PENDING_READER(ReadBtrieveLink, "BTRIEVE_LINK record")
+VEDAVAD_PENDING_READER(ReadAsciiLink20, "ASCII_LINK20 record")
+VEDAVAD_PENDING_READER(ReadLink21, "Link Information")

@@ -1,0 +1,37 @@
+// The form, field and font name tables and the identifier checks against
+// them. Entry 0 of every table exists but is never a valid identifier.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vedavad/types.h"
+
+struct FontPart {
+    std::string szFontName;
+    U2 u2Size = 0;
+    U1 u1Attrs = 0;
+};
+
+constexpr U1 FONT_BOLD = 1;
+constexpr U1 FONT_ITALIC = 2;
+constexpr U1 FONT_UNDERLINE = 4;
+
+extern U2 u2NumberOfFormsF;
+extern std::vector<std::string> pFormNamesF;
+extern U2 u2NumberOfFieldsF;
+extern std::vector<std::string> pFieldNamesF;
+extern U2 u2NumberOfFontsF;
+extern std::vector<FontPart> pFontNamesF;
+
+// Each returns only when the identifier is valid; otherwise it writes its
+// message, repairs the current record and restarts the scan.
+void CheckFieldId(U2 u2FieldId);
+void CheckFormId(U2 u2FormId);
+void CheckFontId(U2 u2FontId);
+
+// The name of a checked identifier (1 to the count).
+const char* szFieldName(U2 u2FieldId);
+const char* szFormName(U2 u2FormId);
+
+void ResetNames();

@@ -1,0 +1,48 @@
+// The option flags and the letters that enable output categories.
+#include "vedavad/options.h"
+
+#include <cstring>
+
+BOOL bOptSmallA = 0;
+BOOL bOptSmallB = 0;
+BOOL bOptSmallD = 0;
+BOOL bOptSmallH = 0;
+BOOL bOptSmallK = 0;
+BOOL bOptSmallL = 0;
+BOOL bOptSmallN = 0;
+BOOL bOptSmallO = 0;
+BOOL bOptSmallP = 0;
+BOOL bOptSmallS = 0;
+BOOL bOptSmallT = 0;
+
+bool bLetterOnF[256] = {};
+
+namespace {
+
+// The letters a category may hold, each with its flag. k has a flag but
+// enables no category.
+struct CategoryLetter {
+    char cLetter;
+    const BOOL* pbFlag;
+};
+
+constexpr CategoryLetter kCategoryLetters[] = {
+    {'a', &bOptSmallA}, {'b', &bOptSmallB}, {'d', &bOptSmallD}, {'h', &bOptSmallH},
+    {'l', &bOptSmallL}, {'n', &bOptSmallN}, {'o', &bOptSmallO}, {'p', &bOptSmallP},
+    {'s', &bOptSmallS}, {'t', &bOptSmallT},
+};
+
+}  // namespace
+
+void SettleCategories() {
+    std::memset(bLetterOnF, 0, sizeof bLetterOnF);
+    for (const CategoryLetter& letter : kCategoryLetters) {
+        bLetterOnF[static_cast<unsigned char>(letter.cLetter)] = *letter.pbFlag != 0;
+    }
+}
+
+void ResetOptions() {
+    bOptSmallA = bOptSmallB = bOptSmallD = bOptSmallH = bOptSmallK = bOptSmallL = 0;
+    bOptSmallN = bOptSmallO = bOptSmallP = bOptSmallS = bOptSmallT = 0;
+    SettleCategories();
+}

@@ -1,0 +1,128 @@
+// The categorised output routines and the one buffered sink behind them.
+#include "vedavad/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+
+#include "vedavad/options.h"
+#include "vedavad/startup.h"
+
+namespace {
+
+constexpr std::size_t kSinkFlushSize = 64 * 1024;
+
+std::string sinkBufferF;
+std::string* pCaptureF = nullptr;
+int iSinkFdF = 1;
+
+void FlushIfFull() {
+    if (pCaptureF == nullptr && sinkBufferF.size() >= kSinkFlushSize) FlushOutput();
+}
+
+// Appends the formatted text straight into the sink's buffer.
+void AppendFormatted(const char* pszFormat, va_list args) {
+    char sLocal[512];
+    va_list copy;
+    va_copy(copy, args);
+    int iLength = std::vsnprintf(sLocal, sizeof sLocal, pszFormat, copy);
+    va_end(copy);
+    if (iLength < 0) return;
+    std::string& out = pCaptureF != nullptr ? *pCaptureF : sinkBufferF;
+    if (static_cast<std::size_t>(iLength) < sizeof sLocal) {
+        out.append(sLocal, static_cast<std::size_t>(iLength));
+    } else {
+        std::size_t uOld = out.size();
+        out.resize(uOld + static_cast<std::size_t>(iLength) + 1);
+        std::vsnprintf(out.data() + uOld, static_cast<std::size_t>(iLength) + 1, pszFormat, args);
+        out.resize(uOld + static_cast<std::size_t>(iLength));
+    }
+    FlushIfFull();
+}
+
+}  // namespace
+
+bool bCategoryOn(const char* szCategory) {
+    for (const char* p = szCategory; *p != '\0'; ++p) {
+        if (bLetterOnF[static_cast<unsigned char>(*p)]) return true;
+    }
+    return false;
+}
+
+void Print(const char* szCategory, const char* pszFormat, ...) {
+    if (!bCategoryOn(szCategory)) return;
+    va_list args;
+    va_start(args, pszFormat);
+    AppendFormatted(pszFormat, args);
+    va_end(args);
+}
+
+void WarningPrint(const char* pszFormat, ...) {
+    WriteText("Warning:  ");
+    va_list args;
+    va_start(args, pszFormat);
+    AppendFormatted(pszFormat, args);
+    va_end(args);
+    WriteText("\n");
+}
+
+void ErrExit(const char* pszFormat, ...) {
+    if (!sApplicationNameF.empty()) {
+        Write("Error in %s:  ", sApplicationNameF.c_str());
+    } else {
+        WriteText("Error:  ");
+    }
+    va_list args;
+    va_start(args, pszFormat);
+    AppendFormatted(pszFormat, args);
+    va_end(args);
+    WriteText("\n");
+    throw ExitProgram{1};
+}
+
+void Write(const char* pszFormat, ...) {
+    va_list args;
+    va_start(args, pszFormat);
+    AppendFormatted(pszFormat, args);
+    va_end(args);
+}
+
+void WriteText(std::string_view text) {
+    std::string& out = pCaptureF != nullptr ? *pCaptureF : sinkBufferF;
+    out.append(text);
+    FlushIfFull();
+}
+
+void OutputToDescriptor(int fd) {
+    pCaptureF = nullptr;
+    iSinkFdF = fd;
+    sinkBufferF.clear();
+    sinkBufferF.reserve(kSinkFlushSize + 4096);
+}
+
+void OutputToString(std::string* pCapture) {
+    pCaptureF = pCapture;
+    sinkBufferF.clear();
+}
+
+void FlushOutput() {
+    if (pCaptureF != nullptr) return;
+    const char* p = sinkBufferF.data();
+    std::size_t uLeft = sinkBufferF.size();
+    while (uLeft > 0) {
+        ssize_t iWritten = ::write(iSinkFdF, p, uLeft);
+        if (iWritten < 0) {
+            if (errno == EINTR) continue;
+            break;  // standard output is gone; the report has nowhere to go
+        }
+        p += iWritten;
+        uLeft -= static_cast<std::size_t>(iWritten);
+    }
+    sinkBufferF.clear();
+}
+
+bool bOutputIsTerminal() {
+    return pCaptureF == nullptr && ::isatty(iSinkFdF) == 1;
+}

@@ -1,0 +1,63 @@
+// One run of the analyser: every module's state reset, start-up, the scan,
+// and the one place where the fatal exits end up.
+#include "vedavad/run.h"
+
+#include <new>
+
+#include "repair/zrnfix.h"
+#include "vedavad/elements.h"
+#include "vedavad/names.h"
+#include "vedavad/options.h"
+#include "vedavad/output.h"
+#include "vedavad/scan.h"
+#include "vedavad/startup.h"
+
+namespace {
+
+// The state of every module, back to how a fresh process finds it.
+void ResetRunState() {
+    ResetOptions();
+    ResetStartUp();
+    ResetScan();
+    ResetElements();
+    ResetNames();
+    ResetRepair();
+    ResetPassCounters();
+}
+
+int Run(int argc, const char* const* argv) {
+    ResetRunState();
+    int iStatus = 0;
+    try {
+        try {
+            StartUp(argc, argv);
+            ScanApplication();
+        } catch (const std::bad_alloc&) {
+            ErrExit("Ran out of memory");
+        }
+    } catch (const ExitProgram& exit) {
+        iStatus = exit.iStatus;
+    }
+    CloseReadFile();
+    FlushOutput();
+    return iStatus;
+}
+
+}  // namespace
+
+int RunVedavad(int argc, const char* const* argv) {
+    OutputToDescriptor(1);
+    return Run(argc, argv);
+}
+
+int RunVedavadCaptured(const std::vector<std::string>& args, std::string* pOutput) {
+    std::vector<const char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    pOutput->clear();
+    OutputToString(pOutput);
+    int iStatus = Run(static_cast<int>(args.size()), argv.data());
+    OutputToDescriptor(1);
+    return iStatus;
+}

@@ -1,0 +1,12 @@
+// One whole run of the analyser, callable in-process: arguments in, exit
+// status out. Every module's state is reset at its start.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Writes the report to standard output (file descriptor 1).
+int RunVedavad(int argc, const char* const* argv);
+
+// Captures the report into *pOutput instead. args[0] is the program's name.
+int RunVedavadCaptured(const std::vector<std::string>& args, std::string* pOutput);

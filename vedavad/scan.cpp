@@ -1,0 +1,237 @@
+// The scan: opens the application file, checks its header, runs the password
+// pre-scan and walks the records up to the end record, dispatching each body
+// to its reader and checking that the reader consumed exactly the body.
+#include "vedavad/scan.h"
+
+#include "readit/readers.h"
+#include "repair/zrnfix.h"
+#include "vedavad/bytedump.h"
+#include "vedavad/elements.h"
+#include "vedavad/names.h"
+#include "vedavad/nodestack.h"
+#include "vedavad/objlist.h"
+#include "vedavad/options.h"
+#include "vedavad/output.h"
+#include "vedavad/password.h"
+#include "vedavad/startup.h"
+
+U2 u2Record = 0;
+FilePos lBeginningOfRecord = 0;
+U2 u2VersionF = 0;
+
+namespace {
+
+constexpr U2 kHeaderRecord = 1;
+constexpr U4 kHeaderLength = 4;
+constexpr U2 kHeaderMagic = 0xA419;
+constexpr U2 kNewestVersion = 20;
+constexpr U2 kEndRecord = 17;
+constexpr U2 kFieldNamesRecord = 4;
+constexpr U2 kLinkInformationRecord = 35;
+
+int twist = 0;
+int first = 1;
+
+void ReadDbaseLink20(FilePos lBeginning, U4 u4RecordLength) {
+    SkipRecord(lBeginning, u4RecordLength, "DBASELINK20");
+}
+
+// The reader of every record type; a null entry is an invalid type.
+constexpr RecordReader kRecordReaders[] = {
+    nullptr,             // 0
+    nullptr,             // 1: the header, only valid as the first record
+    ReadIgnoreRemote,    // 2
+    ReadFormNames,       // 3
+    ReadFieldNames,      // 4
+    ReadFontNames,       // 5
+    ReadFormSize,        // 6
+    ReadFormField,       // 7
+    ReadFormText,        // 8
+    ReadFormPicture,     // 9
+    ReadFormPattern,     // 10
+    ReadFieldTree,       // 11
+    ReadFieldHelp,       // 12
+    ReadFieldValue,      // 13
+    ReadOldDbaseLink,    // 14
+    ReadOldDdeLink,      // 15
+    ReadOldAsciiLink,    // 16
+    nullptr,             // 17: the end record ends the loop before dispatch
+    ReadFieldExpect,     // 18
+    ReadDbaseLink,       // 19
+    ReadTbrxLink,        // 20
+    ReadAsciiLink,       // 21
+    ReadDdeLink,         // 22
+    ReadFormOval,        // 23
+    ReadFormLine,        // 24
+    ReadBtrieveLink,     // 25
+    ReadFieldEventTree,  // 26
+    ReadStackTree,       // 27
+    ReadFormTree,        // 28
+    ReadColorPalette,    // 29
+    ReadItemTree,        // 30
+    ReadFormTable,       // 31
+    ReadDbaseLink20,     // 32
+    ReadDbaseLink20,     // 33
+    ReadDbaseLink20,     // 34
+    ReadLink21,          // 35
+    ReadPassword,        // 36
+    ReadColumnValue,     // 37
+    ReadAsciiLink20,     // 38
+};
+constexpr U2 kRecordTypes = sizeof kRecordReaders / sizeof kRecordReaders[0];
+
+RecordReader RecordReaderOf(U2 u2Type) {
+    return u2Type < kRecordTypes ? kRecordReaders[u2Type] : nullptr;
+}
+
+// The analyser's spinner, advanced once per record after the header.
+void AdvanceProgress() {
+    if (first == 1) {
+        WriteText("Working..");
+        first = 0;
+    }
+    twist = twist > 3 ? 0 : twist + 1;
+    Rotate(twist);
+}
+
+void DispatchRecord(U4 u4RecordLength) {
+    if (bOptSmallK) {
+        if (u2Record == kLinkInformationRecord) {
+            ReadLink21(lBeginningOfRecord, u4RecordLength);
+        } else if (u2Record == kFieldNamesRecord) {
+            RReadFieldNames(lBeginningOfRecord, u4RecordLength);
+        } else {
+            SKIPIN(u4RecordLength);
+        }
+        return;
+    }
+    RecordReader pReader = RecordReaderOf(u2Record);
+    if (pReader == nullptr) {
+        Write("Invalid record type -- %u", u2Record);
+        RepairCurrentRecord();
+    }
+    pReader(lBeginningOfRecord, u4RecordLength);
+}
+
+void PrintStatistics() {
+    Print("a", "\n");
+    Print("as", "Statistics for %s:\n", sApplicationNameF.c_str());
+    Print("as", "    Number of forms:  %u\n", u2NumberOfFormsF);
+    Print("as", "    Number of fields:  %u\n", u2NumberOfFieldsF);
+    Print("as", "    Number of fonts:  %u\n", u2NumberOfFontsF);
+    Print("as", "    Number of tree nodes:  %ld\n", static_cast<long>(lNodeTotalF));
+    Print("as", "    Node stack usage:  %u out of %u\n", uMaxStackUsageF + 1U, NODE_STACK_SIZE);
+    Print("as", "    Longest string:  %u\n", u2LongestString);
+    Print("as", "    File format version:  %u\n", u2VersionF);
+}
+
+void OpenApplication() {
+    if (OpenReadFile(sApplicationNameF)) return;
+    std::string sGiven = sApplicationNameF;
+    sApplicationNameF += ".zrn";
+    if (!OpenReadFile(sApplicationNameF))
+        ErrExit("Could not open application -- %s", sGiven.c_str());
+}
+
+void CheckHeader() {
+    lBeginningOfRecord = ReadFileTell();
+    u2Record = U2IN();
+    U4 u4RecordLength = U4IN();
+    if (u2Record != kHeaderRecord || u4RecordLength != kHeaderLength) {
+        ErrExit("Not a valid application file");
+    }
+    if (U2IN() != kHeaderMagic) ErrExit("Not a valid application file");
+    u2VersionF = U2IN();
+    if (!bOptSmallK) Print("ad", "    Version:  %u\n", u2VersionF);
+    if (u2VersionF > kNewestVersion) {
+        ErrExit("To examine a version %u file, use a newer %s.EXE.", u2VersionF,
+                szExeNameF.c_str());
+    }
+    CheckRecordLength(lBeginningOfRecord, u4RecordLength);
+}
+
+// One pass over the current application file, from the open to the end record.
+void ScanPass() {
+    OpenApplication();
+    NoteApplicationOpened();
+    if (bOptSmallB) {
+        PrintBinary();
+        throw ExitProgram{0};
+    }
+    Print("a", "Application:  %s\n\n", sApplicationNameF.c_str());
+    CheckHeader();
+    CheckPassword();
+    if (ReadFileSeek(lBeginningOfRecord) != lBeginningOfRecord) ErrExit("Error reading file");
+    for (;;) {
+        u2Record = U2IN();
+        if (u2Record == kEndRecord) break;
+        if (ePersonalityF == eDbiff) AdvanceProgress();
+        U4 u4RecordLength = U4IN();
+        DispatchRecord(u4RecordLength);
+        CheckRecordLength(lBeginningOfRecord, u4RecordLength);
+    }
+    WriteText("\nVEDAvad complete - No errors found\n");
+    CheckFunctionUsage();
+    PrintStatistics();
+}
+
+}  // namespace
+
+void CheckRecordLength(FilePos& lBeginning, U4 u4RecordLength) {
+    FilePos lLastRecord = lBeginning;
+    lBeginning = ReadFileTell();
+    if (lBeginning - lLastRecord - 6 != static_cast<FilePos>(u4RecordLength)) {
+        ErrExit("Incorrect record length");
+    }
+}
+
+void ScanApplication() {
+    for (;;) {
+        try {
+            ScanPass();
+            return;
+        } catch (const RestartScan&) {
+            CloseReadFile();
+            ResetPassCounters();
+        }
+    }
+}
+
+void SkipRecord(FilePos, U4 u4RecordLength, const char* szRecName) {
+    Print("aphdl", "%s record", szRecName);
+    Print("aphdl", "\n");
+    PrintRecordLength(u4RecordLength);
+    SKIPIN(u4RecordLength);
+    Print("ad", "    Record skipped; not yet supported\n");
+}
+
+void Rotate(int x) {
+    static constexpr const char* kSpinner[] = {"\\", nullptr, "/", nullptr, nullptr};
+    if (x < 0 || x > 4 || kSpinner[x] == nullptr) return;
+    WriteText(kSpinner[x]);
+    // On a console the next character overwrites this one.
+    if (bOutputIsTerminal()) WriteText("\b");
+}
+
+void PrintRecordTitle(const char* szTitle, const char* szCategory) {
+    Print(szCategory, "%s", szTitle);
+    Print(szCategory, "\n");
+}
+
+void PrintRecordLength(U4 u4RecordLength) {
+    Print("al", "    RecordLength:  %lu\n", static_cast<unsigned long>(u4RecordLength));
+}
+
+void ResetScan() {
+    u2Record = 0;
+    lBeginningOfRecord = 0;
+    u2VersionF = 0;
+    twist = 0;
+    first = 1;
+}
+
+void ResetPassCounters() {
+    ResetNodeCounters();
+    u2LongestString = 0;
+    ResetFunctionUsage();
+}
