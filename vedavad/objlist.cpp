@@ -1,5 +1,6 @@
 // Object-code listing and function usage.
 #include "vedavad/objlist.h"
 
+void WriteObjectCode() {}
 void CheckFunctionUsage() {}
 void ResetFunctionUsage() {}
