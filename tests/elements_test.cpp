@@ -1,11 +1,12 @@
 // Element reads: byte order, strings, blocks, skips, the reported position
 // across the read buffer, and every failure.
+#include "vedavad/elements.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "tests/support/run_harness.h"
-#include "vedavad/elements.h"
 #include "vedavad/output.h"
 #include "vedavad/startup.h"
 
@@ -13,7 +14,7 @@ namespace zrn {
 namespace {
 
 class ElementsTest : public AnalyserTest {
-protected:
+  protected:
     void Open(const ByteVector& bytes) {
         WriteFile("elements.bin", bytes);
         ResetElements();

@@ -1,10 +1,11 @@
 // The categorised output: which option letters enable which categories.
+#include "vedavad/output.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "vedavad/options.h"
-#include "vedavad/output.h"
 
 namespace {
 
@@ -16,15 +17,12 @@ struct CategoryCase {
 
 TEST(PrintCategories, ALineIsPrintedWhenOneOfItsLettersIsOn) {
     const CategoryCase cases[] = {
-        {&bOptSmallN, "aphdnl", true},  {&bOptSmallN, "aphdl", false},
-        {&bOptSmallA, "aphdl", true},   {&bOptSmallA, "b", false},
-        {&bOptSmallB, "b", true},       {&bOptSmallD, "ado", true},
-        {&bOptSmallO, "ado", true},     {&bOptSmallO, "ad", false},
-        {&bOptSmallL, "al", true},      {&bOptSmallL, "ad", false},
-        {&bOptSmallH, "aphdl", true},   {&bOptSmallP, "aphdl", true},
-        {&bOptSmallS, "as", true},      {&bOptSmallS, "a", false},
-        {&bOptSmallT, "at", true},      {&bOptSmallT, "ao", false},
-        {&bOptSmallK, "k", false},      {&bOptSmallK, "ak", false},
+        {&bOptSmallN, "aphdnl", true}, {&bOptSmallN, "aphdl", false}, {&bOptSmallA, "aphdl", true},
+        {&bOptSmallA, "b", false},     {&bOptSmallB, "b", true},      {&bOptSmallD, "ado", true},
+        {&bOptSmallO, "ado", true},    {&bOptSmallO, "ad", false},    {&bOptSmallL, "al", true},
+        {&bOptSmallL, "ad", false},    {&bOptSmallH, "aphdl", true},  {&bOptSmallP, "aphdl", true},
+        {&bOptSmallS, "as", true},     {&bOptSmallS, "a", false},     {&bOptSmallT, "at", true},
+        {&bOptSmallT, "ao", false},    {&bOptSmallK, "k", false},     {&bOptSmallK, "ak", false},
         {nullptr, "aphdnl", false},
     };
     for (const CategoryCase& c : cases) {

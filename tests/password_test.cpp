@@ -1,8 +1,9 @@
 // The password pre-scan: which files may be read, and the PASSWORD record.
+#include "vedavad/password.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/run_harness.h"
-#include "vedavad/password.h"
 
 namespace zrn {
 namespace {
@@ -57,7 +58,8 @@ TEST_F(PasswordTest, RefusedFiles) {
     ZrnBuilder behind(13);
     behind.FieldNames({"F"}).EmptyPassword().End();
     ZrnBuilder secondWins(13);
-    secondWins.EmptyPassword().Password(PasswordCode("x", kBehindFieldNames + 8))
+    secondWins.EmptyPassword()
+        .Password(PasswordCode("x", kBehindFieldNames + 8))
         .FieldNames({"F"})
         .End();
     for (ZrnBuilder* file : {&wrongCode, &behind, &secondWins}) {

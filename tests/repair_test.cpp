@@ -86,8 +86,9 @@ TEST_F(RepairTest, TwoBadRecordsGiveTwoCopiesEachFromTheOneBefore) {
     FileStamp original = Stamp("app.zrn");
     RunResult result = Run({"-s", "app.zrn"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.output.find("Invalid record type -- 98" + RepairLines("app.zrn", "fixed1.zrn")),
-              std::string::npos);
+    EXPECT_NE(
+        result.output.find("Invalid record type -- 98" + RepairLines("app.zrn", "fixed1.zrn")),
+        std::string::npos);
     EXPECT_NE(
         result.output.find("Invalid record type -- 97" + RepairLines("fixed1.zrn", "fixed2.zrn")),
         std::string::npos);
@@ -152,7 +153,7 @@ TEST_F(RepairTest, CopyThatCannotBeCreatedEndsTheRunAndLeavesNothing) {
 
 // The identifier checks, called as a reader would with the scan at a record.
 class IdentifierCheckTest : public AnalyserTest {
-protected:
+  protected:
     void SetUp() override {
         AnalyserTest::SetUp();
         ZrnBuilder file = StandardFile();
@@ -203,10 +204,8 @@ TEST_F(IdentifierCheckTest, InvalidIdentifiersRepairTheCurrentRecord) {
         const char* message;
     };
     const Case cases[] = {
-        {CheckFieldId, 0, "Invalid FieldId -- 0"},
-        {CheckFieldId, 4, "Invalid FieldId -- 4"},
-        {CheckFormId, 2, "Invalid Form Id -- 2"},
-        {CheckFontId, 1, "Invalid Font Id -- 1"},
+        {CheckFieldId, 0, "Invalid FieldId -- 0"},        {CheckFieldId, 4, "Invalid FieldId -- 4"},
+        {CheckFormId, 2, "Invalid Form Id -- 2"},         {CheckFontId, 1, "Invalid Font Id -- 1"},
         {CheckFontId, 65535, "Invalid Font Id -- 65535"},
     };
     for (const Case& c : cases) {

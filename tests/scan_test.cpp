@@ -90,8 +90,7 @@ TEST_F(ScanTest, FatalErrorsOfTheScan) {
         // The message ends the output, behind whatever the spinner wrote.
         std::string expected = std::string("Error in app.zrn:  ") + c.message + "\n";
         ASSERT_GE(result.output.size(), expected.size()) << c.what;
-        EXPECT_EQ(result.output.substr(result.output.size() - expected.size()), expected)
-            << c.what;
+        EXPECT_EQ(result.output.substr(result.output.size() - expected.size()), expected) << c.what;
     }
 }
 
@@ -126,41 +125,41 @@ TEST_F(ScanTest, FullReportOfTheDriverRecords) {
     file.Record(32, Bytes().U4(7)).End();
     RunResult result = RunFile(file.Build(), "-a");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(Lines(result.output), (std::vector<std::string>{
-                                        "Application:  app.zrn",
-                                        "",
-                                        "    Version:  12",
-                                        "Working..PASSWORD record",
-                                        "    RecordLength:  2",
-                                        "    Code:  " + std::to_string(file.Build()[16] |
-                                                                      file.Build()[17] << 8),
-                                        "/FORMNAMES record",
-                                        "    RecordLength:  8",
-                                        "    NumberOfForms:  1",
-                                        "        1 :Main:",
-                                        "FIELDNAMES record",
-                                        "    RecordLength:  5",
-                                        "    NumberOfFields:  1",
-                                        "        1 :F:",
-                                        "FONTNAMES record",
-                                        "    RecordLength:  12",
-                                        "    NumberOfFonts:  1",
-                                        "        1 :Arial: 10 point FONT_ITALIC",
-                                        "\\DBASELINK20 record",
-                                        "    RecordLength:  4",
-                                        "    Record skipped; not yet supported",
-                                        "",
-                                        "VEDAvad complete - No errors found",
-                                        "",
-                                        "Statistics for app.zrn:",
-                                        "    Number of forms:  1",
-                                        "    Number of fields:  1",
-                                        "    Number of fonts:  1",
-                                        "    Number of tree nodes:  0",
-                                        "    Node stack usage:  1 out of 1000",
-                                        "    Longest string:  5",
-                                        "    File format version:  12",
-                                    }));
+    EXPECT_EQ(Lines(result.output),
+              (std::vector<std::string>{
+                  "Application:  app.zrn",
+                  "",
+                  "    Version:  12",
+                  "Working..PASSWORD record",
+                  "    RecordLength:  2",
+                  "    Code:  " + std::to_string(file.Build()[16] | file.Build()[17] << 8),
+                  "/FORMNAMES record",
+                  "    RecordLength:  8",
+                  "    NumberOfForms:  1",
+                  "        1 :Main:",
+                  "FIELDNAMES record",
+                  "    RecordLength:  5",
+                  "    NumberOfFields:  1",
+                  "        1 :F:",
+                  "FONTNAMES record",
+                  "    RecordLength:  12",
+                  "    NumberOfFonts:  1",
+                  "        1 :Arial: 10 point FONT_ITALIC",
+                  "\\DBASELINK20 record",
+                  "    RecordLength:  4",
+                  "    Record skipped; not yet supported",
+                  "",
+                  "VEDAvad complete - No errors found",
+                  "",
+                  "Statistics for app.zrn:",
+                  "    Number of forms:  1",
+                  "    Number of fields:  1",
+                  "    Number of fonts:  1",
+                  "    Number of tree nodes:  0",
+                  "    Node stack usage:  1 out of 1000",
+                  "    Longest string:  5",
+                  "    File format version:  12",
+              }));
 }
 
 TEST_F(ScanTest, SkippedRecordTypesAllPrintTheSameName) {

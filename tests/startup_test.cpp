@@ -1,5 +1,7 @@
 // The command line: personalities, option letters, banner and usage text,
 // and the limit on the length of the file name.
+#include "vedavad/startup.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 
 #include "tests/support/run_harness.h"
 #include "vedavad/options.h"
-#include "vedavad/startup.h"
 
 namespace zrn {
 namespace {
@@ -26,7 +27,7 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 }
 
 class StartUpTest : public AnalyserTest {
-protected:
+  protected:
     void SetUp() override {
         AnalyserTest::SetUp();
         WriteFile("app.zrn", StandardFile().End().Build());
@@ -47,8 +48,7 @@ struct BadCommandLine {
 TEST_F(StartUpTest, BadCommandLinesEndInTheUsageText) {
     const BadCommandLine cases[] = {
         {{"-ax", "app.zrn"}, {"Improper option -- x", ""}},
-        {{"-q", "-dzk", "app.zrn"},
-         {"Improper option -- q", "", "Improper option -- z", ""}},
+        {{"-q", "-dzk", "app.zrn"}, {"Improper option -- q", "", "Improper option -- z", ""}},
         {{"-X", "-Y"}, {"Improper option -- X", "", "Improper option -- Y", ""}},
         {{"app.zrn", "-a"}, {}},
         {{"app.zrn", "other.zrn"}, {}},
@@ -132,7 +132,7 @@ TEST(Presets, EveryPersonalityAssignsItsFlags) {
 
 // The real executable, started under names of its own.
 class ExecutableTest : public AnalyserTest {
-protected:
+  protected:
     std::string RunAs(const std::string& name, const std::string& args, int* status) {
         std::filesystem::create_symlink(VEDAVAD_BINARY, name);
         std::string command = "./" + name + " " + args + " 2>&1";
