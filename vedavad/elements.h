@@ -23,9 +23,49 @@ FilePos ReadFileSeek(FilePos lOffset);
 long ReadFileSome(void* pTarget, unsigned uMax);
 
 void ReadElement(void* sTarget, unsigned uCount);
-U1 U1IN();
-U2 U2IN();
-U4 U4IN();
+
+// The read buffer: the bytes from pNextF up to pEndF are read from the file
+// and not yet consumed. The typed reads take them in place when they can.
+namespace element_buffer {
+extern const unsigned char* pNextF;
+extern const unsigned char* pEndF;
+}  // namespace element_buffer
+
+inline U1 U1IN() {
+    using namespace element_buffer;
+    if (pEndF - pNextF >= 1) return *pNextF++;
+    U1 u1Value;
+    ReadElement(&u1Value, 1);
+    return u1Value;
+}
+
+inline U2 U2IN() {
+    using namespace element_buffer;
+    unsigned char s[2];
+    const unsigned char* p = s;
+    if (pEndF - pNextF >= 2) {
+        p = pNextF;
+        pNextF += 2;
+    } else {
+        ReadElement(s, 2);
+    }
+    return static_cast<U2>(p[0] | (p[1] << 8));
+}
+
+inline U4 U4IN() {
+    using namespace element_buffer;
+    unsigned char s[4];
+    const unsigned char* p = s;
+    if (pEndF - pNextF >= 4) {
+        p = pNextF;
+        pNextF += 4;
+    } else {
+        ReadElement(s, 4);
+    }
+    return static_cast<U4>(p[0]) | (static_cast<U4>(p[1]) << 8) | (static_cast<U4>(p[2]) << 16) |
+           (static_cast<U4>(p[3]) << 24);
+}
+
 std::string SVIN(U2 u2Length);
 std::vector<U1> BININ(U2 u2Length);
 void SKIPIN(U4 u4Skip);
