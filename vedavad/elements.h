@@ -4,6 +4,8 @@
 // every element were one unbuffered read.
 #pragma once
 
+#include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,31 +41,34 @@ inline U1 U1IN() {
     return u1Value;
 }
 
-inline U2 U2IN() {
+// An unsigned integer, least significant byte first, taken in place from
+// the buffer when it holds all its bytes.
+template <typename T>
+inline T ReadLittleEndian() {
     using namespace element_buffer;
-    unsigned char s[2];
+    unsigned char s[sizeof(T)];
     const unsigned char* p = s;
-    if (pEndF - pNextF >= 2) {
+    if (pEndF - pNextF >= static_cast<long>(sizeof(T))) {
         p = pNextF;
-        pNextF += 2;
+        pNextF += sizeof(T);
     } else {
-        ReadElement(s, 2);
+        ReadElement(s, sizeof(T));
     }
-    return static_cast<U2>(p[0] | (p[1] << 8));
+    T value;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, p, sizeof(T));
+    } else {
+        value = 0;
+        for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<T>((value << 8) | p[i]);
+    }
+    return value;
 }
 
+inline U2 U2IN() {
+    return ReadLittleEndian<U2>();
+}
 inline U4 U4IN() {
-    using namespace element_buffer;
-    unsigned char s[4];
-    const unsigned char* p = s;
-    if (pEndF - pNextF >= 4) {
-        p = pNextF;
-        pNextF += 4;
-    } else {
-        ReadElement(s, 4);
-    }
-    return static_cast<U4>(p[0]) | (static_cast<U4>(p[1]) << 8) | (static_cast<U4>(p[2]) << 16) |
-           (static_cast<U4>(p[3]) << 24);
+    return ReadLittleEndian<U4>();
 }
 
 std::string SVIN(U2 u2Length);
