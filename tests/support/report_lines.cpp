@@ -56,6 +56,11 @@ LineList FailedWith(LineList lines, const std::string& message, bool bOnLastLine
     return lines;
 }
 
+int CountLines(const std::string& output, const std::string& line) {
+    LineList lines = Lines(output);
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
 int CountTitles(const std::string& output, const std::string& title) {
     LineList lines = Lines(output);
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {

@@ -21,6 +21,9 @@ LineList Completed(LineList lines);
 // line stands before it) or as a line of its own.
 LineList FailedWith(LineList lines, const std::string& message, bool bOnLastLine = false);
 
+// How many lines equal the given line.
+int CountLines(const std::string& output, const std::string& line);
+
 // How many times the record title occurs, progress characters aside.
 int CountTitles(const std::string& output, const std::string& title);
 
