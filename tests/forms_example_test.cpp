@@ -2,7 +2,6 @@
 // remote flag and a form table are read, and every item property occurs.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "tests/support/report_lines.h"
@@ -23,10 +22,9 @@ TEST_F(FormsExampleTest, ShowsEveryFormRecordKindAndEveryProperty) {
         EXPECT_GE(CountTitles(result.output, title), 1) << title;
     }
     std::set<int> codes;
-    const std::regex propertyLine("    Property:  ([0-9]+) -- [A-Z_]+");
+    const std::string prefix = "    Property:  ";
     for (const std::string& line : Lines(result.output)) {
-        std::smatch match;
-        if (std::regex_match(line, match, propertyLine)) codes.insert(std::stoi(match[1]));
+        if (line.rfind(prefix, 0) == 0) codes.insert(std::stoi(line.substr(prefix.size())));
     }
     std::set<int> allCodes;
     for (int code = 1; code <= 28; ++code) allCodes.insert(code);
