@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "readit/forms.h"
 #include "repair/zrnfix.h"
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
@@ -23,6 +24,7 @@ void ResetRunState() {
     ResetNames();
     ResetRepair();
     ResetPassCounters();
+    ResetFormRecords();
 }
 
 int Run(int argc, const char* const* argv) {
