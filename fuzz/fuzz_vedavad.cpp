@@ -17,17 +17,36 @@ namespace {
 
 constexpr std::size_t kMaxInput = 64 * 1024;
 
-void EnterPrivateDirectory() {
-    static bool bEntered = false;
-    if (bEntered) return;
-    char templ[] = "/tmp/vedavad-fuzz-XXXXXX";
-    if (::mkdtemp(templ) == nullptr || ::chdir(templ) != 0) std::abort();
-    bEntered = true;
+// The private working directory, made on first use and removed at exit.
+const std::filesystem::path& PrivateDirectory() {
+    static const std::filesystem::path directory = [] {
+        char templ[] = "/tmp/vedavad-fuzz-XXXXXX";
+        if (::mkdtemp(templ) == nullptr) std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(PrivateDirectory(), ignored);
+        });
+        return std::filesystem::path(templ);
+    }();
+    return directory;
 }
+
+// Runs in the private directory and comes back, so that libFuzzer's own
+// relative paths (corpus, artifacts) keep working.
+class InPrivateDirectory {
+public:
+    InPrivateDirectory() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(PrivateDirectory());
+    }
+    ~InPrivateDirectory() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
 
 void RemoveCopies() {
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
-        if (entry.path().filename() != "input.zrn") std::filesystem::remove(entry.path());
+        if (entry.path().filename() != "input.zrn") std::filesystem::remove_all(entry.path());
     }
 }
 
@@ -35,7 +54,7 @@ void RemoveCopies() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxInput) return -1;
-    EnterPrivateDirectory();
+    InPrivateDirectory here;
     {
         FILE* file = std::fopen("input.zrn", "wb");
         if (file == nullptr) std::abort();
