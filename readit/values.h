@@ -1,0 +1,16 @@
+// Typed values: the stored values of fields and columns, and the expected
+// values of fields, which share the data types and payloads of the constant
+// elements of object code.
+#pragma once
+
+// Reads one typed value (ValueSource byte, DataType byte, payload) and prints
+// it; payload lines are four blanks deep.
+void ReadValue();
+
+// Reads one expected value (DataType byte and payload, no ValueSource) and
+// prints it; payload lines are six blanks deep.
+void ReadExpectedValue();
+
+// Reads the U2 field id that opens a field-data record, checks it against the
+// field-name table (an invalid one drops the record) and prints its line.
+void ReadCheckedFieldId();
