@@ -24,10 +24,9 @@ std::vector<std::string> RecordReport(const std::string& output, const std::stri
     report.push_back(title);
     for (++i; i < lines.size(); ++i) {
         if (!nextTitle.empty() && EndsWith(lines[i], nextTitle)) break;
-        if (lines[i].empty() && i + 1 < lines.size() &&
-            lines[i + 1] == "VEDAvad complete - No errors found") {
-            break;
-        }
+        // The completion line's blank line in front, which may hold the
+        // progress characters of records skipped behind this one.
+        if (i + 1 < lines.size() && lines[i + 1] == "VEDAvad complete - No errors found") break;
         report.push_back(lines[i]);
     }
     return report;

@@ -9,8 +9,8 @@ namespace zrn {
 
 // The lines from the first one that ends in `title` (anything written in
 // front of the title on that line, such as a progress character, is dropped)
-// up to the next line that ends in `nextTitle`, or to the blank line in front
-// of the completion line, or to the end of the report. Empty when no line
+// up to the next line that ends in `nextTitle`, or to the line in front of
+// the completion line, or to the end of the report. Empty when no line
 // ends in the title.
 std::vector<std::string> RecordReport(const std::string& output, const std::string& title,
                                       const std::string& nextTitle = "");
