@@ -5,6 +5,7 @@
 #include <new>
 
 #include "repair/zrnfix.h"
+#include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/options.h"
@@ -21,6 +22,7 @@ void ResetRunState() {
     ResetScan();
     ResetElements();
     ResetNames();
+    ResetExpressionText();
     ResetRepair();
     ResetPassCounters();
 }
