@@ -8,21 +8,16 @@
 #include "readit/datalines.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
+#include "vedavad/functions.h"
 #include "vedavad/names.h"
+#include "vedavad/objcode.h"
 #include "vedavad/output.h"
 #include "vedavad/scan.h"
 
 namespace {
 
-// Data-type codes, the same as the constant elements of object code.
-constexpr U1 kDataNumber = 26;
-constexpr U1 kDataText = 27;
-constexpr U1 kDataLogical = 28;
-constexpr U1 kDataError = 29;
-constexpr U1 kDataOtherwise = 37;
-constexpr U1 kDataEvent = 39;
-
 // Name of every data-type code; null for the codes that are not data types.
+// The codes are those of the constant elements of object code.
 constexpr const char* kDataTypeNames[] = {
     nullptr, nullptr, nullptr,  nullptr, nullptr,   nullptr,     nullptr, nullptr,  // 0-7
     nullptr, nullptr, nullptr,  nullptr, nullptr,   nullptr,     nullptr, nullptr,  // 8-15
@@ -50,27 +45,6 @@ const char* szErrorValueText(U1 u1Code) {
 constexpr const char* kValueSourceNames[] = {"User", "Circular", "Link", "Tree"};
 constexpr U1 kValueSourceMask = 0x03;
 constexpr U1 kValueClearable = 0x80;
-
-// Event names by event number; null where a number has no name.
-constexpr const char* kEventNames[] = {
-    "Open",   "Close",  "Select", "Unselect", "Click",  "Change", nullptr,  nullptr,   // 0-7
-    nullptr,  nullptr,  nullptr,  nullptr,    nullptr,  nullptr,  nullptr,  nullptr,   // 8-15
-    nullptr,  nullptr,  nullptr,  nullptr,    nullptr,  nullptr,  nullptr,  nullptr,   // 16-23
-    nullptr,  nullptr,  nullptr,  nullptr,    nullptr,  nullptr,  nullptr,  nullptr,   // 24-31
-    nullptr,  nullptr,  nullptr,  nullptr,    nullptr,  nullptr,  nullptr,  nullptr,   // 32-39
-    nullptr,  nullptr,  nullptr,  nullptr,    nullptr,  nullptr,  nullptr,  nullptr,   // 40-47
-    nullptr,  nullptr,  nullptr,  nullptr,    nullptr,  nullptr,  nullptr,  nullptr,   // 48-55
-    nullptr,  nullptr,  nullptr,  nullptr,    nullptr,  nullptr,  nullptr,  nullptr,   // 56-63
-    nullptr,  "Ctrl+A", "Ctrl+B", "Ctrl+C",   "Ctrl+D", "Ctrl+E", "Ctrl+F", "Ctrl+G",  // 64-71
-    "Ctrl+H", "Ctrl+I", "Ctrl+J", "Ctrl+K",   "Ctrl+L", "Ctrl+M", "Ctrl+N", "Ctrl+O",  // 72-79
-    "Ctrl+P", "Ctrl+Q", "Ctrl+R", "Ctrl+S",   "Ctrl+T", "Ctrl+U", "Ctrl+V", "Ctrl+W",  // 80-87
-    "Ctrl+X", "Ctrl+Y", "Ctrl+Z",                                                      // 88-90
-};
-
-const char* szEventName(U2 u2Event) {
-    const char* szName = u2Event < std::size(kEventNames) ? kEventNames[u2Event] : nullptr;
-    return szName != nullptr ? szName : "<Unrecognized event>";
-}
 
 // The payload lines of a value, which differ only in their depth between a
 // stored value and an expected value. The EventValue line is six deep in both.
@@ -114,25 +88,25 @@ void ReadDataValue(const PayloadLines& lines) {
     if (szTypeName == nullptr) ErrExit("Unknown DataType -- %u", u1DataType);
     Print("ad", "    DataType:  %u -- %s\n", u1DataType, szTypeName);
     switch (u1DataType) {
-        case kDataNumber:
+        case NUMBER:
             ReadStringLine(lines.szNumber);
             break;
-        case kDataText:
+        case TEXT:
             ReadStringLine(lines.szText);
             break;
-        case kDataLogical: {
+        case LOGICAL: {
             U1 u1Logical = U1IN();
             Print("ad", lines.szLogical, u1Logical, u1Logical != 0 ? "Yes" : "No");
             break;
         }
-        case kDataError:
+        case ERROR:
             ReadErrorPayload(lines.szError);
             break;
-        case kDataOtherwise:
+        case OTHERWISE:
             break;
-        case kDataEvent: {
+        case EVENT: {
             U2 u2Event = U2IN();
-            Print("ad", "      EventValue:  %u -- %s\n", u2Event, szEventName(u2Event));
+            Print("ad", "      EventValue:  %u -- %s\n", u2Event, szEventIdToString(u2Event));
             break;
         }
     }

@@ -206,32 +206,33 @@ TEST_F(Link21Test, AnyNonZeroActiveFilterByteReadsItsName) {
     }
 }
 
-// Expressions are read whole, whatever their text: the lines behind each
-// come out right and the record length holds.
-TEST_F(Link21Test, ReadsNonEmptyExpressions) {
+// Each expression's text stands in its line; under a its listing follows,
+// under d alone the text is still built and nothing is listed.
+TEST_F(Link21Test, PrintsEachExpressionWithItsListing) {
     ExtendedLink link;
-    // Quantity > 10, and the text constant "abc".
+    // Amount > 10, and the text constant abc alone.
     Bytes greater = Bytes().U1(24).U2(2).U1(26).Str("10").U1(11);
     Bytes text = Bytes().U1(27).Str("abc");
     link.filters = {{"F", 1, 0, greater}};
     link.virtualFields = {{"V", 0, text, 3}};
-    RunResult result = RunFile(FileWith(link), "-ad");
-    ASSERT_EQ(result.status, 0) << result.output;
-    Report report = RecordReport(result.output, "Link Information");
-    auto at = [&](const std::string& line) {
-        return std::find(report.begin(), report.end(), line);
-    };
-    auto notNull = at("          u1NotNullCode:  :0:");
-    auto active = at("    Have Active Filter:  :0:");
-    ASSERT_NE(notNull, report.end());
-    ASSERT_NE(active, report.end());
-    ASSERT_LT(notNull, active);
-    EXPECT_TRUE(std::next(notNull)->starts_with("          Filter:  :")) << *std::next(notNull);
-    EXPECT_EQ(Report(active, active + 4),
-              (Report{"    Have Active Filter:  :0:", "    Number Of Virtual  Database Fields:  1",
-                      "        Virtual FieldName:  :V:", "          Not Null Code:  :0:"}));
-    EXPECT_TRUE((active + 4)->starts_with("          Virtual Field Expression:  :"));
-    EXPECT_EQ(report.back(), "          Field Id:  3 :Due Date:");
+    const Report filter = {"          u1NotNullCode:  :0:", "          Filter:  :Amount>10:"};
+    const Report filterListing = {"            NAME :Amount:", "            NUMBER 10",
+                                  "            >"};
+    const Report middle = {
+        "    Have Active Filter:  :0:", "    Number Of Virtual  Database Fields:  1",
+        "        Virtual FieldName:  :V:", "          Not Null Code:  :0:",
+        "          Virtual Field Expression:  :'abc:"};
+    const Report virtualListing = {"            TEXT :abc:"};
+    const Report fieldId = {"          Field Id:  3 :Due Date:"};
+    for (bool listed : {true, false}) {
+        RunResult result = RunFile(FileWith(link), listed ? "-a" : "-d");
+        ASSERT_EQ(result.status, 0) << result.output;
+        Report report = RecordReport(result.output, "Link Information");
+        ASSERT_GT(report.size(), 20u);
+        Report expected = listed ? Concat({filter, filterListing, middle, virtualListing, fieldId})
+                                 : Concat({filter, middle, fieldId});
+        EXPECT_EQ(Report(report.begin() + 20, report.end()), expected) << listed;
+    }
 }
 
 TEST_F(Link21Test, BtrievePathsMustMatchTheType) {
