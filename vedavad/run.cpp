@@ -47,9 +47,11 @@ int Run(int argc, const char* const* argv) {
 
 }  // namespace
 
-int RunVedavad(int argc, const char* const* argv) {
+int RunVedavad(int argc, const char* const* argv, int fd) {
+    OutputToDescriptor(fd);
+    int iStatus = Run(argc, argv);
     OutputToDescriptor(1);
-    return Run(argc, argv);
+    return iStatus;
 }
 
 int RunVedavadCaptured(const std::vector<std::string>& args, std::string* pOutput) {
