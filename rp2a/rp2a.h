@@ -4,7 +4,18 @@
 
 #include <string>
 
+#include "vedavad/types.h"
+
 // Reads the object code at the current file position (a U2 byte count and
 // that many bytes), keeps it as the current object code for WriteObjectCode,
 // and returns its text. Does not return when the object code is bad.
 std::string ReadObjectCode();
+
+// The text of the object code of u2Length bytes at pCode. Checks field and
+// function identifiers (repair and restart for an invalid one) and counts the
+// function uses; stops the run on bad object code.
+std::string ExpressionText(const U1* pCode, U2 u2Length);
+
+// Forgets what an abandoned reconstruction left behind; at the start of every
+// run.
+void ResetExpressionText();

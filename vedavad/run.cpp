@@ -6,6 +6,7 @@
 
 #include "readit/forms.h"
 #include "repair/zrnfix.h"
+#include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/options.h"
@@ -22,6 +23,7 @@ void ResetRunState() {
     ResetScan();
     ResetElements();
     ResetNames();
+    ResetExpressionText();
     ResetRepair();
     ResetPassCounters();
     ResetFormRecords();

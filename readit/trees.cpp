@@ -1,0 +1,172 @@
+// Readers of the five decision-tree records and the common tree reader. The
+// nodes are dumped as they are read, their order is checked on the node
+// stack, and under options a and t the tree is built and printed readably.
+#include <memory>
+
+#include "readit/readers.h"
+#include "rp2a/rp2a.h"
+#include "vedavad/elements.h"
+#include "vedavad/names.h"
+#include "vedavad/nodestack.h"
+#include "vedavad/objlist.h"
+#include "vedavad/options.h"
+#include "vedavad/output.h"
+#include "vedavad/scan.h"
+
+namespace {
+
+constexpr U1 NODE_KIND_MASK = 0x0F;
+constexpr U1 NODE_HAS_CHILD = 0x40;
+constexpr U1 NODE_HAS_SIBLING = 0x80;
+constexpr U1 LAST_NODE_KIND = EVENT_NODE;
+
+constexpr const char* kNodeNames[LAST_NODE_KIND + 1] = {
+    nullptr, "Branch node", "Conclusion node", "Null node", "Event node",
+};
+
+// The one node that serves for every node of every tree when no tree is
+// kept: nothing is allocated per node.
+NodeItem scratchNodeF;
+
+// While a tree is read, the nodes on the stack belong to the reader. When
+// the reading ends early (a fatal error, a repair), they are released here.
+class KeptNodes {
+  public:
+    explicit KeptNodes(bool bKeep) : bKeep_(bKeep) {}
+    KeptNodes(const KeptNodes&) = delete;
+    KeptNodes& operator=(const KeptNodes&) = delete;
+    ~KeptNodes() {
+        while (bKeep_ && uNextNodeF > 0) ReleaseTree(std::unique_ptr<NodeItem>(PopNode()));
+    }
+
+  private:
+    bool bKeep_;
+};
+
+// An expression of a node: its text, its listing and, unless the tree is
+// kept, the release of the text.
+void ReadNodeExpression(const char* szFormat, std::string& szText, bool bKeep) {
+    szText = ReadObjectCode();
+    Print("ado", szFormat, szText.c_str());
+    WriteObjectCode();
+    if (!bKeep) std::string().swap(szText);
+}
+
+void ReadBranchField(NodeItem& node) {
+    node.u2FieldId = U2IN();
+    if (node.u2FieldId == 0) {
+        Print("ad", "        FieldId:  0 (Yes/No Branch Node)\n");
+        return;
+    }
+    CheckFieldId(node.u2FieldId);
+    Print("ad", "        FieldId:  %u :%s:\n", node.u2FieldId, szFieldName(node.u2FieldId));
+}
+
+// Reads one node after its NodeDef byte into node.
+void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep) {
+    node.uType = u1NodeDef & NODE_KIND_MASK;
+    ++lNodeTotalF;
+    if (node.uType == 0 || node.uType > LAST_NODE_KIND) ErrExit("Bad NodeDef -- %u", u1NodeDef);
+    Print("ad", "    NodeDef:  0x%x -- %s%s%s\n", u1NodeDef, kNodeNames[node.uType],
+          (u1NodeDef & NODE_HAS_CHILD) ? ", has child" : "",
+          (u1NodeDef & NODE_HAS_SIBLING) ? ", has sibling" : "");
+    ReadNodeExpression("        Condition:  :%s:\n", node.szCondition, bKeep);
+    switch (node.uType) {
+        case BRANCH_NODE:
+            ReadBranchField(node);
+            break;
+        case CONCLUSION_NODE:
+            ReadNodeExpression("        Conclusion: :%s:\n", node.szExpression, bKeep);
+            break;
+        default:
+            break;
+    }
+}
+
+// The links of a node that is kept: its sibling is on top of the stack, its
+// first child below it.
+void LinkNode(NodeItem& node, U1 u1NodeDef) {
+    if (u1NodeDef & NODE_HAS_SIBLING) node.pNextSibling.reset(PopNode());
+    if (u1NodeDef & NODE_HAS_CHILD) node.pFirstChild.reset(PopNode());
+}
+
+// A node that is not kept only checks the order: the scratch node is popped
+// and pushed like any other.
+void CheckNodeLinks(U1 u1NodeDef) {
+    if (u1NodeDef & NODE_HAS_SIBLING) PopNode();
+    if (u1NodeDef & NODE_HAS_CHILD) PopNode();
+}
+
+void ReadTree(const char* szDescription1, const char* szDescription2) {
+    bool bKeep = bOptSmallA || bOptSmallT;
+    ClearNodeStack();
+    KeptNodes kept(bKeep);
+    for (U1 u1NodeDef = U1IN(); u1NodeDef != 0; u1NodeDef = U1IN()) {
+        if (bKeep) {
+            auto pNode = std::make_unique<NodeItem>();
+            ReadNode(*pNode, u1NodeDef, bKeep);
+            LinkNode(*pNode, u1NodeDef);
+            PushNode(pNode.get());
+            pNode.release();
+        } else {
+            scratchNodeF.uType = 0;
+            scratchNodeF.u2FieldId = 0;
+            ReadNode(scratchNodeF, u1NodeDef, bKeep);
+            CheckNodeLinks(u1NodeDef);
+            PushNode(&scratchNodeF);
+        }
+    }
+    Print("ad", "    NodeDef:  0x%x -- End of tree\n", 0U);
+    if (uNextNodeF != 1) ErrExit("Tree is unbalanced");
+    if (!bKeep) return;
+    std::unique_ptr<NodeItem> pRoot(PopNode());
+    Print("at", "%s%s\n", szDescription1, szDescription2);
+    PrintTree(pRoot.get(), 1);
+    ReleaseTree(std::move(pRoot));
+}
+
+// What stands in front of the tree of a record.
+enum class TreeOwner { kField, kForm, kNone };
+
+// Title, length, the identifier of the owner (checked) and the tree.
+void ReadTreeRecord(const char* szTitle, U4 u4RecordLength, TreeOwner eOwner,
+                    const char* szDescription1) {
+    PrintRecordTitle(szTitle);
+    PrintRecordLength(u4RecordLength);
+    const char* szDescription2 = "";
+    if (eOwner == TreeOwner::kField) {
+        U2 u2FieldId = U2IN();
+        CheckFieldId(u2FieldId);
+        szDescription2 = szFieldName(u2FieldId);
+        Print("ad", "    FieldId:  %u :%s:\n", u2FieldId, szDescription2);
+    } else if (eOwner == TreeOwner::kForm) {
+        U2 u2FormId = U2IN();
+        CheckFormId(u2FormId);
+        szDescription2 = szFormName(u2FormId);
+        Print("ad", "    FormId:  %u :%s:\n", u2FormId, szDescription2);
+    }
+    ReadTree(szDescription1, szDescription2);
+}
+
+}  // namespace
+
+void ReadFieldTree(FilePos, U4 u4RecordLength) {
+    ReadTreeRecord("FIELDTREE record", u4RecordLength, TreeOwner::kField, "Value Tree for Field ");
+}
+
+void ReadFieldEventTree(FilePos, U4 u4RecordLength) {
+    ReadTreeRecord("FIELDEVENTTREE record", u4RecordLength, TreeOwner::kField,
+                   "Event Tree for Field ");
+}
+
+void ReadStackTree(FilePos, U4 u4RecordLength) {
+    ReadTreeRecord("STACKTREE record", u4RecordLength, TreeOwner::kNone, "Event Tree for Stack");
+}
+
+void ReadFormTree(FilePos, U4 u4RecordLength) {
+    ReadTreeRecord("FORMTREE record", u4RecordLength, TreeOwner::kForm, "Event Tree for Form ");
+}
+
+void ReadItemTree(FilePos, U4 u4RecordLength) {
+    ReadTreeRecord("ITEMTREE record", u4RecordLength, TreeOwner::kNone, "Event Tree for Item");
+}

@@ -1,0 +1,73 @@
+// The readable form of a decision tree, printed under options a and t after
+// the tree's dump: top-level nodes without their conditions, every deeper
+// node as an "If" line with its content one level further in.
+#include <vector>
+
+#include "vedavad/names.h"
+#include "vedavad/nodestack.h"
+#include "vedavad/output.h"
+
+namespace {
+
+constexpr const char* kTreeCategory = "at";
+
+// The content line of a node, after its indentation. bThen: the node stands
+// under an "If" line.
+void PrintNodeContent(const NodeItem& node, bool bThen) {
+    const char* szThen = bThen ? "Then " : "";
+    switch (node.uType) {
+        case BRANCH_NODE:
+            if (node.u2FieldId == 0) {
+                Print(kTreeCategory, "Branch on Yes/No\n");
+            } else {
+                Print(kTreeCategory, "Branch on %s\n", szFieldName(node.u2FieldId));
+            }
+            break;
+        case CONCLUSION_NODE:
+            Print(kTreeCategory, "%s%s\n", szThen, node.szExpression.c_str());
+            break;
+        case NULL_NODE:
+            Print(kTreeCategory, "%sERR\n", szThen);
+            break;
+        case EVENT_NODE:
+            Print(kTreeCategory, "Branch on Event\n");
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void PrintIndent(int iIndent) {
+    for (int i = 0; i < iIndent; ++i) Print(kTreeCategory, "    ");
+}
+
+void PrintTree(const NodeItem* pNode, int iIndent) {
+    // A sibling chain still to print and its level; the innermost chain is on
+    // top. Explicit, so that no depth of tree exhausts the call stack.
+    struct Pending {
+        const NodeItem* pNode;
+        int iIndent;
+    };
+    std::vector<Pending> pending{{pNode, iIndent}};
+    while (!pending.empty()) {
+        Pending& top = pending.back();
+        if (top.pNode == nullptr) {
+            pending.pop_back();
+            continue;
+        }
+        const NodeItem& node = *top.pNode;
+        int iLevel = top.iIndent;
+        top.pNode = node.pNextSibling.get();
+        int iContent = iLevel;
+        if (iLevel > 1) {
+            PrintIndent(iLevel);
+            Print(kTreeCategory, "If %s\n", node.szCondition.c_str());
+            iContent = iLevel + 1;
+        }
+        PrintIndent(iContent);
+        PrintNodeContent(node, iContent > 1);
+        if (node.pFirstChild) pending.push_back({node.pFirstChild.get(), iContent + 1});
+    }
+}
