@@ -90,7 +90,9 @@ TEST_F(GuaranteesTest, TheUsersFileIsOnlyEverRead) {
             RunResult result = *options == '\0' ? Run({"app.zrn"}) : Run({options, "app.zrn"});
 
             bool bRepairs = options[1] != 'b' && options[1] != 'k';
-            if (bRepairs) EXPECT_EQ(result.status, c.status) << c.what << " " << options;
+            if (bRepairs) {
+                EXPECT_EQ(result.status, c.status) << c.what << " " << options;
+            }
             EXPECT_TRUE(result.status == 0 || result.status == 1) << c.what << " " << options;
             struct stat after {};
             ::stat("app.zrn", &after);
