@@ -89,7 +89,7 @@ TEST_F(GuaranteesTest, TheUsersFileIsOnlyEverRead) {
 
             RunResult result = *options == '\0' ? Run({"app.zrn"}) : Run({options, "app.zrn"});
 
-            bool bRepairs = options[1] != 'b' && options[1] != 'k';
+            bool bRepairs = *options == '\0' || (options[1] != 'b' && options[1] != 'k');
             if (bRepairs) {
                 EXPECT_EQ(result.status, c.status) << c.what << " " << options;
             }

@@ -17,6 +17,7 @@ constexpr std::size_t kSinkFlushSize = 64 * 1024;
 std::string sinkBufferF;
 std::string* pCaptureF = nullptr;
 int iSinkFdF = 1;
+bool bSinkIsTerminalF = false;
 
 void FlushIfFull() {
     if (pCaptureF == nullptr && sinkBufferF.size() >= kSinkFlushSize) FlushOutput();
@@ -44,13 +45,14 @@ void AppendFormatted(const char* pszFormat, va_list args) {
 
 }  // namespace
 
-bool bCategoryOn(const char* szCategory) {
-    for (const char* p = szCategory; *p != '\0'; ++p) {
-        if (bLetterOnF[static_cast<unsigned char>(*p)]) return true;
-    }
-    return false;
+void PrintFormatted(const char* pszFormat, ...) {
+    va_list args;
+    va_start(args, pszFormat);
+    AppendFormatted(pszFormat, args);
+    va_end(args);
 }
 
+#if !defined(__GNUC__) || defined(__clang__)
 void Print(const char* szCategory, const char* pszFormat, ...) {
     if (!bCategoryOn(szCategory)) return;
     va_list args;
@@ -58,6 +60,7 @@ void Print(const char* szCategory, const char* pszFormat, ...) {
     AppendFormatted(pszFormat, args);
     va_end(args);
 }
+#endif
 
 void WarningPrint(const char* pszFormat, ...) {
     WriteText("Warning:  ");
@@ -98,6 +101,7 @@ void WriteText(std::string_view text) {
 void OutputToDescriptor(int fd) {
     pCaptureF = nullptr;
     iSinkFdF = fd;
+    bSinkIsTerminalF = ::isatty(fd) == 1;
     sinkBufferF.clear();
     sinkBufferF.reserve(kSinkFlushSize + 4096);
 }
@@ -124,5 +128,5 @@ void FlushOutput() {
 }
 
 bool bOutputIsTerminal() {
-    return pCaptureF == nullptr && ::isatty(iSinkFdF) == 1;
+    return pCaptureF == nullptr && bSinkIsTerminalF;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "vedavad/options.h"
+
 #define VEDAVAD_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
 // Ends the run with an exit status; thrown by ErrExit and by the few fatal
@@ -14,13 +16,29 @@ struct ExitProgram {
     int iStatus;
 };
 
-// Writes the formatted text when a letter of szCategory belongs to an option
-// flag that is on. Nothing is formatted when the category is off.
-void Print(const char* szCategory, const char* pszFormat, ...) VEDAVAD_PRINTF(2, 3);
+// True when a letter of szCategory belongs to an option flag that is on.
+inline bool bCategoryOn(const char* szCategory) {
+    for (const char* p = szCategory; *p != '\0'; ++p) {
+        if (bLetterOnF[static_cast<unsigned char>(*p)]) return true;
+    }
+    return false;
+}
 
-// True when a letter of szCategory is on: lets a caller skip the work of
-// building a line that no option asks for.
-bool bCategoryOn(const char* szCategory);
+// Writes the formatted text, whatever the flags: the body of Print.
+void PrintFormatted(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
+
+// Writes the formatted text when a letter of szCategory belongs to an option
+// flag that is on. Nothing is formatted when the category is off; with GCC
+// the test is inlined at every call, so a line that is off costs a table
+// look-up and no call.
+#if defined(__GNUC__) && !defined(__clang__)
+extern inline __attribute__((always_inline, gnu_inline))
+VEDAVAD_PRINTF(2, 3) void Print(const char* szCategory, const char* pszFormat, ...) {
+    if (bCategoryOn(szCategory)) PrintFormatted(pszFormat, __builtin_va_arg_pack());
+}
+#else
+void Print(const char* szCategory, const char* pszFormat, ...) VEDAVAD_PRINTF(2, 3);
+#endif
 
 // "Warning:  ", the message and a newline, whatever the flags.
 void WarningPrint(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
