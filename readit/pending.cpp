@@ -12,18 +12,6 @@
         SKIPIN(u4RecordLength);             \
     }
 
-// Form drawing records and form tables.
-VEDAVAD_PENDING_READER(ReadIgnoreRemote, "IGNORE_REMOTE record")
-VEDAVAD_PENDING_READER(ReadFormSize, "FORMSIZE record")
-VEDAVAD_PENDING_READER(ReadFormField, "FORMFIELD record")
-VEDAVAD_PENDING_READER(ReadFormText, "FORMTEXT record")
-VEDAVAD_PENDING_READER(ReadFormPicture, "FORMPICTURE record")
-VEDAVAD_PENDING_READER(ReadFormPattern, "FORMPATTERN record")
-VEDAVAD_PENDING_READER(ReadFormOval, "FORMOVAL record")
-VEDAVAD_PENDING_READER(ReadFormLine, "FORMLINE record")
-VEDAVAD_PENDING_READER(ReadColorPalette, "COLORPALETTE record")
-VEDAVAD_PENDING_READER(ReadFormTable, "FORMTABLE record")
-
 // Field data.
 VEDAVAD_PENDING_READER(ReadFieldValue, "FIELDVALUE record")
 VEDAVAD_PENDING_READER(ReadColumnValue, "COLUMNVALUE record")

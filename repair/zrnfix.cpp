@@ -21,7 +21,12 @@ long FixCount = 0;
 
 namespace {
 
-constexpr std::size_t kCopyBlockSize = 256 * 1024;
+constexpr std::size_t kCopyBlockSize = 64 * 1024;
+
+// The copy's two blocks, kept for the run: a file with many bad records is
+// copied once per record.
+std::vector<unsigned char> copyInBlockF;
+std::vector<unsigned char> copyOutBlockF;
 
 // Identity of the file the first pass opened: the user's own file.
 bool bOriginalKnownF = false;
@@ -75,7 +80,9 @@ class TemporaryCopy {
 // fewer than asked only at the end of the input or on a read error.
 class BlockReader {
   public:
-    explicit BlockReader(int fd) : fd_(fd), buffer_(kCopyBlockSize) {}
+    explicit BlockReader(int fd) : fd_(fd), buffer_(copyInBlockF) {
+        buffer_.resize(kCopyBlockSize);
+    }
     bool AtEnd() {
         Fill();
         return pos_ == length_;
@@ -93,6 +100,16 @@ class BlockReader {
             lPosition_ += static_cast<FilePos>(uCopy);
         }
         return uDone;
+    }
+    // The next uCount bytes in place, or null when the buffer does not hold
+    // them all; Skip then consumes them.
+    const unsigned char* Peek(std::size_t uCount) {
+        if (length_ - pos_ < uCount && (!Fill() || length_ - pos_ < uCount)) return nullptr;
+        return buffer_.data() + pos_;
+    }
+    void Skip(std::size_t uCount) {
+        pos_ += uCount;
+        lPosition_ += static_cast<FilePos>(uCount);
     }
     // Hands out up to uMax bytes in place; the span stays valid until the
     // next call.
@@ -120,7 +137,7 @@ class BlockReader {
     }
 
     int fd_;
-    std::vector<unsigned char> buffer_;
+    std::vector<unsigned char>& buffer_;
     std::size_t pos_ = 0;
     std::size_t length_ = 0;
     bool bDone_ = false;
@@ -131,7 +148,10 @@ class BlockReader {
 // after a failed write nothing more is accepted.
 class BlockWriter {
   public:
-    explicit BlockWriter(int fd) : fd_(fd) { buffer_.reserve(kCopyBlockSize); }
+    explicit BlockWriter(int fd) : fd_(fd), buffer_(copyOutBlockF) {
+        buffer_.clear();
+        buffer_.reserve(kCopyBlockSize);
+    }
     std::size_t Write(const void* pData, std::size_t uCount) {
         if (bFailed_) return 0;
         const auto* p = static_cast<const unsigned char*>(pData);
@@ -163,7 +183,7 @@ class BlockWriter {
     }
 
     int fd_;
-    std::vector<unsigned char> buffer_;
+    std::vector<unsigned char>& buffer_;
     bool bFailed_ = false;
 };
 
@@ -207,6 +227,22 @@ void RewriteWithoutRecord(const std::string& infilenm, const std::string& outfil
     while (!reader.AtEnd()) {
         FilePos CurPos = reader.Position();
         bool bKeep = CurPos != RecordPos;
+        // The common case: the whole record lies in the read block.
+        if (const unsigned char* pHeader = reader.Peek(6)) {
+            std::size_t uRecord = 6 + (static_cast<std::size_t>(pHeader[2]) |
+                                       (static_cast<std::size_t>(pHeader[3]) << 8) |
+                                       (static_cast<std::size_t>(pHeader[4]) << 16) |
+                                       (static_cast<std::size_t>(pHeader[5]) << 24));
+            if (uRecord <= kCopyBlockSize) {
+                if (const unsigned char* pRecord = reader.Peek(uRecord)) {
+                    if (bKeep && writer.Write(pRecord, uRecord) < uRecord) {
+                        WriteText(uRecord > 6 ? "\nerror6" : "\nerror4");
+                    }
+                    reader.Skip(uRecord);
+                    continue;
+                }
+            }
+        }
         unsigned char sType[2] = {};
         unsigned char sLength[4] = {};
         std::size_t uType = reader.Read(sType, 2);

@@ -35,5 +35,36 @@ TEST_F(NamesTest, DumpsTheThreeNameTables) {
               }));
 }
 
+TEST_F(NamesTest, EmptyAndFullTables) {
+    std::vector<std::string> many(65535);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = std::to_string(i + 1);
+    ByteVector file = StandardFile(many, {}, {}).End().Build();
+    RunResult result = RunFile(file, "-ns");
+    EXPECT_EQ(result.status, 0);
+    std::vector<std::string> lines = Lines(result.output);
+    // FORMNAMES and FONTNAMES hold only their titles; the fields run to 65535.
+    EXPECT_EQ(lines[0], "Working../FORMNAMES record");
+    EXPECT_EQ(lines[1], "FIELDNAMES record");
+    EXPECT_EQ(lines[2], "        1 :1:");
+    EXPECT_EQ(lines[65536], "        65535 :65535:");
+    EXPECT_EQ(lines[65537], "FONTNAMES record");
+    EXPECT_NE(result.output.find("    Number of fields:  65535\n"), std::string::npos);
+    EXPECT_NE(result.output.find("    Number of forms:  0\n"), std::string::npos);
+}
+
+TEST_F(NamesTest, CountsAndLengthsOfTheNameRecords) {
+    ByteVector file = StandardFile({"Name"}, {"Main", "Other"}, {}).End().Build();
+    RunResult result = RunFile(file, "-dl");
+    EXPECT_EQ(result.status, 0);
+    std::vector<std::string> lines = Lines(result.output);
+    std::vector<std::string> expected = {
+        "/FORMNAMES record", "    RecordLength:  15", "    NumberOfForms:  2",
+        "FIELDNAMES record", "    RecordLength:  8",  "    NumberOfFields:  1",
+        "FONTNAMES record",  "    RecordLength:  2",  "    NumberOfFonts:  0",
+    };
+    ASSERT_GE(lines.size(), 13U);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 13), expected);
+}
+
 }  // namespace
 }  // namespace zrn

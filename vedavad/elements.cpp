@@ -15,6 +15,14 @@
 
 U2 u2LongestString = 0;
 
+namespace element_buffer {
+const unsigned char* pNextF = nullptr;
+const unsigned char* pEndF = nullptr;
+}  // namespace element_buffer
+
+using element_buffer::pEndF;
+using element_buffer::pNextF;
+
 namespace {
 
 constexpr std::size_t kReadBufferSize = 64 * 1024;
@@ -22,22 +30,28 @@ constexpr unsigned kReadCountLimit = 32768;
 
 int hReadFileF = -1;
 std::vector<unsigned char> readBufferF;
-FilePos lBufferStartF = 0;       // file offset of readBufferF[0]
-std::size_t uBufferLengthF = 0;  // bytes of the buffer that hold file data
-std::size_t uBufferPosF = 0;     // the logical position within the buffer
+FilePos lBufferStartF = 0;  // file offset of readBufferF[0]
+
+const unsigned char* BufferBegin() {
+    return readBufferF.data();
+}
+
+// Empties the buffer and puts its start at lOffset.
+void EmptyBufferAt(FilePos lOffset) {
+    if (readBufferF.size() != kReadBufferSize) readBufferF.resize(kReadBufferSize);
+    lBufferStartF = lOffset;
+    pNextF = pEndF = BufferBegin();
+}
 
 // Refills the buffer at the logical position. Returns the bytes delivered,
 // 0 at the end of the file, -1 on a read error.
 ssize_t FillBuffer() {
-    lBufferStartF += static_cast<FilePos>(uBufferPosF);
-    uBufferPosF = 0;
-    uBufferLengthF = 0;
-    if (readBufferF.size() != kReadBufferSize) readBufferF.resize(kReadBufferSize);
+    EmptyBufferAt(ReadFileTell());
     ssize_t iActual;
     do {
         iActual = ::pread(hReadFileF, readBufferF.data(), kReadBufferSize, lBufferStartF);
     } while (iActual < 0 && errno == EINTR);
-    if (iActual > 0) uBufferLengthF = static_cast<std::size_t>(iActual);
+    if (iActual > 0) pEndF = BufferBegin() + iActual;
     return iActual;
 }
 
@@ -46,14 +60,14 @@ ssize_t FillBuffer() {
 bool OpenReadFile(const std::string& sName) {
     CloseReadFile();
     hReadFileF = ::open(sName.c_str(), O_RDONLY | O_CLOEXEC);
-    lBufferStartF = 0;
-    uBufferLengthF = uBufferPosF = 0;
+    EmptyBufferAt(0);
     return hReadFileF >= 0;
 }
 
 void CloseReadFile() {
     if (hReadFileF >= 0) ::close(hReadFileF);
     hReadFileF = -1;
+    EmptyBufferAt(0);
 }
 
 bool bReadFileOpen() {
@@ -61,28 +75,26 @@ bool bReadFileOpen() {
 }
 
 FilePos ReadFileTell() {
-    return lBufferStartF + static_cast<FilePos>(uBufferPosF);
+    return pNextF == nullptr ? lBufferStartF : lBufferStartF + (pNextF - BufferBegin());
 }
 
 FilePos ReadFileSeek(FilePos lOffset) {
-    if (lOffset >= lBufferStartF &&
-        lOffset <= lBufferStartF + static_cast<FilePos>(uBufferLengthF)) {
-        uBufferPosF = static_cast<std::size_t>(lOffset - lBufferStartF);
+    if (lOffset >= lBufferStartF && lOffset <= lBufferStartF + (pEndF - BufferBegin())) {
+        pNextF = BufferBegin() + (lOffset - lBufferStartF);
     } else {
-        lBufferStartF = lOffset;
-        uBufferLengthF = uBufferPosF = 0;
+        EmptyBufferAt(lOffset);
     }
     return ReadFileTell();
 }
 
 long ReadFileSome(void* pTarget, unsigned uMax) {
-    if (uBufferPosF == uBufferLengthF) {
+    if (pNextF == pEndF) {
         ssize_t iActual = FillBuffer();
         if (iActual <= 0) return static_cast<long>(iActual);
     }
-    std::size_t uCopy = std::min<std::size_t>(uMax, uBufferLengthF - uBufferPosF);
-    std::memcpy(pTarget, readBufferF.data() + uBufferPosF, uCopy);
-    uBufferPosF += uCopy;
+    std::size_t uCopy = std::min<std::size_t>(uMax, static_cast<std::size_t>(pEndF - pNextF));
+    std::memcpy(pTarget, pNextF, uCopy);
+    pNextF += uCopy;
     return static_cast<long>(uCopy);
 }
 
@@ -91,36 +103,17 @@ void ReadElement(void* sTarget, unsigned uCount) {
     if (uCount >= kReadCountLimit) ErrExit("Read count too big");
     auto* pOut = static_cast<unsigned char*>(sTarget);
     while (uCount > 0) {
-        if (uBufferPosF == uBufferLengthF) {
+        if (pNextF == pEndF) {
             ssize_t iActual = FillBuffer();
             if (iActual < 0) ErrExit("File read error");
             if (iActual == 0) ErrExit("Premature end of file");
         }
-        std::size_t uCopy = std::min<std::size_t>(uCount, uBufferLengthF - uBufferPosF);
-        std::memcpy(pOut, readBufferF.data() + uBufferPosF, uCopy);
-        uBufferPosF += uCopy;
+        std::size_t uCopy = std::min<std::size_t>(uCount, static_cast<std::size_t>(pEndF - pNextF));
+        std::memcpy(pOut, pNextF, uCopy);
+        pNextF += uCopy;
         pOut += uCopy;
         uCount -= static_cast<unsigned>(uCopy);
     }
-}
-
-U1 U1IN() {
-    U1 u1Value;
-    ReadElement(&u1Value, 1);
-    return u1Value;
-}
-
-U2 U2IN() {
-    unsigned char s[2];
-    ReadElement(s, 2);
-    return static_cast<U2>(s[0] | (s[1] << 8));
-}
-
-U4 U4IN() {
-    unsigned char s[4];
-    ReadElement(s, 4);
-    return static_cast<U4>(s[0]) | (static_cast<U4>(s[1]) << 8) | (static_cast<U4>(s[2]) << 16) |
-           (static_cast<U4>(s[3]) << 24);
 }
 
 std::string SVIN(U2 u2Length) {
@@ -128,8 +121,10 @@ std::string SVIN(U2 u2Length) {
     if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
     std::string sValue(u2Length, '\0');
     ReadElement(sValue.data(), u2Length);
-    if (sValue.find('\0') != std::string::npos) ErrExit("NULL in string");
-    sValue.erase(std::remove(sValue.begin(), sValue.end(), '\r'), sValue.end());
+    if (std::memchr(sValue.data(), '\0', sValue.size()) != nullptr) ErrExit("NULL in string");
+    if (std::memchr(sValue.data(), '\r', sValue.size()) != nullptr) {
+        sValue.erase(std::remove(sValue.begin(), sValue.end(), '\r'), sValue.end());
+    }
     return sValue;
 }
 
@@ -148,6 +143,4 @@ void SKIPIN(U4 u4Skip) {
 void ResetElements() {
     CloseReadFile();
     u2LongestString = 0;
-    lBufferStartF = 0;
-    uBufferLengthF = uBufferPosF = 0;
 }

@@ -4,6 +4,8 @@
 // every element were one unbuffered read.
 #pragma once
 
+#include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,52 @@ FilePos ReadFileSeek(FilePos lOffset);
 long ReadFileSome(void* pTarget, unsigned uMax);
 
 void ReadElement(void* sTarget, unsigned uCount);
-U1 U1IN();
-U2 U2IN();
-U4 U4IN();
+
+// The read buffer: the bytes from pNextF up to pEndF are read from the file
+// and not yet consumed. The typed reads take them in place when they can.
+namespace element_buffer {
+extern const unsigned char* pNextF;
+extern const unsigned char* pEndF;
+}  // namespace element_buffer
+
+inline U1 U1IN() {
+    using namespace element_buffer;
+    if (pEndF - pNextF >= 1) return *pNextF++;
+    U1 u1Value;
+    ReadElement(&u1Value, 1);
+    return u1Value;
+}
+
+// An unsigned integer, least significant byte first, taken in place from
+// the buffer when it holds all its bytes.
+template <typename T>
+inline T ReadLittleEndian() {
+    using namespace element_buffer;
+    unsigned char s[sizeof(T)];
+    const unsigned char* p = s;
+    if (pEndF - pNextF >= static_cast<long>(sizeof(T))) {
+        p = pNextF;
+        pNextF += sizeof(T);
+    } else {
+        ReadElement(s, sizeof(T));
+    }
+    T value;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, p, sizeof(T));
+    } else {
+        value = 0;
+        for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<T>((value << 8) | p[i]);
+    }
+    return value;
+}
+
+inline U2 U2IN() {
+    return ReadLittleEndian<U2>();
+}
+inline U4 U4IN() {
+    return ReadLittleEndian<U4>();
+}
+
 std::string SVIN(U2 u2Length);
 std::vector<U1> BININ(U2 u2Length);
 void SKIPIN(U4 u4Skip);

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "readit/forms.h"
 #include "repair/zrnfix.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
@@ -25,6 +26,7 @@ void ResetRunState() {
     ResetExpressionText();
     ResetRepair();
     ResetPassCounters();
+    ResetFormRecords();
 }
 
 int Run(int argc, const char* const* argv) {
@@ -47,9 +49,11 @@ int Run(int argc, const char* const* argv) {
 
 }  // namespace
 
-int RunVedavad(int argc, const char* const* argv) {
+int RunVedavad(int argc, const char* const* argv, int fd) {
+    OutputToDescriptor(fd);
+    int iStatus = Run(argc, argv);
     OutputToDescriptor(1);
-    return Run(argc, argv);
+    return iStatus;
 }
 
 int RunVedavadCaptured(const std::vector<std::string>& args, std::string* pOutput) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// Writes the report to standard output (file descriptor 1).
-int RunVedavad(int argc, const char* const* argv);
+// Writes the report to standard output, or to the descriptor fd.
+int RunVedavad(int argc, const char* const* argv, int fd = 1);
 
 // Captures the report into *pOutput instead. args[0] is the program's name.
 int RunVedavadCaptured(const std::vector<std::string>& args, std::string* pOutput);

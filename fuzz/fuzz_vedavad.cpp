@@ -1,0 +1,77 @@
+// libFuzzer target: the whole analysis, in-process, on the input as an
+// application file, under several option sets. Runs in a private working
+// directory, since repairs write their copies into the current one.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "vedavad/run.h"
+
+namespace {
+
+constexpr std::size_t kMaxInput = 64 * 1024;
+
+// The private working directory, made on first use and removed at exit.
+const std::filesystem::path& PrivateDirectory() {
+    static const std::filesystem::path directory = [] {
+        char templ[] = "/tmp/vedavad-fuzz-XXXXXX";
+        if (::mkdtemp(templ) == nullptr) std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(PrivateDirectory(), ignored);
+        });
+        return std::filesystem::path(templ);
+    }();
+    return directory;
+}
+
+// Runs in the private directory and comes back, so that libFuzzer's own
+// relative paths (corpus, artifacts) keep working.
+class InPrivateDirectory {
+public:
+    InPrivateDirectory() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(PrivateDirectory());
+    }
+    ~InPrivateDirectory() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
+void RemoveCopies() {
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.path().filename() != "input.zrn") std::filesystem::remove_all(entry.path());
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kMaxInput) return -1;
+    InPrivateDirectory here;
+    {
+        FILE* file = std::fopen("input.zrn", "wb");
+        if (file == nullptr) std::abort();
+        if (size > 0) std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    static const std::vector<std::vector<std::string>> kOptionSets = {
+        {"vedavad", "input.zrn"},
+        {"vedavad", "-a", "input.zrn"},
+        {"vedavad", "-k", "input.zrn"},
+        {"vedavad", "-b", "input.zrn"},
+    };
+    std::string output;
+    for (const auto& args : kOptionSets) {
+        int iStatus = RunVedavadCaptured(args, &output);
+        if (iStatus != 0 && iStatus != 1) std::abort();
+        RemoveCopies();
+    }
+    return 0;
+}

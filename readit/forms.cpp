@@ -1,0 +1,210 @@
+// Readers of the records that describe a form and the items drawn on it,
+// and of the application's colour palette and remote-request flag.
+#include "readit/forms.h"
+
+#include "readit/code_names.h"
+#include "readit/properties.h"
+#include "readit/readers.h"
+#include "vedavad/elements.h"
+#include "vedavad/names.h"
+#include "vedavad/output.h"
+#include "vedavad/scan.h"
+
+U2 u2CurrentFormIdF = 0;
+
+namespace {
+
+// Fill patterns by value: hatch styles, then grey levels.
+constexpr const char* kPatternNames[] = {
+    "horizontal lines",
+    "vertical lines",
+    "diagonal lines, top-left to lower-right",
+    "diagonal lines, lower-left to top-right",
+    "horizontal and vertical lines (cross)",
+    "diagonal lines in both directions (diagonal cross)",
+    "0% black (white)",
+    "6% black",
+    "13% black",
+    "19% black",
+    "25% black",
+    "50% black",
+    "75% black",
+    "100% black",
+};
+
+// OLE object kinds by the type byte of an OLE picture entry.
+constexpr const char* kOleTypeNames[] = {"EMBEDDED", "LINKED", "STATIC"};
+
+constexpr U2 kBitmapFormat = 1;
+constexpr U2 kMetafileFormat = 2;
+constexpr U2 kOleFormat = 3;
+
+// FORMSIZE and FORMFIELD spell their record-length line with a blank.
+void PrintSpacedRecordLength(U4 u4RecordLength) {
+    Print("al", "    Record Length:  %lu\n", static_cast<unsigned long>(u4RecordLength));
+}
+
+void PrintTitleAndLength(const char* szTitle, U4 u4RecordLength) {
+    PrintRecordTitle(szTitle);
+    PrintRecordLength(u4RecordLength);
+}
+
+// Reads a string element and prints it framed by colons under its label,
+// with szIndent in front.
+void ReadStringLine(const char* szIndent, const char* szLabel) {
+    std::string szText = SVIN(U2IN());
+    Print("ad", "%s%s:  :%s:\n", szIndent, szLabel, szText.c_str());
+}
+
+void PrintPictureLength(const char* szIndent, U4 u4Skip) {
+    Print("ad", "%sLength:  %lu\n", szIndent, static_cast<unsigned long>(u4Skip));
+}
+
+// One picture entry after its format and length. The length moves the file
+// only for OLE objects and unrecognized formats.
+void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip) {
+    switch (u2PictureFormat) {
+        case kBitmapFormat:
+            Print("ad", "    PictureFormat:  MS Windows BitMap\n");
+            PrintPictureLength("         ", u4Skip);
+            ReadStringLine("        ", "FileName");
+            break;
+        case kMetafileFormat: {
+            Print("ad", "    PictureFormat:  MS Windows Metafile\n");
+            PrintPictureLength("        ", u4Skip);
+            ReadStringLine("        ", "FileName");
+            U2 u2MapMode = U2IN();
+            Print("ad", "        MapMode:  %u\n", u2MapMode);
+            break;
+        }
+        case kOleFormat: {
+            Print("ad", "    PictureFormat:  Windows OLE Object\n");
+            PrintPictureLength("        ", u4Skip);
+            // The length counts the server data and the type byte. A length
+            // of 0 leaves no room for the type byte: the skip then runs far
+            // past the end of the file and the read of the type byte fails.
+            U4 u4ServerBytes = u4Skip - 1;
+            SKIPIN(u4ServerBytes);
+            Print("ad", "        <skipped %lu OLE server bytes>\n",
+                  static_cast<unsigned long>(u4ServerBytes));
+            U1 u1Type = U1IN();
+            const char* szType = szCodeName(kOleTypeNames, u1Type);
+            Print("ad", "        u1Type:    %u -- %s\n", u1Type,
+                  szType != nullptr ? szType : "Unrecognized Type");
+            break;
+        }
+        default:
+            Print("ad", "    u2PictureFormat:  not recognized -- %u\n", u2PictureFormat);
+            PrintPictureLength("        ", u4Skip);
+            Print("ad", "        <skipped bytes>\n");
+            SKIPIN(u4Skip);
+            break;
+    }
+}
+
+// FORMPATTERN and FORMOVAL share their body.
+void ReadPatternBody(const char* szTitle, U4 u4RecordLength) {
+    PrintTitleAndLength(szTitle, u4RecordLength);
+    ReadItemRectangle();
+    U1 u1Pattern = U1IN();
+    const char* szPattern = szCodeName(kPatternNames, u1Pattern);
+    if (szPattern == nullptr) ErrExit("Unknown pattern value -- %u", u1Pattern);
+    Print("ad", "    Pattern:  %s\n", szPattern);
+    ReadItemProperties();
+}
+
+}  // namespace
+
+U2 ReadU2Line(const char* szLabel) {
+    U2 u2Value = U2IN();
+    Print("ad", "    %s:  %u\n", szLabel, u2Value);
+    return u2Value;
+}
+
+void ReadItemRectangle() {
+    ReadU2Line("x Loc");
+    ReadU2Line("y Loc");
+    ReadU2Line("x Size");
+    ReadU2Line("y Size");
+}
+
+void ReadCheckedFieldId() {
+    U2 u2FieldId = U2IN();
+    CheckFieldId(u2FieldId);
+    Print("ad", "    FieldId:  %u :%s:\n", u2FieldId, szFieldName(u2FieldId));
+}
+
+void ReadIgnoreRemote(FilePos, U4) {
+    PrintRecordTitle("IGNORE_REMOTE record");
+    U1 u1IgnoreRemote = U1IN();
+    Print("ad", "    Ignore Remote Requests:  %s\n", u1IgnoreRemote != 0 ? "Yes" : "No");
+    if (u1IgnoreRemote > 1) ErrExit("invalid Ignore Remote Requests -- %u", u1IgnoreRemote);
+}
+
+void ReadFormSize(FilePos, U4 u4RecordLength) {
+    PrintRecordTitle("FORMSIZE record");
+    PrintSpacedRecordLength(u4RecordLength);
+    u2CurrentFormIdF = U2IN();
+    CheckFormId(u2CurrentFormIdF);
+    Print("ad", "    FormId:  %u\n", u2CurrentFormIdF);
+    ReadU2Line("x Size");
+    ReadU2Line("y Size");
+}
+
+void ReadFormField(FilePos, U4 u4RecordLength) {
+    PrintRecordTitle("FORMFIELD record");
+    PrintSpacedRecordLength(u4RecordLength);
+    ReadCheckedFieldId();
+    ReadItemRectangle();
+    ReadItemProperties();
+}
+
+void ReadFormText(FilePos, U4 u4RecordLength) {
+    PrintTitleAndLength("FORMTEXT record", u4RecordLength);
+    ReadStringLine("    ", "Text");
+    ReadItemRectangle();
+    ReadItemProperties();
+}
+
+void ReadFormPicture(FilePos, U4 u4RecordLength) {
+    PrintTitleAndLength("FORMPICTURE record", u4RecordLength);
+    ReadItemRectangle();
+    for (U2 u2PictureFormat = U2IN(); u2PictureFormat != 0; u2PictureFormat = U2IN()) {
+        U4 u4Skip = U4IN();
+        ReadPictureEntry(u2PictureFormat, u4Skip);
+    }
+    Print("ad", "    PictureFormat:  end of picture formats\n");
+    ReadItemProperties();
+}
+
+void ReadFormPattern(FilePos, U4 u4RecordLength) {
+    ReadPatternBody("FORMPATTERN record", u4RecordLength);
+}
+
+void ReadFormOval(FilePos, U4 u4RecordLength) {
+    ReadPatternBody("FORMOVAL record", u4RecordLength);
+}
+
+void ReadFormLine(FilePos, U4 u4RecordLength) {
+    PrintTitleAndLength("FORMLINE record", u4RecordLength);
+    ReadU2Line("x BeginLoc");
+    ReadU2Line("y BeginLoc");
+    ReadU2Line("x EndLoc");
+    ReadU2Line("y EndLoc");
+    ReadItemProperties();
+}
+
+void ReadColorPalette(FilePos, U4 u4RecordLength) {
+    PrintTitleAndLength("COLORPALETTE record", u4RecordLength);
+    for (int iLoop = 0; iLoop <= 15; ++iLoop) {
+        U2 u2Red = U2IN();
+        U2 u2Green = U2IN();
+        U2 u2Blue = U2IN();
+        Print("ad", "    Color %2d: Red = %3u; Green = %3u; Blue = %3u\n", iLoop, u2Red, u2Green,
+              u2Blue);
+    }
+}
+
+void ResetFormRecords() {
+    u2CurrentFormIdF = 0;
+}

@@ -1,0 +1,20 @@
+// Shapes shared by the readers of a form's drawn items and its tables: the
+// item rectangle, the checked field identifier, and the current form.
+#pragma once
+
+#include "vedavad/types.h"
+
+// The form identifier of the FORMSIZE record read last.
+extern U2 u2CurrentFormIdF;
+
+// Reads a U2 and prints it under its label ("    label:  value"); returns it.
+U2 ReadU2Line(const char* szLabel);
+
+// Reads and prints x Loc, y Loc, x Size and y Size of an item.
+void ReadItemRectangle();
+
+// Reads a field identifier, checks it (an invalid one repairs the current
+// record) and prints it with its name.
+void ReadCheckedFieldId();
+
+void ResetFormRecords();

@@ -1,0 +1,182 @@
+// Item property lists: a sequence of one-byte property codes, each followed
+// by its payload, ended by the EOP code. Names of codes, alignments and date
+// formats are tables indexed by their values.
+#include "readit/properties.h"
+
+#include <iterator>
+
+#include "readit/code_names.h"
+#include "vedavad/elements.h"
+#include "vedavad/names.h"
+#include "vedavad/output.h"
+
+namespace {
+
+constexpr U1 EOP = 6;
+
+// What follows a property code in the file.
+enum class Payload {
+    eNone,       // nothing
+    eBorder,     // the border bits
+    eAlignment,  // an alignment value
+    ePlaces,     // a number of decimal places
+    eDate,       // a date format value
+    eFont,       // a font identifier
+    ePicture,    // a picture string element
+    eLineType,   // a line type
+    eColor,      // a colour number
+};
+
+struct PropertyInfo {
+    const char* szName;
+    Payload ePayload;
+};
+
+// The properties by code; code 0 is no property.
+constexpr PropertyInfo kProperties[] = {
+    {nullptr, Payload::eNone},
+    {"NOTITLE", Payload::eNone},
+    {"NOOVERRIDE", Payload::eNone},
+    {"NOTREESHOW", Payload::eNone},
+    {"BORDERMASK", Payload::eBorder},
+    {"ALIGNMENT", Payload::eAlignment},
+    {"EOP", Payload::eNone},
+    {"FORMAT_GENERAL", Payload::eNone},
+    {"FORMAT_FIXED", Payload::ePlaces},
+    {"FORMAT_PERCENT", Payload::ePlaces},
+    {"FORMAT_BUSINESS", Payload::ePlaces},
+    {"FORMAT_CURRENCY", Payload::ePlaces},
+    {"FORMAT_DATE", Payload::eDate},
+    {"FORMAT_LISTBOX", Payload::eNone},
+    {"FORMAT_CHECKBOX", Payload::eNone},
+    {"FORMAT_CHECKIF", Payload::eNone},
+    {"FORMAT_BUTTON", Payload::eNone},
+    {"FONT", Payload::eFont},
+    {"FORMAT_SCROLLING", Payload::eNone},
+    {"FORMAT_PICTURE", Payload::ePicture},
+    {"LINETYPE", Payload::eLineType},
+    {"BORDERCOLOR", Payload::eColor},
+    {"BACKGROUNDCOLOR", Payload::eColor},
+    {"PROMPTCOLOR", Payload::eColor},
+    {"EDITCOLOR", Payload::eColor},
+    {"EDITFONT", Payload::eFont},
+    {"FORMAT_COMBOBOX", Payload::eNone},
+    {"FORMAT_RADIO", Payload::eNone},
+    {"FORMAT_ALPHA", Payload::eNone},
+};
+
+// The property of a code from the file, or null for an invalid code.
+const PropertyInfo* pPropertyOf(U1 u1Property) {
+    return u1Property >= 1 && u1Property < std::size(kProperties) ? &kProperties[u1Property]
+                                                                  : nullptr;
+}
+
+// Alignment words by value, each ending its line.
+constexpr const char* kAlignmentWords[] = {"Left\n", "Right\n", "Center\n", "Justify\n"};
+
+// Date format names by value.
+constexpr const char* kDateFormats[] = {
+    "mm/dd/yy",    "mmmm d, yyyy",   "d-mmm-yy", "d-mmm",    "mmm-yy",
+    "hh:mm AM/PM", "hh:mm:ss AM/PM", "hh:mm",    "hh:mm:ss", "mm/dd/yy hh:mm",
+};
+
+// Border words in the order they are printed, with their bits.
+constexpr struct {
+    U1 u1Bit;
+    const char* szWord;
+} kBorderWords[] = {{4, " top"}, {8, " bottom"}, {1, " left"}, {2, " right"}};
+
+void PrintPropertyLine(U1 u1Property, const PropertyInfo& property) {
+    Print("ad", "    Property:  %u -- %s\n", u1Property, property.szName);
+}
+
+void ReadBorderMask() {
+    Print("ad", "        Show");
+    U1 u1Mask = U1IN();
+    for (const auto& word : kBorderWords) {
+        if (u1Mask & word.u1Bit) Print("ad", "%s", word.szWord);
+    }
+    if (u1Mask == 0) Print("ad", " no border");
+    Print("ad", "\n");
+}
+
+void ReadAlignment() {
+    U1 u1Alignment = U1IN();
+    Print("ad", "        Alignment:  %u -- ", u1Alignment);
+    const char* szWord = szCodeName(kAlignmentWords, u1Alignment);
+    if (szWord == nullptr) ErrExit("Bad alignment property");
+    Print("ad", "%s", szWord);
+}
+
+void ReadDateFormat() {
+    U1 u1DateFormat = U1IN();
+    const char* szFormat = szCodeName(kDateFormats, u1DateFormat);
+    if (szFormat == nullptr) ErrExit("Unrecognized date format");
+    Print("ad", "        DateFormat:  %u -- %s\n", u1DateFormat, szFormat);
+}
+
+void ReadFontProperty() {
+    U2 u2FontId = U2IN();
+    CheckFontId(u2FontId);
+    Print("ad", "        FontId:  %u\n", u2FontId);
+}
+
+// A property whose payload is one byte printed as a number under its label.
+void ReadByteDetail(const char* szLabel) {
+    U1 u1Value = U1IN();
+    Print("ad", "        %s:  %u\n", szLabel, u1Value);
+}
+
+// Prints the line of one property and reads and prints its payload.
+void ReadProperty(U1 u1Property, const PropertyInfo& property) {
+    if (property.ePayload == Payload::ePicture) {
+        // The string comes first, so a string cut short by the end of the
+        // file fails before anything of this property is printed.
+        std::string szPictureString = SVIN(U2IN());
+        PrintPropertyLine(u1Property, property);
+        Print("ad", "        PictureString:  :%s:\n", szPictureString.c_str());
+        return;
+    }
+    PrintPropertyLine(u1Property, property);
+    switch (property.ePayload) {
+        case Payload::eNone:
+        case Payload::ePicture:
+            break;
+        case Payload::eBorder:
+            ReadBorderMask();
+            break;
+        case Payload::eAlignment:
+            ReadAlignment();
+            break;
+        case Payload::ePlaces:
+            ReadByteDetail("Places");
+            break;
+        case Payload::eDate:
+            ReadDateFormat();
+            break;
+        case Payload::eFont:
+            ReadFontProperty();
+            break;
+        case Payload::eLineType:
+            ReadByteDetail("LineType");
+            break;
+        case Payload::eColor:
+            ReadByteDetail("Color");
+            break;
+    }
+}
+
+}  // namespace
+
+void ReadItemProperties() {
+    for (;;) {
+        U1 u1Property = U1IN();
+        const PropertyInfo* pProperty = pPropertyOf(u1Property);
+        if (pProperty == nullptr) ErrExit("Unrecognized property");
+        if (u1Property == EOP) {
+            PrintPropertyLine(u1Property, *pProperty);
+            return;
+        }
+        ReadProperty(u1Property, *pProperty);
+    }
+}

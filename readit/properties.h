@@ -1,0 +1,7 @@
+// The property list that ends every drawn item of a form: title and border
+// behaviour, alignment, display format, colours, fonts and picture string.
+#pragma once
+
+// Reads one list from the current position up to and including its end tag,
+// printing one line (or a few) per property.
+void ReadItemProperties();

@@ -1,0 +1,157 @@
+// Element reads: byte order, strings, blocks, skips, the reported position
+// across the read buffer, and every failure.
+#include "vedavad/elements.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/run_harness.h"
+#include "vedavad/output.h"
+#include "vedavad/startup.h"
+
+namespace zrn {
+namespace {
+
+class ElementsTest : public AnalyserTest {
+  protected:
+    void Open(const ByteVector& bytes) {
+        WriteFile("elements.bin", bytes);
+        ResetElements();
+        sApplicationNameF = "elements.bin";
+        OutputToString(&output_);
+        ASSERT_TRUE(OpenReadFile("elements.bin"));
+    }
+    void TearDown() override {
+        ResetElements();
+        sApplicationNameF.clear();
+        OutputToDescriptor(1);
+        AnalyserTest::TearDown();
+    }
+    // Runs a read that must fail and returns its message line.
+    template <typename Read>
+    std::string Failure(Read read) {
+        output_.clear();
+        try {
+            read();
+        } catch (const ExitProgram& exit) {
+            EXPECT_EQ(exit.iStatus, 1);
+            return output_;
+        }
+        ADD_FAILURE() << "the read did not fail";
+        return output_;
+    }
+    std::string output_;
+};
+
+ByteVector Pattern(std::size_t size) {
+    ByteVector bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
+    return bytes;
+}
+
+TEST_F(ElementsTest, IntegersAreLittleEndian) {
+    Open(Bytes{0x01, 0x02, 0x78, 0x56, 0x34, 0x12, 0xFF}.data());
+    EXPECT_EQ(U2IN(), 0x201);
+    EXPECT_EQ(U4IN(), 0x12345678U);
+    EXPECT_EQ(U1IN(), 0xFF);
+    EXPECT_EQ(ReadFileTell(), 7);
+}
+
+TEST_F(ElementsTest, ZeroCountsReadNothingEvenAtTheEnd) {
+    Open({});
+    EXPECT_EQ(SVIN(0), "");
+    EXPECT_TRUE(BININ(0).empty());
+    ReadElement(nullptr, 0);
+    EXPECT_EQ(ReadFileTell(), 0);
+}
+
+TEST_F(ElementsTest, StringsLoseTheirCarriageReturnsOnly) {
+    Open(Bytes().Raw("A\r\nB").Raw("\r\r\r").Raw("\t\x80z").data());
+    u2LongestString = 0;
+    EXPECT_EQ(SVIN(4), "A\nB");
+    EXPECT_EQ(SVIN(3), "");
+    EXPECT_EQ(u2LongestString, 4);
+    EXPECT_EQ(SVIN(3), "\t\x80z");
+    EXPECT_EQ(ReadFileTell(), 10);
+}
+
+TEST_F(ElementsTest, BlocksKeepEveryByte) {
+    Open(Bytes{0, 13, 10, 0}.data());
+    EXPECT_EQ(BININ(4), (std::vector<U1>{0, 13, 10, 0}));
+    EXPECT_EQ(u2LongestString, 0);
+}
+
+TEST_F(ElementsTest, ReadsAcrossTheBufferReportExactPositions) {
+    ByteVector bytes = Pattern(200000);
+    Open(bytes);
+    SKIPIN(65534);
+    EXPECT_EQ(ReadFileTell(), 65534);
+    U4 u4 = U4IN();  // straddles the first buffer's end
+    EXPECT_EQ(u4, static_cast<U4>(bytes[65534]) | bytes[65535] << 8 | bytes[65536] << 16 |
+                      static_cast<U4>(bytes[65537]) << 24);
+    EXPECT_EQ(ReadFileTell(), 65538);
+    SKIPIN(100000);
+    EXPECT_EQ(U1IN(), bytes[165538]);
+    EXPECT_EQ(ReadFileSeek(10), 10);
+    EXPECT_EQ(U1IN(), bytes[10]);
+    std::vector<U1> block = BININ(32767);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), bytes.begin() + 11));
+    EXPECT_EQ(ReadFileTell(), 11 + 32767);
+}
+
+TEST_F(ElementsTest, SkipPastTheEndPassesAndTheNextReadFails) {
+    Open(Pattern(10));
+    SKIPIN(0xFFFFFFFFU);
+    EXPECT_EQ(ReadFileTell(), 0xFFFFFFFFLL);
+    EXPECT_EQ(Failure([] { U1IN(); }), "Error in elements.bin:  Premature end of file\n");
+}
+
+TEST_F(ElementsTest, Failures) {
+    Open(Bytes().Raw("AB").U1(0).Raw("CD").U1(1).U1(2).U1(3).data());
+    EXPECT_EQ(Failure([] { ReadElement(nullptr, 32768); }),
+              "Error in elements.bin:  Read count too big\n");
+    EXPECT_EQ(Failure([] { SVIN(32768); }), "Error in elements.bin:  Read count too big\n");
+    EXPECT_EQ(Failure([] { BININ(40000); }), "Error in elements.bin:  Read count too big\n");
+    EXPECT_EQ(Failure([] { SVIN(5); }), "Error in elements.bin:  NULL in string\n");
+    EXPECT_EQ(Failure([] { U4IN(); }), "Error in elements.bin:  Premature end of file\n");
+}
+
+TEST_F(ElementsTest, NoApplicationNameYetGivesThePlainPrefix) {
+    Open({});
+    sApplicationNameF.clear();
+    EXPECT_EQ(Failure([] { U1IN(); }), "Error:  Premature end of file\n");
+}
+
+using ElementScanTest = AnalyserTest;
+
+TEST_F(ElementScanTest, LongestStringCountsTheLengthInTheFile) {
+    ByteVector file = StandardFile({"\r\r\r\r\r\r\r\r\r\r\r\r", "B"}).End().Build();
+    RunResult result = RunFile(file, "-ns");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.output.find("        1 ::\n"), std::string::npos);
+    EXPECT_NE(result.output.find("    Longest string:  12\n"), std::string::npos);
+}
+
+TEST_F(ElementScanTest, LongestNamesAndTheirLimit) {
+    ByteVector ok = StandardFile({std::string(32767, 'x')}).End().Build();
+    RunResult result = RunFile(ok, "-s");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.output.find("    Longest string:  32767\n"), std::string::npos);
+
+    ZrnBuilder tooLong = StandardFile();
+    tooLong.Record(kFormNames, Bytes().U2(1).U2(32768).Raw(std::string(32768, 'x'))).End();
+    result = RunFile(tooLong.Build());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("Error in app.zrn:  Read count too big\n"), std::string::npos);
+}
+
+TEST_F(ElementScanTest, ReadErrorOfTheFile) {
+    std::filesystem::create_directory("folder.zrn");
+    RunResult result = Run({"folder.zrn"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "Error in folder.zrn:  File read error\n");
+}
+
+}  // namespace
+}  // namespace zrn
