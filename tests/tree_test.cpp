@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/objcode_builder.h"
+#include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
 
 namespace zrn {
 namespace {
 
-using Lines_t = std::vector<std::string>;
+using Lines_t = LineList;
 
 const std::vector<std::string> kFields = {"Total", "Status", "Price", "Qty", "Mode", "Owner's"};
 enum : unsigned { kTotal = 1, kStatus, kPrice, kQty, kMode, kOwner };
@@ -19,14 +20,6 @@ const std::string kComplete = "VEDAvad complete - No errors found";
 
 class TreeTest : public AnalyserTest {
   protected:
-    // The report from the first line that holds marker (cut to start at the
-    // marker, so the progress indicator in front of it goes) to the end.
-    static Lines_t ReportFrom(const std::string& output, const std::string& marker) {
-        std::size_t pos = output.find(marker);
-        if (pos == std::string::npos) return {"<" + marker + " not found in:>", output};
-        return Lines(output.substr(pos));
-    }
-
     // A file with one record after the names.
     static ByteVector FileWith(unsigned type, const Bytes& body) {
         return StandardFile(kFields, kForms).Record(type, body).End().Build();
@@ -59,16 +52,17 @@ TEST_F(TreeTest, PrintsTheValueTreeOfAField) {
     });
     RunResult result = RunTree(tree, "-t");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(ReportFrom(result.output, "Value Tree"), (Lines_t{
-                                                           "Value Tree for Field Total",
-                                                           "    Branch on Status",
-                                                           "        If 'Open",
-                                                           "            Then Price*Qty",
-                                                           "        If Otherwise",
-                                                           "            Then ERR",
-                                                           "",
-                                                           kComplete,
-                                                       }));
+    EXPECT_EQ(ReportFrom(result.output, "Value Tree for Field Total"),
+              (Lines_t{
+                  "Value Tree for Field Total",
+                  "    Branch on Status",
+                  "        If 'Open",
+                  "            Then Price*Qty",
+                  "        If Otherwise",
+                  "            Then ERR",
+                  "",
+                  kComplete,
+              }));
 }
 
 TEST_F(TreeTest, PrintsTheEventTreeOfAForm) {
@@ -79,16 +73,17 @@ TEST_F(TreeTest, PrintsTheEventTreeOfAForm) {
     });
     RunResult result = RunFile(FileWith(kFormTree, OwnedTree(1, tree)), "-t");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(ReportFrom(result.output, "Event Tree"), (Lines_t{
-                                                           "Event Tree for Form Orders",
-                                                           "    Branch on Event",
-                                                           "        If Click",
-                                                           "            Branch on Mode",
-                                                           "                If Yes",
-                                                           "                    Then @SAVE",
-                                                           "",
-                                                           kComplete,
-                                                       }));
+    EXPECT_EQ(ReportFrom(result.output, "Event Tree for Form Orders"),
+              (Lines_t{
+                  "Event Tree for Form Orders",
+                  "    Branch on Event",
+                  "        If Click",
+                  "            Branch on Mode",
+                  "                If Yes",
+                  "                    Then @SAVE",
+                  "",
+                  kComplete,
+              }));
 }
 
 TEST_F(TreeTest, PrintsTopLevelNodesWithoutConditions) {
@@ -120,7 +115,8 @@ TEST_F(TreeTest, PrintsTopLevelNodesWithoutConditions) {
         Lines_t expected = {"Value Tree for Field Total"};
         expected.insert(expected.end(), c.printed.begin(), c.printed.end());
         expected.insert(expected.end(), {"", kComplete});
-        EXPECT_EQ(ReportFrom(result.output, "Value Tree"), expected) << c.description;
+        EXPECT_EQ(ReportFrom(result.output, "Value Tree for Field Total"), expected)
+            << c.description;
     }
 }
 
@@ -185,8 +181,10 @@ TEST_F(TreeTest, DumpsEveryNodeKindAndTheYesNoBranch) {
     });
     RunResult result = RunTree(tree, "-d");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(ReportFrom(result.output, "    NodeDef"),
+    EXPECT_EQ(ReportFrom(result.output, "FIELDTREE record"),
               (Lines_t{
+                  "FIELDTREE record",
+                  "    FieldId:  1 :Total:",
                   "    NodeDef:  0x4 -- Event node",
                   "        Condition:  :Open:",
                   "    NodeDef:  0x83 -- Null node, has sibling",
@@ -292,6 +290,9 @@ TEST_F(TreeTest, StopsOnABrokenNodeOrder) {
         {"a tree cut short",
          Bytes().U1(0x03).U2(0),
          {"    NodeDef:  0x3 -- Null node", "        Condition:  ::", "Premature end of file"}},
+        {"object code too long to read",
+         Bytes().U1(0x03).U2(32768),
+         {"    NodeDef:  0x3 -- Null node", "Read count too big"}},
     };
     for (const Case& c : cases) {
         // Option t keeps the nodes: those on the stack are released when the
@@ -301,9 +302,10 @@ TEST_F(TreeTest, StopsOnABrokenNodeOrder) {
             "-dt");
         EXPECT_EQ(result.status, 1) << c.description;
         Lines_t expected = {"FIELDTREE record", "    FieldId:  1 :Total:"};
-        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
-        expected.back() = "Error in app.zrn:  " + expected.back();
-        EXPECT_EQ(ReportFrom(result.output, "FIELDTREE record"), expected) << c.description;
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end() - 1);
+        EXPECT_EQ(ReportFrom(result.output, "FIELDTREE record"),
+                  FailedWith(expected, c.lines.back()))
+            << c.description;
     }
 }
 
@@ -367,7 +369,7 @@ TEST_F(TreeTest, KeepsLongAndDeepTrees) {
     for (int i = 1; i <= 1000; ++i) deep.Append(NullNode(kHasChild, Code({Number("1")})));
     result = RunTree(deep.U1(0), "-t");
     EXPECT_EQ(result.status, 0);
-    Lines_t lines = ReportFrom(result.output, "Value Tree");
+    Lines_t lines = ReportFrom(result.output, "Value Tree for Field Total");
     ASSERT_EQ(lines.size(), 1 + 1 + 2 * 1000 + 2U);
     EXPECT_EQ(lines[1], "    ERR");
     EXPECT_EQ(lines[2], "        If 1");
