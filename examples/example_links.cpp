@@ -1,4 +1,136 @@
-// Example application: links to tables, DDE conversations and ASCII files.
+// Example application: links to tables, DDE conversations and ASCII files,
+// and the extended link records with their filters and virtual fields.
 #include "examples/example_parts.h"
+#include "tests/support/link_builder.h"
 
-void AddLinkRecords(zrn::ZrnBuilder&) {}
+namespace {
+
+// Field ids of the example's FIELDNAMES record.
+enum : unsigned {
+    kCustomerName = 1,
+    kQuantity = 2,
+    kUnitPrice = 3,
+    kTotal = 4,
+    kShipDate = 5,
+    kPaid = 6
+};
+
+// Object-code elements of the example's expressions.
+zrn::Bytes& Name(zrn::Bytes& code, unsigned field) {
+    return code.U1(24).U2(field);
+}
+zrn::Bytes& Number(zrn::Bytes& code, const std::string& number) {
+    return code.U1(26).Str(number);
+}
+zrn::Bytes& Text(zrn::Bytes& code, const std::string& text) {
+    return code.U1(27).Str(text);
+}
+constexpr unsigned kMultiply = 4;
+constexpr unsigned kEqual = 9;
+constexpr unsigned kGreater = 11;
+
+// Quantity > 10
+zrn::Bytes LargeOrders() {
+    zrn::Bytes code;
+    Name(code, kQuantity);
+    Number(code, "10");
+    return code.U1(kGreater);
+}
+
+// Paid = "Y"
+zrn::Bytes PaidOrders() {
+    zrn::Bytes code;
+    Name(code, kPaid);
+    Text(code, "Y");
+    return code.U1(kEqual);
+}
+
+// Quantity * Unit Price
+zrn::Bytes LineTotal() {
+    zrn::Bytes code;
+    Name(code, kQuantity);
+    Name(code, kUnitPrice);
+    return code.U1(kMultiply);
+}
+
+void AddTableLinks(zrn::ZrnBuilder& file) {
+    using namespace zrn;
+    file.Record(kDbaseLink,
+                DbaseLinkBody("Customers", "CUSTOMER.DBF", kInexactMode,
+                              {{"CUSTNAME", kCustomerName, kCustomerName}, {"BALANCE", kTotal, 0}},
+                              "CUSTNAME.NDX"))
+        .Record(kTbrxLink,
+                TbrxLinkBody("Prices", "PRICES.TBX", kClosestMode,
+                             {{"PRICE", kUnitPrice, 0}, {"QTY", 0, kQuantity}}, "BYITEM"))
+        .Record(kBtrieveLink, BtrieveLinkBody("Orders", "C:\\DDF", "ORDERS", kNotClosest,
+                                              {{"SHIPPED", kShipDate, kShipDate}}, "ORDERNO"))
+        .Record(kOldDbaseLink,
+                OldDbaseLinkBody("Archive", "ARCHIVE.DBF", kWriteAccess,
+                                 {{"TOTAL", kTotal}, {"NOTE", 0}}, "ARCHIVE.NDX", "TOTAL"));
+}
+
+void AddDdeAndAsciiLinks(zrn::ZrnBuilder& file) {
+    using namespace zrn;
+    file.Record(kDdeLink,
+                DdeLinkBody("Rates", "EXCEL", "RATES.XLS", {{"R1C1", kUnitPrice}, {"R1C2", 0}}))
+        .Record(kOldDdeLink, OldDdeLinkBody("EXCEL", "STOCK.XLS", {{"R2C1", kQuantity}}))
+        .Record(kAsciiLink, AsciiLinkBody("Export", "ORDERS.TXT", kAppendAccess,
+                                          {kCustomerName, kQuantity, kTotal}))
+        .Record(kAsciiLink20,
+                AsciiLink20Body("Import", "NEW.TXT", "", kReadAccess, {kCustomerName, 0, kPaid}))
+        .Record(kOldAsciiLink, OldAsciiLinkBody("OLD.TXT", kWriteAccess, {kShipDate}));
+}
+
+void AddExtendedLinks(zrn::ZrnBuilder& file) {
+    using namespace zrn;
+    ExtendedLink dbase;
+    dbase.type = kDbaseLinkType;
+    dbase.linkName = "Order lines";
+    dbase.tableName = "LINES.DBF";
+    dbase.index = "LINENO.NDX";
+    dbase.primaryTable = "ORDERS.DBF";
+    dbase.flags = 0x0019;  // inexact, autocommit, autoinsert
+    dbase.mappings = {{"QTY", kQuantity, kQuantity, 0}, {"PRICE", kUnitPrice, 0, kUnitPrice}};
+    dbase.filters = {{"Large", 0x0005, 0, LargeOrders()}, {"Paid", 0x0002, 1, PaidOrders()}};
+    dbase.haveActiveFilter = 1;
+    dbase.activeFilter = "Large";
+    dbase.virtualFields = {{"LINETOTAL", 0, LineTotal(), kTotal}};
+    file.Record(kLinkInformation, ExtendedLinkBody(dbase));
+
+    ExtendedLink tabrix;
+    tabrix.type = kTabrixLinkType;
+    tabrix.linkName = "Stock";
+    tabrix.tableName = "STOCK.TBX";
+    tabrix.index = "BYITEM";
+    tabrix.flags = 0x0042;  // locate, restricted
+    tabrix.mappings = {{"ONHAND", kQuantity, 0, 0}};
+    tabrix.filters = {{"Low", 0x0001, 0, LargeOrders()}};
+    tabrix.haveActiveFilter = 1;
+    tabrix.activeFilter = "Low";
+    tabrix.virtualFields = {{"VALUE", 1, LineTotal(), 0}};
+    file.Record(kLinkInformation, ExtendedLinkBody(tabrix));
+
+    ExtendedLink btrieve;
+    btrieve.type = kBtrieveLinkType;
+    btrieve.linkName = "Customers";
+    btrieve.tableName = "CUSTOMER";
+    btrieve.index = "BYNAME";
+    btrieve.primaryTable = "ORDERS";
+    btrieve.dictionaryPath = "C:\\DDF";
+    btrieve.dataPath = "C:\\DATA";
+    btrieve.flags = 0x0024;  // lock, uselocates
+    btrieve.mappings = {{"NAME", kCustomerName, kCustomerName, kCustomerName}};
+    btrieve.filters = {{"Settled", 0x0007, 0, PaidOrders()}};
+    btrieve.haveActiveFilter = 1;
+    btrieve.activeFilter = "Settled";
+    btrieve.virtualFields = {{"DUE", 0, LineTotal(), kTotal}};
+    file.Record(kLinkInformation, ExtendedLinkBody(btrieve));
+}
+
+}  // namespace
+
+void AddLinkRecords(zrn::ZrnBuilder& file) {
+    AddTableLinks(file);
+    AddDdeAndAsciiLinks(file);
+    AddExtendedLinks(file);
+}

@@ -3,6 +3,7 @@
 #include "readit/forms.h"
 
 #include "readit/code_names.h"
+#include "readit/datalines.h"
 #include "readit/properties.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
@@ -126,12 +127,6 @@ void ReadItemRectangle() {
     ReadU2Line("y Loc");
     ReadU2Line("x Size");
     ReadU2Line("y Size");
-}
-
-void ReadCheckedFieldId() {
-    U2 u2FieldId = U2IN();
-    CheckFieldId(u2FieldId);
-    Print("ad", "    FieldId:  %u :%s:\n", u2FieldId, szFieldName(u2FieldId));
 }
 
 void ReadIgnoreRemote(FilePos, U4) {

@@ -13,8 +13,4 @@ U2 ReadU2Line(const char* szLabel);
 // Reads and prints x Loc, y Loc, x Size and y Size of an item.
 void ReadItemRectangle();
 
-// Reads a field identifier, checks it (an invalid one repairs the current
-// record) and prints it with its name.
-void ReadCheckedFieldId();
-
 void ResetFormRecords();

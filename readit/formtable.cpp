@@ -1,6 +1,7 @@
 // Reader of the form table record: a named grid drawn as one item, its
 // column descriptions with their property lists, and the table's own list.
 #include "readit/code_names.h"
+#include "readit/datalines.h"
 #include "readit/forms.h"
 #include "readit/properties.h"
 #include "readit/readers.h"

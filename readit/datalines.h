@@ -1,0 +1,28 @@
+// Report lines of the element shapes that the field-data and link records
+// share: a string element with its line, and a field id printed with or
+// without the name of the field it refers to.
+#pragma once
+
+#include "vedavad/types.h"
+
+// Reads a string element and prints it with szFormat (one %s), category "ad".
+void ReadStringLine(const char* szFormat);
+
+// A field id's line in its two forms: szNamed when the id names a field of the
+// current table, szBare (one %u, the id) for 0 and for any id with no name.
+struct FieldIdLine {
+    const char* szNamed;
+    const char* szBare;
+};
+
+// True when the id names a field of the field-name table now in force.
+bool bFieldIdNamed(U2 u2FieldId);
+
+// Reads a U2 field id and prints its line; szNamed takes the id and the name.
+U2 ReadFieldIdLine(const FieldIdLine& line);
+// Reads a U2 field id and prints its line; szNamed takes the name alone.
+U2 ReadFieldNameLine(const FieldIdLine& line);
+
+// Reads the field id that owns a record and checks it (an invalid one repairs
+// the record), then prints "    FieldId:  %u :%s:\n" with its name.
+void ReadCheckedFieldId();

@@ -1,0 +1,24 @@
+// The help text of a field (FIELDHELP) and the list of values a field
+// expects (FIELDEXPECT).
+#include "readit/datalines.h"
+#include "readit/readers.h"
+#include "readit/values.h"
+#include "vedavad/elements.h"
+#include "vedavad/output.h"
+#include "vedavad/scan.h"
+
+void ReadFieldHelp(FilePos, U4 u4RecordLength) {
+    PrintRecordTitle("FIELDHELP record");
+    PrintRecordLength(u4RecordLength);
+    ReadCheckedFieldId();
+    ReadStringLine("    HelpText:  :%s:\n");
+}
+
+void ReadFieldExpect(FilePos, U4 u4RecordLength) {
+    PrintRecordTitle("FIELDEXPECT record");
+    PrintRecordLength(u4RecordLength);
+    ReadCheckedFieldId();
+    U2 u2NumberOfValues = U2IN();
+    Print("ad", "    NumberOfValues:  %u\n", u2NumberOfValues);
+    for (unsigned i = 0; i < u2NumberOfValues; ++i) ReadExpectedValue();
+}

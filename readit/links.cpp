@@ -1,0 +1,179 @@
+// The table and file link records: links to dBASE, Tabrix and Btrieve
+// tables, DDE conversations and ASCII files, current and obsolete forms. Each
+// prints its names, its mode byte and the outside items paired with fields.
+#include <iterator>
+
+#include "readit/datalines.h"
+#include "readit/readers.h"
+#include "vedavad/elements.h"
+#include "vedavad/output.h"
+#include "vedavad/scan.h"
+
+namespace {
+
+// A mode byte: its label line, the names of its valid codes (indexed by
+// code), the text that ends its line, and the message for any other code.
+struct ModeByte {
+    const char* szLabel;
+    const char* const* pszNames;
+    U1 u1Codes;
+    const char* szLineEnd;
+    const char* szMessage;
+};
+
+constexpr const char* kInexactNames[] = {"Exact", "Inexact"};
+constexpr const char* kClosestNames[] = {"Not closest", "Closest"};
+constexpr const char* kAsciiAccessNames[] = {"Read", "Write", "Append"};
+constexpr const char* kOldDbaseAccessNames[] = {"Read", "Write"};
+
+constexpr ModeByte kInexact = {"    Inexact:  %u -- ", kInexactNames, std::size(kInexactNames),
+                               "\n", "Unrecognized Inexact"};
+constexpr ModeByte kClosest = {"    Closest:  %u -- ", kClosestNames, std::size(kClosestNames),
+                               "\n", "Unrecognized Closest"};
+constexpr ModeByte kAsciiAccess = {"    AccessType:  %u -- ", kAsciiAccessNames,
+                                   std::size(kAsciiAccessNames), "\n", "Unrecognized AccessType"};
+constexpr ModeByte kOldDbaseAccess = {"    AccessType:  %u -- ", kOldDbaseAccessNames,
+                                      std::size(kOldDbaseAccessNames), " (obsolete concept)\n",
+                                      "Unrecognized AccessType"};
+
+const char* szModeName(const ModeByte& mode, U1 u1Code) {
+    return u1Code < mode.u1Codes ? mode.pszNames[u1Code] : nullptr;
+}
+
+void ReadModeByte(const ModeByte& mode) {
+    U1 u1Code = U1IN();
+    Print("ad", mode.szLabel, u1Code);
+    const char* szName = szModeName(mode, u1Code);
+    if (szName == nullptr) {
+        Print("ad", "\n");
+        ErrExit("%s", mode.szMessage);
+    }
+    Print("ad", "%s", szName);
+    Print("ad", "%s", mode.szLineEnd);
+}
+
+// Field id lines of the family, by the depth of their label.
+constexpr FieldIdLine kReadFieldId = {"           ReadFieldId:  %u :%s:\n",
+                                      "           ReadFieldId:  %u\n"};
+constexpr FieldIdLine kWriteFieldId = {"          WriteFieldId:  %u :%s:\n",
+                                       "          WriteFieldId:  %u\n"};
+constexpr FieldIdLine kOldDbaseFieldId = {"               FieldId:  %u :%s:\n",
+                                          "               FieldId:  %u\n"};
+constexpr FieldIdLine kImportFieldId = {"           FieldId:  %u :%s:\n",
+                                        "           FieldId:  %u\n"};
+constexpr FieldIdLine kListFieldId = {"        FieldId:  %u :%s:\n", "        FieldId:  %u\n"};
+
+void PrintLinkHeader(const char* szTitle, U4 u4RecordLength) {
+    PrintRecordTitle(szTitle);
+    PrintRecordLength(u4RecordLength);
+}
+
+// The pairs of a table link: the outside field's name and the application
+// fields it is read into and written from.
+void ReadTablePairs(const char* szPairNameLine) {
+    U2 u2NumberOfPairs = U2IN();
+    Print("ad", "    NumberOfPairs:  %u\n", u2NumberOfPairs);
+    for (unsigned i = 0; i < u2NumberOfPairs; ++i) {
+        ReadStringLine(szPairNameLine);
+        ReadFieldIdLine(kReadFieldId);
+        ReadFieldIdLine(kWriteFieldId);
+    }
+}
+
+// The items a DDE conversation imports, each into one field.
+void ReadDdeImports() {
+    ReadStringLine("    ServerApp:  :%s:\n");
+    ReadStringLine("    LinkTopic:  :%s:\n");
+    U2 u2Count = U2IN();
+    Print("ad", "    NumberOfImports:  %u\n", u2Count);
+    for (unsigned i = 0; i < u2Count; ++i) {
+        ReadStringLine("        RemoteItem:  :%s:\n");
+        ReadFieldIdLine(kImportFieldId);
+    }
+}
+
+// The access mode of an ASCII link and the fields written to or read from
+// the file, in order.
+void ReadAsciiFields() {
+    ReadModeByte(kAsciiAccess);
+    U2 u2Count = U2IN();
+    Print("ad", "    NumberOfFieldNames:  %u\n", u2Count);
+    for (unsigned i = 0; i < u2Count; ++i) ReadFieldIdLine(kListFieldId);
+}
+
+}  // namespace
+
+void ReadDbaseLink(FilePos, U4 u4RecordLength) {
+    PrintLinkHeader("DBASE_LINK record", u4RecordLength);
+    ReadStringLine("    LinkName:  :%s:\n");
+    ReadStringLine("    DbaseName:  :%s:\n");
+    ReadModeByte(kInexact);
+    ReadTablePairs("        DbaseFieldName:  :%s:\n");
+    ReadStringLine("    Index:  :%s:\n");
+}
+
+void ReadTbrxLink(FilePos, U4 u4RecordLength) {
+    PrintLinkHeader("TBRX_LINK record", u4RecordLength);
+    ReadStringLine("    LinkName:  :%s:\n");
+    ReadStringLine("    TableName:  :%s:\n");
+    ReadModeByte(kClosest);
+    ReadTablePairs("        TableFieldName:  :%s:\n");
+    ReadStringLine("    Index:  :%s:\n");
+}
+
+void ReadBtrieveLink(FilePos, U4 u4RecordLength) {
+    PrintLinkHeader("BTRIEVE_LINK record", u4RecordLength);
+    ReadStringLine("    LinkName:  :%s:\n");
+    ReadStringLine("    Dictionary:  :%s:\n");
+    ReadStringLine("    TableName:  :%s:\n");
+    ReadModeByte(kClosest);
+    ReadTablePairs("        TableFieldName:  :%s:\n");
+    ReadStringLine("    svIndex:  :%s:\n");
+}
+
+void ReadOldDbaseLink(FilePos, U4 u4RecordLength) {
+    PrintLinkHeader("DBASE_LINK record (obsolete)", u4RecordLength);
+    ReadStringLine("    LinkName:  :%s:\n");
+    ReadStringLine("    DbaseName:  :%s:\n");
+    ReadModeByte(kOldDbaseAccess);
+    U2 u2NumberOfPairs = U2IN();
+    Print("ad", "    NumberOfPairs:  %u\n", u2NumberOfPairs);
+    for (unsigned i = 0; i < u2NumberOfPairs; ++i) {
+        ReadStringLine("        DbaseFieldName:  :%s:\n");
+        ReadFieldIdLine(kOldDbaseFieldId);
+    }
+    ReadStringLine("    Index:  :%s:\n");
+    ReadStringLine("    IndexField:  :%s: (obsolete concept)\n");
+}
+
+void ReadDdeLink(FilePos, U4 u4RecordLength) {
+    PrintLinkHeader("DDE_LINK record", u4RecordLength);
+    ReadStringLine("    LinkName:  :%s:\n");
+    ReadDdeImports();
+}
+
+void ReadOldDdeLink(FilePos, U4 u4RecordLength) {
+    PrintLinkHeader("DDE_LINK record", u4RecordLength);
+    ReadDdeImports();
+}
+
+void ReadAsciiLink(FilePos, U4 u4RecordLength) {
+    PrintLinkHeader("ASCII_LINK record", u4RecordLength);
+    ReadStringLine("    LinkName:  :%s:\n");
+    ReadStringLine("    FileName:  :%s:\n");
+    ReadAsciiFields();
+}
+
+void ReadAsciiLink20(FilePos, U4 u4RecordLength) {
+    PrintLinkHeader("ASCII_LINK20 record", u4RecordLength);
+    ReadStringLine("    LinkName:  :%s:\n");
+    ReadStringLine("    FileName:  :%s:\n");
+    ReadStringLine("    PrimaryTableName:  :%s:\n");
+    ReadAsciiFields();
+}
+
+void ReadOldAsciiLink(FilePos, U4 u4RecordLength) {
+    PrintLinkHeader("ASCII_LINK record (obsolete)", u4RecordLength);
+    ReadStringLine("    FileName:  :%s:\n");
+    ReadAsciiFields();
+}

@@ -1,0 +1,148 @@
+// Typed values and the two records that store them: the value of one field
+// (FIELDVALUE) and the numbered list of values of a table column
+// (COLUMNVALUE).
+#include "readit/values.h"
+
+#include <iterator>
+
+#include "readit/datalines.h"
+#include "readit/readers.h"
+#include "vedavad/elements.h"
+#include "vedavad/functions.h"
+#include "vedavad/names.h"
+#include "vedavad/objcode.h"
+#include "vedavad/output.h"
+#include "vedavad/scan.h"
+
+namespace {
+
+// Name of every data-type code; null for the codes that are not data types.
+// The codes are those of the constant elements of object code.
+constexpr const char* kDataTypeNames[] = {
+    nullptr, nullptr, nullptr,  nullptr, nullptr,   nullptr,     nullptr, nullptr,  // 0-7
+    nullptr, nullptr, nullptr,  nullptr, nullptr,   nullptr,     nullptr, nullptr,  // 8-15
+    nullptr, nullptr, nullptr,  nullptr, nullptr,   nullptr,     nullptr, nullptr,  // 16-23
+    nullptr, nullptr, "Number", "Text",  "Logical", "Error",     nullptr, nullptr,  // 24-31
+    nullptr, nullptr, nullptr,  nullptr, nullptr,   "Otherwise", nullptr, "Event",  // 32-39
+};
+
+const char* szDataTypeName(U1 u1DataType) {
+    return u1DataType < std::size(kDataTypeNames) ? kDataTypeNames[u1DataType] : nullptr;
+}
+
+// Text of every error code of an Error value; code 0 has none.
+constexpr const char* kErrorValueTexts[] = {
+    nullptr, "#DIV/0! (obsolete)", "#REF! (obsolete)", "#VALUE! (obsolete)",
+    "NA",    "#NAME? (obsolete)",  "#NUM! (obsolete)", "#NULL! (obsolete)",
+    "ERR",
+};
+
+const char* szErrorValueText(U1 u1Code) {
+    return u1Code < std::size(kErrorValueTexts) ? kErrorValueTexts[u1Code] : nullptr;
+}
+
+// Where a value came from: the two low bits of the ValueSource byte.
+constexpr const char* kValueSourceNames[] = {"User", "Circular", "Link", "Tree"};
+constexpr U1 kValueSourceMask = 0x03;
+constexpr U1 kValueClearable = 0x80;
+
+// The payload lines of a value, which differ only in their depth between a
+// stored value and an expected value. The EventValue line is six deep in both.
+struct PayloadLines {
+    const char* szNumber;
+    const char* szText;
+    const char* szLogical;
+    const char* szError;
+};
+
+constexpr PayloadLines kStoredPayloadLines = {
+    "    Number:  :%s:\n",
+    "    Text:  :%s:\n",
+    "    LogicalValue:  %u -- %s\n",
+    "    ErrorValue:  %u -- ",
+};
+
+constexpr PayloadLines kExpectedPayloadLines = {
+    "      Number:  :%s:\n",
+    "      Text:  :%s:\n",
+    "      LogicalValue:  %u -- %s\n",
+    "      ErrorValue:  %u -- ",
+};
+
+void ReadErrorPayload(const char* szLine) {
+    U1 u1Code = U1IN();
+    Print("ad", szLine, u1Code);
+    const char* szText = szErrorValueText(u1Code);
+    if (szText == nullptr) {
+        Print("ad", "\n");
+        ErrExit("Unrecognized ErrorValue");
+    }
+    Print("ad", "%s", szText);
+    Print("ad", "\n");
+}
+
+// The DataType byte and its payload.
+void ReadDataValue(const PayloadLines& lines) {
+    U1 u1DataType = U1IN();
+    const char* szTypeName = szDataTypeName(u1DataType);
+    if (szTypeName == nullptr) ErrExit("Unknown DataType -- %u", u1DataType);
+    Print("ad", "    DataType:  %u -- %s\n", u1DataType, szTypeName);
+    switch (u1DataType) {
+        case NUMBER:
+            ReadStringLine(lines.szNumber);
+            break;
+        case TEXT:
+            ReadStringLine(lines.szText);
+            break;
+        case LOGICAL: {
+            U1 u1Logical = U1IN();
+            Print("ad", lines.szLogical, u1Logical, u1Logical != 0 ? "Yes" : "No");
+            break;
+        }
+        case ERROR:
+            ReadErrorPayload(lines.szError);
+            break;
+        case OTHERWISE:
+            break;
+        case EVENT: {
+            U2 u2Event = U2IN();
+            Print("ad", "      EventValue:  %u -- %s\n", u2Event, szEventIdToString(u2Event));
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void ReadValue() {
+    U1 u1ValueSource = U1IN();
+    const char* szClearable = (u1ValueSource & kValueClearable) != 0 ? "(Clearable)" : "";
+    Print("ad", "    ValueSource:  %u -- %s %s\n", u1ValueSource,
+          kValueSourceNames[u1ValueSource & kValueSourceMask], szClearable);
+    ReadDataValue(kStoredPayloadLines);
+}
+
+void ReadExpectedValue() {
+    ReadDataValue(kExpectedPayloadLines);
+}
+
+void ReadFieldValue(FilePos, U4 u4RecordLength) {
+    PrintRecordTitle("FIELDVALUE record");
+    PrintRecordLength(u4RecordLength);
+    ReadCheckedFieldId();
+    ReadValue();
+}
+
+void ReadColumnValue(FilePos, U4 u4RecordLength) {
+    PrintRecordTitle("COLUMNVALUE record");
+    PrintRecordLength(u4RecordLength);
+    ReadCheckedFieldId();
+    U2 u2DataCount = U2IN();
+    Print("ad", "    DataCount:  %u\n", u2DataCount);
+    for (unsigned i = 1; i <= u2DataCount; ++i) {
+        Print("ad", "    ----------  Data value %u  ----------\n", i);
+        U2 u2Index = U2IN();
+        Print("ad", "    Index:  %u\n", u2Index);
+        ReadValue();
+    }
+}

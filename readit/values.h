@@ -1,0 +1,12 @@
+// Typed values: the stored values of fields and columns, and the expected
+// values of fields, which share the data types and payloads of the constant
+// elements of object code.
+#pragma once
+
+// Reads one typed value (ValueSource byte, DataType byte, payload) and prints
+// it; payload lines are four blanks deep.
+void ReadValue();
+
+// Reads one expected value (DataType byte and payload, no ValueSource) and
+// prints it; payload lines are six blanks deep.
+void ReadExpectedValue();
