@@ -4,6 +4,7 @@
 void AddNameRecords(zrn::ZrnBuilder& file) {
     file.EmptyPassword()
         .FormNames({"Order", "Customer"})
-        .FieldNames({"Customer Name", "Quantity", "Unit Price", "Total", "Ship Date", "Paid"})
+        .FieldNames({"Customer Name", "Quantity", "Unit Price", "Total", "Ship Date", "Paid",
+                     "Owner's Note"})
         .FontNames({{"Arial", 10, 0}, {"Times New Roman", 12, 1}, {"Courier", 9, 6}});
 }

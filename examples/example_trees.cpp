@@ -8,7 +8,7 @@ using namespace zrn;
 namespace {
 
 // Fields and forms of the example's names records.
-enum : unsigned { kCustomerName = 1, kQuantity, kUnitPrice, kTotal, kShipDate, kPaid };
+enum : unsigned { kCustomerName = 1, kQuantity, kUnitPrice, kTotal, kShipDate, kPaid, kOwnersNote };
 enum : unsigned { kOrderForm = 1 };
 
 // Function identifiers used below.
@@ -83,10 +83,12 @@ Bytes OrderFormEventTree() {
 // An item: a click fills in the total and the ship date.
 Bytes ItemEventTree() {
     return Tree({
-        ConclusionNode(0, Code({Event(kClick)}),
-                       Code({Reference(kTotal), Name(kQuantity), Name(kUnitPrice), Op(Multiply),
-                             Function(kAssign, 2), Op(EndOfLine), Reference(kShipDate),
-                             Function(kToday, 0), Number("7"), Op(Add), Function(kAssign, 2)})),
+        ConclusionNode(
+            0, Code({Event(kClick)}),
+            Code({Reference(kTotal), Name(kQuantity), Name(kUnitPrice), Op(Multiply),
+                  Function(kAssign, 2), Op(EndOfLine), Reference(kShipDate), Function(kToday, 0),
+                  Number("7"), Op(Add), Function(kAssign, 2), Op(EndOfLine), Reference(kOwnersNote),
+                  Name(kCustomerName), Function(kAssign, 2)})),
         EventNode(kHasChild, Code({})),
     });
 }

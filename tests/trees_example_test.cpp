@@ -28,11 +28,14 @@ TEST_F(TreesExampleTest, ShowsEveryTreeRecordAndItsExpressions) {
              "        FieldId:  0 (Yes/No Branch Node)",
              "            ADDIN LOGPAYMENT(), argument count = 1:",
              "            Then @IF(Quantity>5,\"big\",\"small\")&@FORMSELECT(\"Customer\")",
-             "@ASSIGN(Ship Date,@TODAY+7)",
              "Warning:  Unrecognized function @FUNCTION20() used 1 time",
          }) {
         EXPECT_EQ(CountLines(result.output, line), 1) << line;
     }
+    // The middle line of the item's conclusion, in its dump and in its tree;
+    // the last line names a field that needs apostrophes.
+    EXPECT_EQ(CountLines(result.output, "@ASSIGN(Ship Date,@TODAY+7)"), 2);
+    EXPECT_EQ(CountLines(result.output, "@ASSIGN('Owner''s Note',Customer Name):"), 1);
     // A text alone on its line keeps its leading apostrophe only.
     EXPECT_EQ(CountLines(result.output, "        Conclusion: :'Payment received"), 1);
 }
