@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "vedavad/format.h"
 #include "vedavad/options.h"
 #include "vedavad/startup.h"
 
@@ -25,21 +26,7 @@ void FlushIfFull() {
 
 // Appends the formatted text straight into the sink's buffer.
 void AppendFormatted(const char* pszFormat, va_list args) {
-    char sLocal[512];
-    va_list copy;
-    va_copy(copy, args);
-    int iLength = std::vsnprintf(sLocal, sizeof sLocal, pszFormat, copy);
-    va_end(copy);
-    if (iLength < 0) return;
-    std::string& out = pCaptureF != nullptr ? *pCaptureF : sinkBufferF;
-    if (static_cast<std::size_t>(iLength) < sizeof sLocal) {
-        out.append(sLocal, static_cast<std::size_t>(iLength));
-    } else {
-        std::size_t uOld = out.size();
-        out.resize(uOld + static_cast<std::size_t>(iLength) + 1);
-        std::vsnprintf(out.data() + uOld, static_cast<std::size_t>(iLength) + 1, pszFormat, args);
-        out.resize(uOld + static_cast<std::size_t>(iLength));
-    }
+    AppendPrintf(pCaptureF != nullptr ? *pCaptureF : sinkBufferF, pszFormat, args);
     FlushIfFull();
 }
 
