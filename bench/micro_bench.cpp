@@ -1,6 +1,7 @@
 // Micro-benchmarks of the hot paths: element reads, Print with its category
 // off, and a whole plain check of a small file.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
@@ -51,6 +52,23 @@ void BM_PrintCategoryOff(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_PrintCategoryOff);
+
+void BM_PrintCategoryOn(benchmark::State& state) {
+    ResetOptions();
+    bOptSmallA = 1;
+    SettleCategories();
+    OutputToDescriptor(::open("/dev/null", O_WRONLY));
+    for (auto _ : state) {
+        Print("ad", "    x Loc:  %u\n", 12U);
+        Print("ad", "    Text:  :%s:\n", "some text");
+        Print("ad", "        Table Field Name:  :QTY\n");
+    }
+    FlushOutput();
+    OutputToDescriptor(1);
+    ResetOptions();
+    state.SetItemsProcessed(state.iterations() * 3);
+}
+BENCHMARK(BM_PrintCategoryOn);
 
 void BM_PlainCheckOfNames(benchmark::State& state) {
     std::vector<std::string> names(5000, "A field name of some length");

@@ -1,6 +1,6 @@
-// The report formatter. A format is first checked for conversions it knows;
-// a format with any other goes to vsnprintf whole, so the two never mix
-// within one line.
+// The report formatter. A format with a conversion it does not know goes to
+// vsnprintf whole (what was written of it is taken back), so the two never
+// mix within one line.
 #include "vedavad/format.h"
 
 #include <cstdio>
@@ -84,35 +84,29 @@ const char* ParseSpec(const char* p, Spec& spec) {
     }
 }
 
-bool bAllConversionsKnown(const char* p) {
-    while ((p = std::strchr(p, '%')) != nullptr) {
-        Spec spec;
-        p = ParseSpec(p + 1, spec);
-        if (p == nullptr) return false;
-    }
-    return true;
-}
-
-void Pad(std::string& out, int iCount, char c) {
-    if (iCount > 0) out.append(static_cast<std::size_t>(iCount), c);
+void Pad(ReportBuffer& out, int iCount, char c) {
+    if (iCount <= 0) return;
+    std::memset(out.Room(static_cast<std::size_t>(iCount)), c, static_cast<std::size_t>(iCount));
+    out.Commit(static_cast<std::size_t>(iCount));
 }
 
 // Writes a field of text with its padding.
-void AppendField(std::string& out, const Spec& spec, const char* pText, std::size_t uLength) {
+void AppendField(ReportBuffer& out, const Spec& spec, const char* pText, std::size_t uLength) {
     int iPad = spec.iWidth - static_cast<int>(uLength);
     if (!spec.bLeft) Pad(out, iPad, ' ');
-    out.append(pText, uLength);
+    out.Append(pText, uLength);
     if (spec.bLeft) Pad(out, iPad, ' ');
 }
 
-void AppendInteger(std::string& out, const Spec& spec, unsigned long long uValue, bool bNegative) {
+void AppendInteger(ReportBuffer& out, const Spec& spec, unsigned long long uValue, bool bNegative) {
     const bool bHex = spec.cConversion == 'x' || spec.cConversion == 'X';
     const char* szDigits = spec.cConversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     char sDigits[24];
     int iDigits = 0;
     if (!(uValue == 0 && spec.iPrecision == 0)) {
         do {
-            sDigits[iDigits++] = bHex ? szDigits[uValue & 0xF] : static_cast<char>('0' + uValue % 10);
+            sDigits[iDigits++] =
+                bHex ? szDigits[uValue & 0xF] : static_cast<char>('0' + uValue % 10);
             uValue = bHex ? uValue >> 4 : uValue / 10;
         } while (uValue != 0);
     }
@@ -135,16 +129,18 @@ void AppendInteger(std::string& out, const Spec& spec, unsigned long long uValue
         iPad = 0;
     }
     if (!spec.bLeft) Pad(out, iPad, ' ');
-    out.append(szPrefix, static_cast<std::size_t>(iPrefix));
+    out.Append(szPrefix, static_cast<std::size_t>(iPrefix));
     Pad(out, iZeros, '0');
-    while (iDigits > 0) out.push_back(sDigits[--iDigits]);
+    char* pOut = out.Room(static_cast<std::size_t>(iDigits));
+    for (int i = 0; i < iDigits; ++i) pOut[i] = sDigits[iDigits - 1 - i];
+    out.Commit(static_cast<std::size_t>(iDigits));
     if (spec.bLeft) Pad(out, iPad, ' ');
 }
 
-void AppendConversion(std::string& out, const Spec& spec, va_list& args) {
+void AppendConversion(ReportBuffer& out, const Spec& spec, va_list& args) {
     switch (spec.cConversion) {
         case '%':
-            out.push_back('%');
+            out.Append("%", 1);
             return;
         case 'c': {
             char c = static_cast<char>(va_arg(args, int));
@@ -164,27 +160,52 @@ void AppendConversion(std::string& out, const Spec& spec, va_list& args) {
         case 'i': {
             long long lValue;
             switch (spec.iLength) {
-                case 1: lValue = va_arg(args, long); break;
-                case 2: lValue = va_arg(args, long long); break;
-                case 3: lValue = static_cast<long long>(va_arg(args, std::size_t)); break;
-                case -1: lValue = static_cast<short>(va_arg(args, int)); break;
-                case -2: lValue = static_cast<signed char>(va_arg(args, int)); break;
-                default: lValue = va_arg(args, int); break;
+                case 1:
+                    lValue = va_arg(args, long);
+                    break;
+                case 2:
+                    lValue = va_arg(args, long long);
+                    break;
+                case 3:
+                    lValue = static_cast<long long>(va_arg(args, std::size_t));
+                    break;
+                case -1:
+                    lValue = static_cast<short>(va_arg(args, int));
+                    break;
+                case -2:
+                    lValue = static_cast<signed char>(va_arg(args, int));
+                    break;
+                default:
+                    lValue = va_arg(args, int);
+                    break;
             }
-            unsigned long long uMagnitude = lValue < 0 ? 0ULL - static_cast<unsigned long long>(lValue)
-                                                       : static_cast<unsigned long long>(lValue);
+            unsigned long long uMagnitude = lValue < 0
+                                                ? 0ULL - static_cast<unsigned long long>(lValue)
+                                                : static_cast<unsigned long long>(lValue);
             AppendInteger(out, spec, uMagnitude, lValue < 0);
             return;
         }
         default: {
             unsigned long long uValue;
             switch (spec.iLength) {
-                case 1: uValue = va_arg(args, unsigned long); break;
-                case 2: uValue = va_arg(args, unsigned long long); break;
-                case 3: uValue = va_arg(args, std::size_t); break;
-                case -1: uValue = static_cast<unsigned short>(va_arg(args, unsigned)); break;
-                case -2: uValue = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-                default: uValue = va_arg(args, unsigned); break;
+                case 1:
+                    uValue = va_arg(args, unsigned long);
+                    break;
+                case 2:
+                    uValue = va_arg(args, unsigned long long);
+                    break;
+                case 3:
+                    uValue = va_arg(args, std::size_t);
+                    break;
+                case -1:
+                    uValue = static_cast<unsigned short>(va_arg(args, unsigned));
+                    break;
+                case -2:
+                    uValue = static_cast<unsigned char>(va_arg(args, unsigned));
+                    break;
+                default:
+                    uValue = va_arg(args, unsigned);
+                    break;
             }
             AppendInteger(out, spec, uValue, false);
             return;
@@ -192,43 +213,59 @@ void AppendConversion(std::string& out, const Spec& spec, va_list& args) {
     }
 }
 
-void AppendWithLibrary(std::string& out, const char* pszFormat, va_list args) {
-    char sLocal[512];
+void AppendWithLibrary(ReportBuffer& out, const char* pszFormat, va_list args) {
+    constexpr std::size_t kFirstTry = 512;
     va_list copy;
     va_copy(copy, args);
-    int iLength = std::vsnprintf(sLocal, sizeof sLocal, pszFormat, copy);
+    int iLength = std::vsnprintf(out.Room(kFirstTry), kFirstTry, pszFormat, copy);
     va_end(copy);
     if (iLength < 0) return;
-    if (static_cast<std::size_t>(iLength) < sizeof sLocal) {
-        out.append(sLocal, static_cast<std::size_t>(iLength));
-        return;
-    }
-    std::size_t uOld = out.size();
-    out.resize(uOld + static_cast<std::size_t>(iLength) + 1);
-    std::vsnprintf(out.data() + uOld, static_cast<std::size_t>(iLength) + 1, pszFormat, args);
-    out.resize(uOld + static_cast<std::size_t>(iLength));
+    std::size_t uLength = static_cast<std::size_t>(iLength);
+    if (uLength >= kFirstTry) std::vsnprintf(out.Room(uLength + 1), uLength + 1, pszFormat, args);
+    out.Commit(uLength);
 }
 
 }  // namespace
 
-void AppendPrintf(std::string& out, const char* pszFormat, va_list args) {
-    if (!bAllConversionsKnown(pszFormat)) {
-        AppendWithLibrary(out, pszFormat, args);
-        return;
-    }
+void ReportBuffer::Grow(std::size_t uCount) {
+    std::size_t uCapacity = uCapacity_ < 4096 ? 4096 : uCapacity_;
+    while (uCapacity - uSize_ < uCount) uCapacity *= 2;
+    std::unique_ptr<char[]> pData(new char[uCapacity]);
+    if (uSize_ > 0) std::memcpy(pData.get(), pData_.get(), uSize_);
+    pData_ = std::move(pData);
+    uCapacity_ = uCapacity;
+}
+
+void AppendPrintf(ReportBuffer& out, const char* pszFormat, va_list args) {
+    const std::size_t uStart = out.size();
     va_list ap;
     va_copy(ap, args);
     const char* p = pszFormat;
+    const char* pEnd = pszFormat + std::strlen(pszFormat);
     for (;;) {
-        const char* pPercent = std::strchr(p, '%');
-        if (pPercent == nullptr) {
-            out.append(p);
+        const char* q =
+            static_cast<const char*>(std::memchr(p, '%', static_cast<std::size_t>(pEnd - p)));
+        if (q == nullptr) {
+            out.Append(p, static_cast<std::size_t>(pEnd - p));
             break;
         }
-        out.append(p, static_cast<std::size_t>(pPercent - p));
+        out.Append(p, static_cast<std::size_t>(q - p));
         Spec spec;
-        p = ParseSpec(pPercent + 1, spec);
+        p = ParseSpec(q + 1, spec);
+        if (p == nullptr) {
+            // Not one of ours: the whole line goes to the library instead.
+            out.Truncate(uStart);
+            va_end(ap);
+            AppendWithLibrary(out, pszFormat, args);
+            return;
+        }
         AppendConversion(out, spec, ap);
     }
     va_end(ap);
+}
+
+void AppendPrintf(std::string& out, const char* pszFormat, va_list args) {
+    ReportBuffer buffer;
+    AppendPrintf(buffer, pszFormat, args);
+    out.append(buffer.view());
 }

@@ -5,7 +5,39 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
-// Appends the formatted text to out; the same bytes vsnprintf would write.
+// A growable run of bytes written in place: Room hands out space, Commit
+// keeps what was written into it.
+class ReportBuffer {
+  public:
+    char* Room(std::size_t uCount) {
+        if (uCapacity_ - uSize_ < uCount) Grow(uCount);
+        return pData_.get() + uSize_;
+    }
+    void Commit(std::size_t uCount) { uSize_ += uCount; }
+    void Append(const char* p, std::size_t uCount) {
+        std::memcpy(Room(uCount), p, uCount);
+        uSize_ += uCount;
+    }
+    void Truncate(std::size_t uSize) { uSize_ = uSize; }
+    void Clear() { uSize_ = 0; }
+    std::size_t size() const { return uSize_; }
+    const char* data() const { return pData_.get(); }
+    std::string_view view() const { return {pData_.get(), uSize_}; }
+
+  private:
+    void Grow(std::size_t uCount);
+
+    std::unique_ptr<char[]> pData_;
+    std::size_t uSize_ = 0;
+    std::size_t uCapacity_ = 0;
+};
+
+// Appends the formatted text; the same bytes vsnprintf would write.
+void AppendPrintf(ReportBuffer& out, const char* pszFormat, va_list args);
 void AppendPrintf(std::string& out, const char* pszFormat, va_list args);

@@ -15,18 +15,20 @@ namespace {
 
 constexpr std::size_t kSinkFlushSize = 64 * 1024;
 
-std::string sinkBufferF;
+ReportBuffer sinkBufferF;
 std::string* pCaptureF = nullptr;
 int iSinkFdF = 1;
 bool bSinkIsTerminalF = false;
 
+// A captured report is handed over at once, so that it is complete at every
+// moment; a report to a descriptor is written in large blocks.
 void FlushIfFull() {
-    if (pCaptureF == nullptr && sinkBufferF.size() >= kSinkFlushSize) FlushOutput();
+    if (pCaptureF != nullptr || sinkBufferF.size() >= kSinkFlushSize) FlushOutput();
 }
 
 // Appends the formatted text straight into the sink's buffer.
 void AppendFormatted(const char* pszFormat, va_list args) {
-    AppendPrintf(pCaptureF != nullptr ? *pCaptureF : sinkBufferF, pszFormat, args);
+    AppendPrintf(sinkBufferF, pszFormat, args);
     FlushIfFull();
 }
 
@@ -80,8 +82,7 @@ void Write(const char* pszFormat, ...) {
 }
 
 void WriteText(std::string_view text) {
-    std::string& out = pCaptureF != nullptr ? *pCaptureF : sinkBufferF;
-    out.append(text);
+    sinkBufferF.Append(text.data(), text.size());
     FlushIfFull();
 }
 
@@ -89,17 +90,21 @@ void OutputToDescriptor(int fd) {
     pCaptureF = nullptr;
     iSinkFdF = fd;
     bSinkIsTerminalF = ::isatty(fd) == 1;
-    sinkBufferF.clear();
-    sinkBufferF.reserve(kSinkFlushSize + 4096);
+    sinkBufferF.Clear();
+    sinkBufferF.Room(kSinkFlushSize + 4096);
 }
 
 void OutputToString(std::string* pCapture) {
     pCaptureF = pCapture;
-    sinkBufferF.clear();
+    sinkBufferF.Clear();
 }
 
 void FlushOutput() {
-    if (pCaptureF != nullptr) return;
+    if (pCaptureF != nullptr) {
+        pCaptureF->append(sinkBufferF.view());
+        sinkBufferF.Clear();
+        return;
+    }
     const char* p = sinkBufferF.data();
     std::size_t uLeft = sinkBufferF.size();
     while (uLeft > 0) {
@@ -111,7 +116,7 @@ void FlushOutput() {
         p += iWritten;
         uLeft -= static_cast<std::size_t>(iWritten);
     }
-    sinkBufferF.clear();
+    sinkBufferF.Clear();
 }
 
 bool bOutputIsTerminal() {
