@@ -1,9 +1,12 @@
 // The byte dump: offset, hexadecimal value and printable character of every
-// byte of the file. Nothing is interpreted. Lines are formatted by hand into
-// a block, byte for byte what "%6lX  %0.2X", "  '%c'" and "\n" would print.
+// byte of the file. Nothing is interpreted. The lines are built in place,
+// byte for byte what "%6lX  %0.2X", "  '%c'" and "\n" would print: the
+// offset is kept as hexadecimal digits and counted up, and the rest of each
+// line comes from a table of the 256 byte values.
 #include "vedavad/bytedump.h"
 
-#include <string>
+#include <array>
+#include <cstring>
 
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
@@ -12,50 +15,93 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr unsigned kDumpBlock = 16 * 1024;
+constexpr std::size_t kLongestLine = 32;
 
-// "%6llX": upper-case hexadecimal, right-aligned in six columns, wider when
-// the offset needs more digits.
-void AppendOffset(std::string& line, unsigned long long lPosition) {
-    char sDigits[16];
-    int iDigits = 0;
-    do {
-        sDigits[iDigits++] = kHexDigits[lPosition & 0xF];
-        lPosition >>= 4;
-    } while (lPosition != 0);
-    for (int i = iDigits; i < 6; ++i) line.push_back(' ');
-    while (iDigits > 0) line.push_back(sDigits[--iDigits]);
-}
+// What follows the offset on the line of each byte value: two blanks, the
+// two digits, the character column for printable bytes, the newline.
+struct ByteText {
+    char sText[12];
+    unsigned char uLength;
+};
 
-void AppendByteLine(std::string& out, unsigned long long lPosition, unsigned char cTarget) {
-    AppendOffset(out, lPosition);
-    out.append("  ");
-    out.push_back(kHexDigits[cTarget >> 4]);
-    out.push_back(kHexDigits[cTarget & 0xF]);
-    if (cTarget >= 32 && cTarget <= 126) {
-        out.append("  '");
-        out.push_back(static_cast<char>(cTarget));
-        out.push_back('\'');
+constexpr std::array<ByteText, 256> MakeByteTexts() {
+    std::array<ByteText, 256> texts{};
+    for (unsigned c = 0; c < 256; ++c) {
+        ByteText& t = texts[c];
+        unsigned n = 0;
+        t.sText[n++] = ' ';
+        t.sText[n++] = ' ';
+        t.sText[n++] = kHexDigits[c >> 4];
+        t.sText[n++] = kHexDigits[c & 0xF];
+        if (c >= 32 && c <= 126) {
+            t.sText[n++] = ' ';
+            t.sText[n++] = ' ';
+            t.sText[n++] = '\'';
+            t.sText[n++] = static_cast<char>(c);
+            t.sText[n++] = '\'';
+        }
+        t.sText[n++] = '\n';
+        t.uLength = static_cast<unsigned char>(n);
     }
-    out.push_back('\n');
+    return texts;
 }
+
+constexpr std::array<ByteText, 256> kByteTexts = MakeByteTexts();
+
+// The offset column: right-aligned in six columns, wider when the offset
+// needs more digits. sColumn holds the column as printed.
+class OffsetColumn {
+  public:
+    OffsetColumn() {
+        std::memset(sColumn_, ' ', sizeof sColumn_);
+        sColumn_[kWidth - 1] = '0';
+    }
+    const char* text() const { return sColumn_ + kWidth - uShown_; }
+    std::size_t length() const { return uShown_; }
+    void Next() {
+        for (std::size_t i = kWidth; i-- > 0;) {
+            char& c = sColumn_[i];
+            if (c == ' ') {
+                c = '1';
+                if (kWidth - i > uShown_) uShown_ = kWidth - i;
+                return;
+            }
+            if (c == 'F') {
+                c = '0';
+                continue;
+            }
+            c = c == '9' ? 'A' : static_cast<char>(c + 1);
+            return;
+        }
+    }
+
+  private:
+    static constexpr std::size_t kWidth = 16;
+    char sColumn_[kWidth];
+    std::size_t uShown_ = 6;
+};
 
 }  // namespace
 
 void PrintBinary() {
     const bool bShown = bCategoryOn("b");
-    unsigned long long lPosition = 0;
+    OffsetColumn offset;
     unsigned char sBlock[kDumpBlock];
-    std::string lines;
-    lines.reserve(kDumpBlock * 18);
     for (;;) {
         long iActual = ReadFileSome(sBlock, kDumpBlock);
         if (iActual < 0) ErrExit("File read error");
         if (iActual == 0) return;
-        if (bShown) {
-            lines.clear();
-            for (long i = 0; i < iActual; ++i) AppendByteLine(lines, lPosition + i, sBlock[i]);
-            WriteText(lines);
+        if (!bShown) continue;
+        char* pOut = OutputRoom(static_cast<std::size_t>(iActual) * kLongestLine);
+        char* p = pOut;
+        for (long i = 0; i < iActual; ++i) {
+            std::memcpy(p, offset.text(), offset.length());
+            p += offset.length();
+            const ByteText& t = kByteTexts[sBlock[i]];
+            std::memcpy(p, t.sText, sizeof t.sText);
+            p += t.uLength;
+            offset.Next();
         }
-        lPosition += static_cast<unsigned long long>(iActual);
+        OutputCommit(static_cast<std::size_t>(p - pOut));
     }
 }

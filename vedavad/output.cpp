@@ -86,6 +86,15 @@ void WriteText(std::string_view text) {
     FlushIfFull();
 }
 
+char* OutputRoom(std::size_t uCount) {
+    return sinkBufferF.Room(uCount);
+}
+
+void OutputCommit(std::size_t uCount) {
+    sinkBufferF.Commit(uCount);
+    FlushIfFull();
+}
+
 void OutputToDescriptor(int fd) {
     pCaptureF = nullptr;
     iSinkFdF = fd;

@@ -52,6 +52,11 @@ void WarningPrint(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
 void Write(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
 void WriteText(std::string_view text);
 
+// Bulk writers (the byte dump) format in place: room for uCount bytes at
+// the end of the sink, then the bytes written into it are committed.
+char* OutputRoom(std::size_t uCount);
+void OutputCommit(std::size_t uCount);
+
 // The sink. A run either writes to a file descriptor (standard output) or
 // captures everything into a string.
 void OutputToDescriptor(int fd);
