@@ -133,4 +133,6 @@ void AddLinkRecords(zrn::ZrnBuilder& file) {
     AddTableLinks(file);
     AddDdeAndAsciiLinks(file);
     AddExtendedLinks(file);
+    // A dBASE link of the newer kind, which the analyser skips by its length.
+    file.Record(32, zrn::Bytes().Str("ORDERS.DBF").U2(3));
 }

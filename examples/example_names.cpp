@@ -1,8 +1,8 @@
 // Example application: the password and the three names records.
 #include "examples/example_parts.h"
 
-void AddNameRecords(zrn::ZrnBuilder& file) {
-    file.EmptyPassword()
+void AddNameRecords(zrn::ZrnBuilder& file, const std::string& password) {
+    file.PasswordFor(password)
         .FormNames({"Order", "Customer"})
         .FieldNames({"Customer Name", "Quantity", "Unit Price", "Total", "Ship Date", "Paid",
                      "Owner's Note"})

@@ -86,7 +86,11 @@ ZrnBuilder& ZrnBuilder::FontNames(const std::vector<Font>& fonts) {
 }
 
 ZrnBuilder& ZrnBuilder::EmptyPassword() {
-    emptyPasswordCodes_.push_back(file_.size() + 6);
+    return PasswordFor("");
+}
+
+ZrnBuilder& ZrnBuilder::PasswordFor(const std::string& password) {
+    passwordCodes_.emplace_back(file_.size() + 6, password);
     return Password(0);
 }
 
@@ -105,7 +109,7 @@ ZrnBuilder& ZrnBuilder::Raw(const Bytes& bytes) {
 
 ByteVector ZrnBuilder::Build() const {
     ByteVector file = file_;
-    if (emptyPasswordCodes_.empty()) return file;
+    if (passwordCodes_.empty()) return file;
     // Find where the first FIELDNAMES record ends.
     std::size_t pos = 10;
     while (pos + 6 <= file.size()) {
@@ -115,8 +119,8 @@ ByteVector ZrnBuilder::Build() const {
         if (type == kEnd) break;
         pos += 6 + length;
         if (type == kFieldNames) {
-            std::uint16_t code = PasswordCode("", static_cast<FilePos>(pos));
-            for (std::size_t at : emptyPasswordCodes_) {
+            for (const auto& [at, password] : passwordCodes_) {
+                std::uint16_t code = PasswordCode(password.c_str(), static_cast<FilePos>(pos));
                 file[at] = code & 0xFF;
                 file[at + 1] = code >> 8;
             }

@@ -94,6 +94,8 @@ class ZrnBuilder {
     // A PASSWORD record with the code of the empty password, worked out when
     // the file is built from where the first FIELDNAMES record ends.
     ZrnBuilder& EmptyPassword();
+    // The same for a password of the user's.
+    ZrnBuilder& PasswordFor(const std::string& password);
     ZrnBuilder& Password(unsigned code);
     ZrnBuilder& End();
     // Raw bytes with no framing (a truncated record, trailing bytes).
@@ -105,7 +107,8 @@ class ZrnBuilder {
 
   private:
     ByteVector file_;
-    std::vector<std::size_t> emptyPasswordCodes_;
+    // Where a PASSWORD record's code goes, and the password it stands for.
+    std::vector<std::pair<std::size_t, std::string>> passwordCodes_;
 };
 
 // The usual start of a test file: header, names records and the password.
