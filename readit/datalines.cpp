@@ -10,7 +10,7 @@
 #include "vedavad/output.h"
 
 void ReadStringLine(const char* szFormat) {
-    std::string sText = SVIN(U2IN());
+    const std::string& sText = SVINTemp(U2IN());
     Print("ad", szFormat, sText.c_str());
 }
 

@@ -53,7 +53,7 @@ void PrintTitleAndLength(const char* szTitle, U4 u4RecordLength) {
 // Reads a string element and prints it framed by colons under its label,
 // with szIndent in front.
 void ReadStringLine(const char* szIndent, const char* szLabel) {
-    std::string szText = SVIN(U2IN());
+    const std::string& szText = SVINTemp(U2IN());
     Print("ad", "%s%s:  :%s:\n", szIndent, szLabel, szText.c_str());
 }
 

@@ -33,7 +33,7 @@ void ReadColumn(unsigned uColumn) {
 void ReadFormTable(FilePos, U4 u4RecordLength) {
     PrintRecordTitle("FORMTABLE record");
     PrintRecordLength(u4RecordLength);
-    std::string szTableName = SVIN(U2IN());
+    const std::string& szTableName = SVINTemp(U2IN());
     Print("ad", "    TableName:  :%s:\n", szTableName.c_str());
     ReadItemRectangle();
     ReadU2Line("TabLblDepth");

@@ -132,7 +132,7 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property) {
     if (property.ePayload == Payload::ePicture) {
         // The string comes first, so a string cut short by the end of the
         // file fails before anything of this property is printed.
-        std::string szPictureString = SVIN(U2IN());
+        const std::string& szPictureString = SVINTemp(U2IN());
         PrintPropertyLine(u1Property, property);
         Print("ad", "        PictureString:  :%s:\n", szPictureString.c_str());
         return;

@@ -116,16 +116,34 @@ void ReadElement(void* sTarget, unsigned uCount) {
     }
 }
 
-std::string SVIN(U2 u2Length) {
+namespace {
+
+std::string sTempStringF;
+
+// Reads a string element into sValue: the bytes, with every carriage return
+// removed; a NUL among them ends the run.
+void ReadString(std::string& sValue, U2 u2Length) {
     if (u2Length > u2LongestString) u2LongestString = u2Length;
     if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
-    std::string sValue(u2Length, '\0');
+    sValue.resize(u2Length);
     ReadElement(sValue.data(), u2Length);
     if (std::memchr(sValue.data(), '\0', sValue.size()) != nullptr) ErrExit("NULL in string");
     if (std::memchr(sValue.data(), '\r', sValue.size()) != nullptr) {
         sValue.erase(std::remove(sValue.begin(), sValue.end(), '\r'), sValue.end());
     }
+}
+
+}  // namespace
+
+std::string SVIN(U2 u2Length) {
+    std::string sValue;
+    ReadString(sValue, u2Length);
     return sValue;
+}
+
+const std::string& SVINTemp(U2 u2Length) {
+    ReadString(sTempStringF, u2Length);
+    return sTempStringF;
 }
 
 std::vector<U1> BININ(U2 u2Length) {

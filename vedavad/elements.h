@@ -72,6 +72,9 @@ inline U4 U4IN() {
 }
 
 std::string SVIN(U2 u2Length);
+// The same read into a buffer of the element reads, for a string that is only
+// printed: valid until the next SVINTemp, and no allocation per string.
+const std::string& SVINTemp(U2 u2Length);
 std::vector<U1> BININ(U2 u2Length);
 void SKIPIN(U4 u4Skip);
 
