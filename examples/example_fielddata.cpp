@@ -4,15 +4,7 @@
 
 namespace {
 
-// Field ids of the example's FIELDNAMES record.
-enum : unsigned {
-    kCustomerName = 1,
-    kQuantity = 2,
-    kUnitPrice = 3,
-    kTotal = 4,
-    kShipDate = 5,
-    kPaid = 6
-};
+using namespace example;
 
 }  // namespace
 

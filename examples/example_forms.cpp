@@ -8,17 +8,7 @@ namespace {
 
 using namespace zrn;
 
-// Field, form and font identifiers of the example's names records.
-enum FieldId : unsigned {
-    kCustomerName = 1,
-    kQuantity = 2,
-    kUnitPrice = 3,
-    kTotal = 4,
-    kShipDate = 5,
-    kPaid = 6
-};
-enum FormId : unsigned { kOrderForm = 1, kCustomerForm = 2 };
-enum FontId : unsigned { kArial = 1, kTimesNewRoman = 2, kCourier = 3 };
+using namespace example;
 
 // The sixteen colours of the standard palette.
 const std::vector<Rgb> kPalette = {

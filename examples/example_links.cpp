@@ -2,55 +2,28 @@
 // and the extended link records with their filters and virtual fields.
 #include "examples/example_parts.h"
 #include "tests/support/link_builder.h"
+#include "tests/support/objcode_builder.h"
 
 namespace {
 
-// Field ids of the example's FIELDNAMES record.
-enum : unsigned {
-    kCustomerName = 1,
-    kQuantity = 2,
-    kUnitPrice = 3,
-    kTotal = 4,
-    kShipDate = 5,
-    kPaid = 6
-};
-
-// Object-code elements of the example's expressions.
-zrn::Bytes& Name(zrn::Bytes& code, unsigned field) {
-    return code.U1(24).U2(field);
-}
-zrn::Bytes& Number(zrn::Bytes& code, const std::string& number) {
-    return code.U1(26).Str(number);
-}
-zrn::Bytes& Text(zrn::Bytes& code, const std::string& text) {
-    return code.U1(27).Str(text);
-}
-constexpr unsigned kMultiply = 4;
-constexpr unsigned kEqual = 9;
-constexpr unsigned kGreater = 11;
+using namespace example;
 
 // Quantity > 10
 zrn::Bytes LargeOrders() {
-    zrn::Bytes code;
-    Name(code, kQuantity);
-    Number(code, "10");
-    return code.U1(kGreater);
+    using namespace zrn;
+    return Elements({Name(kQuantity), Number("10"), Op(Greater)});
 }
 
 // Paid = "Y"
 zrn::Bytes PaidOrders() {
-    zrn::Bytes code;
-    Name(code, kPaid);
-    Text(code, "Y");
-    return code.U1(kEqual);
+    using namespace zrn;
+    return Elements({Name(kPaid), Text("Y"), Op(Equal)});
 }
 
 // Quantity * Unit Price
 zrn::Bytes LineTotal() {
-    zrn::Bytes code;
-    Name(code, kQuantity);
-    Name(code, kUnitPrice);
-    return code.U1(kMultiply);
+    using namespace zrn;
+    return Elements({Name(kQuantity), Name(kUnitPrice), Op(Multiply)});
 }
 
 void AddTableLinks(zrn::ZrnBuilder& file) {

@@ -3,6 +3,21 @@
 
 #include "tests/support/zrn_builder.h"
 
+// Identifiers of the example's names records, shared by every part.
+namespace example {
+enum FieldId : unsigned {
+    kCustomerName = 1,
+    kQuantity,
+    kUnitPrice,
+    kTotal,
+    kShipDate,
+    kPaid,
+    kOwnersNote,
+};
+enum FormId : unsigned { kOrderForm = 1, kCustomerForm = 2 };
+enum FontId : unsigned { kArial = 1, kTimesNewRoman = 2, kCourier = 3 };
+}  // namespace example
+
 // The password record (for the password given, empty by default) and the
 // form, field and font names.
 void AddNameRecords(zrn::ZrnBuilder& file, const std::string& password = "");

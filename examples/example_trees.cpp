@@ -7,9 +7,7 @@ using namespace zrn;
 
 namespace {
 
-// Fields and forms of the example's names records.
-enum : unsigned { kCustomerName = 1, kQuantity, kUnitPrice, kTotal, kShipDate, kPaid, kOwnersNote };
-enum : unsigned { kOrderForm = 1 };
+using namespace example;
 
 // Function identifiers used below.
 enum : unsigned {

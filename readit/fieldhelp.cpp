@@ -8,15 +8,13 @@
 #include "vedavad/scan.h"
 
 void ReadFieldHelp(FilePos, U4 u4RecordLength) {
-    PrintRecordTitle("FIELDHELP record");
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading("FIELDHELP record", u4RecordLength);
     ReadCheckedFieldId();
     ReadStringLine("    HelpText:  :%s:\n");
 }
 
 void ReadFieldExpect(FilePos, U4 u4RecordLength) {
-    PrintRecordTitle("FIELDEXPECT record");
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading("FIELDEXPECT record", u4RecordLength);
     ReadCheckedFieldId();
     U2 u2NumberOfValues = U2IN();
     Print("ad", "    NumberOfValues:  %u\n", u2NumberOfValues);

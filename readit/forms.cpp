@@ -45,11 +45,6 @@ void PrintSpacedRecordLength(U4 u4RecordLength) {
     Print("al", "    Record Length:  %lu\n", static_cast<unsigned long>(u4RecordLength));
 }
 
-void PrintTitleAndLength(const char* szTitle, U4 u4RecordLength) {
-    PrintRecordTitle(szTitle);
-    PrintRecordLength(u4RecordLength);
-}
-
 // Reads a string element and prints it framed by colons under its label,
 // with szIndent in front.
 void ReadStringLine(const char* szIndent, const char* szLabel) {
@@ -105,7 +100,7 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip) {
 
 // FORMPATTERN and FORMOVAL share their body.
 void ReadPatternBody(const char* szTitle, U4 u4RecordLength) {
-    PrintTitleAndLength(szTitle, u4RecordLength);
+    PrintRecordHeading(szTitle, u4RecordLength);
     ReadItemRectangle();
     U1 u1Pattern = U1IN();
     const char* szPattern = szCodeName(kPatternNames, u1Pattern);
@@ -155,14 +150,14 @@ void ReadFormField(FilePos, U4 u4RecordLength) {
 }
 
 void ReadFormText(FilePos, U4 u4RecordLength) {
-    PrintTitleAndLength("FORMTEXT record", u4RecordLength);
+    PrintRecordHeading("FORMTEXT record", u4RecordLength);
     ReadStringLine("    ", "Text");
     ReadItemRectangle();
     ReadItemProperties();
 }
 
 void ReadFormPicture(FilePos, U4 u4RecordLength) {
-    PrintTitleAndLength("FORMPICTURE record", u4RecordLength);
+    PrintRecordHeading("FORMPICTURE record", u4RecordLength);
     ReadItemRectangle();
     for (U2 u2PictureFormat = U2IN(); u2PictureFormat != 0; u2PictureFormat = U2IN()) {
         U4 u4Skip = U4IN();
@@ -181,7 +176,7 @@ void ReadFormOval(FilePos, U4 u4RecordLength) {
 }
 
 void ReadFormLine(FilePos, U4 u4RecordLength) {
-    PrintTitleAndLength("FORMLINE record", u4RecordLength);
+    PrintRecordHeading("FORMLINE record", u4RecordLength);
     ReadU2Line("x BeginLoc");
     ReadU2Line("y BeginLoc");
     ReadU2Line("x EndLoc");
@@ -190,7 +185,7 @@ void ReadFormLine(FilePos, U4 u4RecordLength) {
 }
 
 void ReadColorPalette(FilePos, U4 u4RecordLength) {
-    PrintTitleAndLength("COLORPALETTE record", u4RecordLength);
+    PrintRecordHeading("COLORPALETTE record", u4RecordLength);
     for (int iLoop = 0; iLoop <= 15; ++iLoop) {
         U2 u2Red = U2IN();
         U2 u2Green = U2IN();

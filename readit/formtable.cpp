@@ -31,8 +31,7 @@ void ReadColumn(unsigned uColumn) {
 }  // namespace
 
 void ReadFormTable(FilePos, U4 u4RecordLength) {
-    PrintRecordTitle("FORMTABLE record");
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading("FORMTABLE record", u4RecordLength);
     const std::string& szTableName = SVINTemp(U2IN());
     Print("ad", "    TableName:  :%s:\n", szTableName.c_str());
     ReadItemRectangle();

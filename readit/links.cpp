@@ -64,8 +64,7 @@ constexpr FieldIdLine kImportFieldId = {"           FieldId:  %u :%s:\n",
 constexpr FieldIdLine kListFieldId = {"        FieldId:  %u :%s:\n", "        FieldId:  %u\n"};
 
 void PrintLinkHeader(const char* szTitle, U4 u4RecordLength) {
-    PrintRecordTitle(szTitle);
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading(szTitle, u4RecordLength);
 }
 
 // The pairs of a table link: the outside field's name and the application

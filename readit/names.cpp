@@ -26,14 +26,12 @@ void ReadNameTable(const char* szCountLabel, U2& u2Count, std::vector<std::strin
 }  // namespace
 
 void ReadFormNames(FilePos, U4 u4RecordLength) {
-    PrintRecordTitle("FORMNAMES record", "aphdnl");
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading("FORMNAMES record", u4RecordLength, "aphdnl");
     ReadNameTable("NumberOfForms", u2NumberOfFormsF, pFormNamesF, true);
 }
 
 void ReadFieldNames(FilePos, U4 u4RecordLength) {
-    PrintRecordTitle("FIELDNAMES record", "aphdnl");
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading("FIELDNAMES record", u4RecordLength, "aphdnl");
     ReadNameTable("NumberOfFields", u2NumberOfFieldsF, pFieldNamesF, true);
 }
 
@@ -51,8 +49,7 @@ void ReadFontNames(FilePos, U4 u4RecordLength) {
         {FONT_ITALIC, " FONT_ITALIC"},
         {FONT_BOLD, " FONT_BOLD"},
     };
-    PrintRecordTitle("FONTNAMES record", "aphdnl");
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading("FONTNAMES record", u4RecordLength, "aphdnl");
     u2NumberOfFontsF = U2IN();
     Print("ad", "    NumberOfFonts:  %u\n", u2NumberOfFontsF);
     pFontNamesF.assign(1, FontPart{});

@@ -6,8 +6,7 @@
 #include "vedavad/scan.h"
 
 void ReadPassword(FilePos, U4 u4RecordLength) {
-    PrintRecordTitle("PASSWORD record");
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading("PASSWORD record", u4RecordLength);
     U2 u2Code = U2IN();
     Print("ad", "    Code:  %u\n", u2Code);
 }

@@ -131,8 +131,7 @@ enum class TreeOwner { kField, kForm, kNone };
 // Title, length, the identifier of the owner (checked) and the tree.
 void ReadTreeRecord(const char* szTitle, U4 u4RecordLength, TreeOwner eOwner,
                     const char* szDescription1) {
-    PrintRecordTitle(szTitle);
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading(szTitle, u4RecordLength);
     const char* szDescription2 = "";
     if (eOwner == TreeOwner::kField) {
         U2 u2FieldId = U2IN();

@@ -127,15 +127,13 @@ void ReadExpectedValue() {
 }
 
 void ReadFieldValue(FilePos, U4 u4RecordLength) {
-    PrintRecordTitle("FIELDVALUE record");
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading("FIELDVALUE record", u4RecordLength);
     ReadCheckedFieldId();
     ReadValue();
 }
 
 void ReadColumnValue(FilePos, U4 u4RecordLength) {
-    PrintRecordTitle("COLUMNVALUE record");
-    PrintRecordLength(u4RecordLength);
+    PrintRecordHeading("COLUMNVALUE record", u4RecordLength);
     ReadCheckedFieldId();
     U2 u2DataCount = U2IN();
     Print("ad", "    DataCount:  %u\n", u2DataCount);

@@ -222,6 +222,11 @@ void PrintRecordLength(U4 u4RecordLength) {
     Print("al", "    RecordLength:  %lu\n", static_cast<unsigned long>(u4RecordLength));
 }
 
+void PrintRecordHeading(const char* szTitle, U4 u4RecordLength, const char* szCategory) {
+    PrintRecordTitle(szTitle, szCategory);
+    PrintRecordLength(u4RecordLength);
+}
+
 void ResetScan() {
     u2Record = 0;
     lBeginningOfRecord = 0;

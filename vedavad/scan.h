@@ -29,6 +29,8 @@ void Rotate(int x);
 // The title of a record dump and its record-length line, shared by readers.
 void PrintRecordTitle(const char* szTitle, const char* szCategory = "aphdl");
 void PrintRecordLength(U4 u4RecordLength);
+// Both: the heading of most record dumps.
+void PrintRecordHeading(const char* szTitle, U4 u4RecordLength, const char* szCategory = "aphdl");
 
 // The length check after a record: the reader must have consumed exactly
 // the body. Moves lBeginning to the start of the next record.
