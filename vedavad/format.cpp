@@ -137,7 +137,8 @@ void AppendInteger(ReportBuffer& out, const Spec& spec, unsigned long long uValu
     if (spec.bLeft) Pad(out, iPad, ' ');
 }
 
-void AppendConversion(ReportBuffer& out, const Spec& spec, va_list& args) {
+void AppendConversion(ReportBuffer& out, const Spec& spec, FormatArguments& arguments) {
+    va_list& args = arguments.list;
     switch (spec.cConversion) {
         case '%':
             out.Append("%", 1);
@@ -236,10 +237,9 @@ void ReportBuffer::Grow(std::size_t uCount) {
     uCapacity_ = uCapacity;
 }
 
-void AppendPrintf(ReportBuffer& out, const char* pszFormat, va_list args) {
+void AppendPrintf(ReportBuffer& out, const char* pszFormat, FormatArguments& args,
+                  FormatArguments& fallback) {
     const std::size_t uStart = out.size();
-    va_list ap;
-    va_copy(ap, args);
     const char* p = pszFormat;
     const char* pEnd = pszFormat + std::strlen(pszFormat);
     for (;;) {
@@ -247,7 +247,7 @@ void AppendPrintf(ReportBuffer& out, const char* pszFormat, va_list args) {
             static_cast<const char*>(std::memchr(p, '%', static_cast<std::size_t>(pEnd - p)));
         if (q == nullptr) {
             out.Append(p, static_cast<std::size_t>(pEnd - p));
-            break;
+            return;
         }
         out.Append(p, static_cast<std::size_t>(q - p));
         Spec spec;
@@ -255,17 +255,21 @@ void AppendPrintf(ReportBuffer& out, const char* pszFormat, va_list args) {
         if (p == nullptr) {
             // Not one of ours: the whole line goes to the library instead.
             out.Truncate(uStart);
-            va_end(ap);
-            AppendWithLibrary(out, pszFormat, args);
+            AppendWithLibrary(out, pszFormat, fallback.list);
             return;
         }
-        AppendConversion(out, spec, ap);
+        AppendConversion(out, spec, args);
     }
-    va_end(ap);
 }
 
 void AppendPrintf(std::string& out, const char* pszFormat, va_list args) {
     ReportBuffer buffer;
-    AppendPrintf(buffer, pszFormat, args);
+    FormatArguments consumed;
+    FormatArguments fallback;
+    va_copy(consumed.list, args);
+    va_copy(fallback.list, args);
+    AppendPrintf(buffer, pszFormat, consumed, fallback);
+    va_end(fallback.list);
+    va_end(consumed.list);
     out.append(buffer.view());
 }

@@ -38,6 +38,15 @@ class ReportBuffer {
     std::size_t uCapacity_ = 0;
 };
 
-// Appends the formatted text; the same bytes vsnprintf would write.
-void AppendPrintf(ReportBuffer& out, const char* pszFormat, va_list args);
+// Appends the formatted text; the same bytes vsnprintf would write. args is
+// consumed; fallback, a second list of the same arguments, is used only
+// when the format goes to the library. (Two lists started by the caller are
+// cheaper than a copy of a list that was just started.)
+// The lists are passed inside a struct, so that routines can hand one on
+// and consume it in turn on every platform.
+struct FormatArguments {
+    va_list list;
+};
+void AppendPrintf(ReportBuffer& out, const char* pszFormat, FormatArguments& args,
+                  FormatArguments& fallback);
 void AppendPrintf(std::string& out, const char* pszFormat, va_list args);

@@ -26,37 +26,36 @@ void FlushIfFull() {
     if (pCaptureF != nullptr || sinkBufferF.size() >= kSinkFlushSize) FlushOutput();
 }
 
-// Appends the formatted text straight into the sink's buffer.
-void AppendFormatted(const char* pszFormat, va_list args) {
-    AppendPrintf(sinkBufferF, pszFormat, args);
-    FlushIfFull();
-}
+// Formats the variable arguments of the routine it stands in straight into
+// the sink's buffer.
+#define APPEND_ARGUMENTS(pszFormat)                           \
+    do {                                                      \
+        FormatArguments args;                                 \
+        FormatArguments fallback;                             \
+        va_start(args.list, pszFormat);                       \
+        va_start(fallback.list, pszFormat);                   \
+        AppendPrintf(sinkBufferF, pszFormat, args, fallback); \
+        va_end(fallback.list);                                \
+        va_end(args.list);                                    \
+        FlushIfFull();                                        \
+    } while (0)
 
 }  // namespace
 
 void PrintFormatted(const char* pszFormat, ...) {
-    va_list args;
-    va_start(args, pszFormat);
-    AppendFormatted(pszFormat, args);
-    va_end(args);
+    APPEND_ARGUMENTS(pszFormat);
 }
 
 #if !defined(__GNUC__) || defined(__clang__)
 void Print(const char* szCategory, const char* pszFormat, ...) {
     if (!bCategoryOn(szCategory)) return;
-    va_list args;
-    va_start(args, pszFormat);
-    AppendFormatted(pszFormat, args);
-    va_end(args);
+    APPEND_ARGUMENTS(pszFormat);
 }
 #endif
 
 void WarningPrint(const char* pszFormat, ...) {
     WriteText("Warning:  ");
-    va_list args;
-    va_start(args, pszFormat);
-    AppendFormatted(pszFormat, args);
-    va_end(args);
+    APPEND_ARGUMENTS(pszFormat);
     WriteText("\n");
 }
 
@@ -66,19 +65,13 @@ void ErrExit(const char* pszFormat, ...) {
     } else {
         WriteText("Error:  ");
     }
-    va_list args;
-    va_start(args, pszFormat);
-    AppendFormatted(pszFormat, args);
-    va_end(args);
+    APPEND_ARGUMENTS(pszFormat);
     WriteText("\n");
     throw ExitProgram{1};
 }
 
 void Write(const char* pszFormat, ...) {
-    va_list args;
-    va_start(args, pszFormat);
-    AppendFormatted(pszFormat, args);
-    va_end(args);
+    APPEND_ARGUMENTS(pszFormat);
 }
 
 void WriteText(std::string_view text) {
