@@ -34,6 +34,13 @@ struct ExpressionOutcome {
     bool operator==(const ExpressionOutcome&) const = default;
 };
 
+// Newlines shown as \n, so that a description stays on one line.
+inline std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return line;
+}
+
 inline std::string Describe(const ExpressionOutcome& outcome) {
     std::ostringstream out;
     static constexpr const char* kEndings[] = {"text", "exit", "restart"};
