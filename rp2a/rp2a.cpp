@@ -196,8 +196,9 @@ const char* ElementPrefix(int iLevel, U2 u2Pointer) {
 // the one where the walk stops, in the order the look-ahead meets them.
 //
 // An element is at level 0 for one operand at most (an operand in between
-// would have a higher iSum), so all the look-aheads of one object code
-// together visit each element at most twice: the walk is linear.
+// would have a higher iSum), and each look-ahead stops once, so all the
+// look-aheads of one object code together visit no more elements than it has
+// elements and operands: the walk is linear.
 struct ElementIndex {
     U2 u2Offset;
     U1 u1Opcode;
