@@ -1,7 +1,7 @@
 // Test support: the expression text rebuilt by the plain look-ahead from
-// every operand, step by step as the reconstruction is defined. It is the
-// reference that the linear reconstruction must match on every object code,
-// well formed or not: same text, same failure, same repairs and counts.
+// every operand, step by step, as the reconstruction was first written. It
+// is the reference that the linear reconstruction must match on every object
+// code, well formed or not: same text, failure, repairs and counts.
 #pragma once
 
 #include <cstring>
