@@ -1,11 +1,15 @@
 // Micro-benchmarks of the hot paths: element reads, Print with its category
-// off, and a whole plain check of a small file.
+// off, a whole plain check of a small file, and the expression text of the
+// largest object code on a typical shape and on the worst one.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "rp2a/rp2a.h"
+#include "tests/support/objcode_builder.h"
+#include "tests/support/reference_expression.h"
 #include "tests/support/zrn_builder.h"
 #include "vedavad/elements.h"
 #include "vedavad/options.h"
@@ -78,6 +82,75 @@ void BM_PlainCheckOfNames(benchmark::State& state) {
     ::unlink(path.c_str());
 }
 BENCHMARK(BM_PlainCheckOfNames);
+
+// Object code of about 32 KB whose whole text fits the 4095 characters: 3277
+// empty NUMBER operands added up, each addition followed by an IFN_SKIP and a
+// SKIP (which write nothing). The text is the 3276 plus signs.
+constexpr unsigned kOperands = 3277;
+
+void AddWithSkips(zrn::Bytes& code) {
+    code.Append(zrn::Op(zrn::Add)).Append(zrn::IfnSkip(0)).Append(zrn::Skip(0));
+}
+
+// The worst case: nested to the right, 1+(2+(3+...)), so that every operand's
+// value is taken by an addition near the end of the object code.
+zrn::Bytes RightNestedSum() {
+    zrn::Bytes code;
+    for (unsigned i = 0; i < kOperands; ++i) code.Append(zrn::Number(""));
+    for (unsigned i = 1; i < kOperands; ++i) AddWithSkips(code);
+    return code;
+}
+
+// A typical shape with the same elements and the same text: the additions
+// nested as a balanced tree.
+void BalancedSum(unsigned uOperands, zrn::Bytes& code) {
+    if (uOperands == 1) {
+        code.Append(zrn::Number(""));
+        return;
+    }
+    BalancedSum(uOperands / 2, code);
+    BalancedSum(uOperands - uOperands / 2, code);
+    AddWithSkips(code);
+}
+
+zrn::Bytes BalancedSum() {
+    zrn::Bytes code;
+    BalancedSum(kOperands, code);
+    return code;
+}
+
+template <std::string (*Rebuild)(const U1*, U2)>
+void RunExpressionText(benchmark::State& state, const zrn::Bytes& code) {
+    const std::string expected(kOperands - 1, '+');
+    const U1* pCode = code.data().data();
+    const U2 u2Length = static_cast<U2>(code.size());
+    if (Rebuild(pCode, u2Length) != expected) state.SkipWithError("unexpected text");
+    for (auto _ : state) benchmark::DoNotOptimize(Rebuild(pCode, u2Length));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(code.size()));
+    state.counters["code_bytes"] = static_cast<double>(code.size());
+}
+
+void BM_ExpressionTextTypical(benchmark::State& state) {
+    RunExpressionText<ExpressionText>(state, BalancedSum());
+}
+BENCHMARK(BM_ExpressionTextTypical);
+
+void BM_ExpressionTextWorstCase(benchmark::State& state) {
+    RunExpressionText<ExpressionText>(state, RightNestedSum());
+}
+BENCHMARK(BM_ExpressionTextWorstCase);
+
+// The plain look-ahead from every operand on the same two shapes, for
+// comparison.
+void BM_ReferenceExpressionTextTypical(benchmark::State& state) {
+    RunExpressionText<zrn::ReferenceExpressionText>(state, BalancedSum());
+}
+BENCHMARK(BM_ReferenceExpressionTextTypical);
+
+void BM_ReferenceExpressionTextWorstCase(benchmark::State& state) {
+    RunExpressionText<zrn::ReferenceExpressionText>(state, RightNestedSum());
+}
+BENCHMARK(BM_ReferenceExpressionTextWorstCase)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

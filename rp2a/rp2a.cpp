@@ -1,11 +1,13 @@
 // Expression text reconstruction. The object code is walked once; for every
-// operand a look-ahead finds the operators that enclose it and the texts they
-// put in front of it. No grammar and no precedence: parentheses appear where
-// the object code holds CONTROL_PARENS.
+// operand the operators that enclose it give the texts written in front of
+// it, found through an index of the elements built first, in linear time. No
+// grammar and no precedence: parentheses appear where the object code holds
+// CONTROL_PARENS.
 #include "rp2a/rp2a.h"
 
 #include <cstring>
 #include <forward_list>
+#include <vector>
 
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
@@ -108,10 +110,6 @@ const TokenInfo& RowOf(U2 u2Pointer) {
     return pTokenInfoF[pCodeF[u2Pointer]];
 }
 
-U2 NextElement(U2 u2Pointer) {
-    return static_cast<U2>(u2Pointer + u2CheckedElementSize(pCodeF, u2LengthF, u2Pointer));
-}
-
 U1 ElementNary(U2 u2Pointer) {
     const TokenInfo& row = RowOf(u2Pointer);
     switch (pCodeF[u2Pointer]) {
@@ -122,17 +120,6 @@ U1 ElementNary(U2 u2Pointer) {
         default:
             return row.u1Nary;
     }
-}
-
-U1 ElementIsOperand(U2 u2Pointer) {
-    const TokenInfo& row = RowOf(u2Pointer);
-    U1 u1Opcode = pCodeF[u2Pointer];
-    if (u1Opcode == FUNCTION || u1Opcode == ADDIN) return ElementNary(u2Pointer) == 0;
-    return row.bIsOperand;
-}
-
-U1 ElementIsOperator(U2 u2Pointer) {
-    return !ElementIsOperand(u2Pointer);
 }
 
 void PushString(const char* szString) {
@@ -196,22 +183,86 @@ const char* ElementPrefix(int iLevel, U2 u2Pointer) {
     return pOperatorStringsF[RowOf(u2Pointer).u1Prefix2];
 }
 
-// Pushes the texts of the operators that enclose the operand at
-// u2RestartPointer, innermost first.
-void ScanPrefixes(U2 u2RestartPointer) {
-    int iLevel = 0;
-    U2 u2ScanningPointer = u2RestartPointer;
-    while (iLevel >= 0) {
-        u2ScanningPointer = NextElement(u2ScanningPointer);
-        if (u2ScanningPointer >= u2LengthF) return;
-        if (ElementIsOperand(u2ScanningPointer)) {
-            ++iLevel;
-        } else {
-            iLevel = iLevel - ElementNary(u2ScanningPointer) + 1;
-            const char* szPrefix = ElementPrefix(iLevel, u2ScanningPointer);
-            if (szPrefix != nullptr) PushString(szPrefix);
+// The look-ahead from an operand r walks on with a level: +1 at an operand,
+// 1 - (its operand count) at an operator, and stops at the first negative
+// level. With iSum, the running total of those steps from the start of the
+// object code, the level at a later element q is iSum(q) - iSum(r). So the
+// look-ahead stops at the first element whose iSum is below iSum(r), writes
+// an opening text at every operator on the way whose iSum equals iSum(r)
+// (level 0), and writes nothing anywhere else: between two such elements every
+// iSum is higher (level 1 or more), where an operator reaches no further down
+// than the values above the operand's and an operand only raises the level.
+// Following uNextLower from r visits exactly the elements at level 0 and then
+// the one where the walk stops, in the order the look-ahead meets them.
+//
+// An element is at level 0 for one operand at most (an operand in between
+// would have a higher iSum), and each look-ahead stops once, so all the
+// look-aheads of one object code together visit no more elements than it has
+// elements and operands: the walk is linear.
+struct ElementIndex {
+    U2 u2Offset;
+    U1 u1Opcode;
+    U1 bIsOperand;
+    U1 u1Nary;
+    int iSum;             // the running total of the steps, this element's included
+    unsigned uNextLower;  // the first later element with an iSum not above this one's
+};
+
+// The valid elements of the object code being rebuilt, in order, and whether
+// an invalid or cut-short element follows the last of them. Kept between
+// calls so that a reconstruction allocates nothing per element.
+std::vector<ElementIndex> pElementsF;
+bool bCutShortF = false;
+
+void IndexElements() {
+    pElementsF.clear();
+    bCutShortF = false;
+    int iSum = 0;
+    U2 u2Pointer = 0;
+    while (u2Pointer < u2LengthF) {
+        U2 u2Size = u2ElementSize(pCodeF, u2LengthF, u2Pointer);
+        if (u2Size == 0) {
+            bCutShortF = true;
+            break;
         }
+        ElementIndex element{};
+        element.u2Offset = u2Pointer;
+        element.u1Opcode = pCodeF[u2Pointer];
+        element.u1Nary = ElementNary(u2Pointer);
+        bool bCall = element.u1Opcode == FUNCTION || element.u1Opcode == ADDIN;
+        element.bIsOperand = bCall ? element.u1Nary == 0 : pTokenInfoF[element.u1Opcode].bIsOperand;
+        iSum += element.bIsOperand ? 1 : 1 - element.u1Nary;
+        element.iSum = iSum;
+        pElementsF.push_back(element);
+        u2Pointer = static_cast<U2>(u2Pointer + u2Size);
     }
+    // Right to left: from the next element, jump over every run that lies
+    // above this element's iSum (each run ends at its own uNextLower).
+    const unsigned uCount = static_cast<unsigned>(pElementsF.size());
+    for (unsigned i = uCount; i-- > 0;) {
+        unsigned j = i + 1;
+        while (j < uCount && pElementsF[j].iSum > pElementsF[i].iSum) j = pElementsF[j].uNextLower;
+        pElementsF[i].uNextLower = j;
+    }
+}
+
+// Pushes the texts of the operators that enclose the operand at index
+// uRestart, innermost first: the opening texts of the operators that take its
+// value as their first operand, then the separator of the one that takes it
+// as a later operand. A look-ahead that runs into the invalid element stops
+// the run there, after the texts met before it.
+void ScanPrefixes(unsigned uRestart) {
+    const int iBase = pElementsF[uRestart].iSum;
+    unsigned q = pElementsF[uRestart].uNextLower;
+    while (q < pElementsF.size()) {
+        const ElementIndex& element = pElementsF[q];
+        int iLevel = element.iSum - iBase;
+        const char* szPrefix = ElementPrefix(iLevel, element.u2Offset);
+        if (szPrefix != nullptr) PushString(szPrefix);
+        if (iLevel < 0) return;
+        q = element.uNextLower;
+    }
+    if (bCutShortF) ErrExit("Invalid object code");
 }
 
 bool bLetter(char c) {
@@ -323,13 +374,15 @@ void PrintOperandName(U2 u2Pointer) {
     }
 }
 
-// 1 when the line that starts at u2Pointer holds an operator: its text
-// constants are then written in double quotes.
-U1 u1DetermineQuoteFlag(U2 u2Pointer) {
-    while (u2Pointer < u2LengthF && pCodeF[u2Pointer] != CONTROL_END_OF_LINE) {
-        if (ElementIsOperator(u2Pointer)) return 1;
-        u2Pointer = NextElement(u2Pointer);
+// 1 when the line that starts at the element uIndex holds an operator: its
+// text constants are then written in double quotes. The walk stops at the
+// first operator or end of line; an invalid element before it stops the run.
+U1 u1DetermineQuoteFlag(unsigned uIndex) {
+    for (; uIndex < pElementsF.size(); ++uIndex) {
+        if (pElementsF[uIndex].u1Opcode == CONTROL_END_OF_LINE) return 0;
+        if (!pElementsF[uIndex].bIsOperand) return 1;
     }
+    if (bCutShortF) ErrExit("Invalid object code");
     return 0;
 }
 
@@ -340,22 +393,21 @@ std::string ExpressionText(const U1* pCode, U2 u2Length) {
     u2LengthF = u2Length;
     u2NextCharF = 0;
     u2NextStringF = 0;
+    IndexElements();
     u1QuoteFlagF = u1DetermineQuoteFlag(0);
-    U2 u2Pointer = 0;
-    while (u2Pointer < u2LengthF) {
-        if (ElementIsOperator(u2Pointer)) {
-            U1 u1Opcode = pCodeF[u2Pointer];
-            AddExprString(pOperatorStringsF[pTokenInfoF[u1Opcode].u1Suffix]);
-            u2Pointer = NextElement(u2Pointer);
-            if (u1Opcode == CONTROL_END_OF_LINE) u1QuoteFlagF = u1DetermineQuoteFlag(u2Pointer);
+    for (unsigned i = 0; i < pElementsF.size(); ++i) {
+        const ElementIndex& element = pElementsF[i];
+        if (!element.bIsOperand) {
+            AddExprString(pOperatorStringsF[pTokenInfoF[element.u1Opcode].u1Suffix]);
+            if (element.u1Opcode == CONTROL_END_OF_LINE) u1QuoteFlagF = u1DetermineQuoteFlag(i + 1);
             continue;
         }
-        U2 u2RestartPointer = u2Pointer;
-        ScanPrefixes(u2RestartPointer);
+        ScanPrefixes(i);
         while (u2NextStringF > 0) AddExprString(PopString());
-        PrintOperandName(u2RestartPointer);
-        u2Pointer = NextElement(u2RestartPointer);
+        PrintOperandName(element.u2Offset);
     }
+    // The walk has met every element before the invalid one.
+    if (bCutShortF) ErrExit("Invalid object code");
     AddExprChar('\0');
     if (std::strlen(sExpressionBufF) + 1 != u2NextCharF) {
         ErrExit("Problem building ASCII version of an expression");
@@ -374,6 +426,8 @@ std::string ReadObjectCode() {
 void ResetExpressionText() {
     ResetObjectCode();
     ReleaseWhatWasSaved();
+    pElementsF.clear();
+    bCutShortF = false;
     pCodeF = nullptr;
     u2LengthF = 0;
     u2NextCharF = 0;

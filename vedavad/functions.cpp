@@ -303,6 +303,10 @@ void CountFunctionId(U2 u2FunctionId) {
     if (u2FunctionId < NUMBER_OF_FUNCTIONS) ++iUsageCountF[u2FunctionId];
 }
 
+long long iFunctionUsageCount(U2 u2FunctionId) {
+    return u2FunctionId < NUMBER_OF_FUNCTIONS ? iUsageCountF[u2FunctionId] : 0;
+}
+
 void CheckFunctionUsage() {
     for (U2 u2Id = 1; u2Id < NUMBER_OF_FUNCTIONS; ++u2Id) {
         const FunctionInfo& info = pFunctionInfoF[u2Id];

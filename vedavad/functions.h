@@ -25,6 +25,8 @@ std::string szFunctionIdToName(U2 u2Id, BOOL bAddLeftParen);
 void CheckFunctionId(U2 u2FunctionId);
 // One more use of the identifier in this pass.
 void CountFunctionId(U2 u2FunctionId);
+// The uses of an identifier counted in this pass (0 above the table).
+long long iFunctionUsageCount(U2 u2FunctionId);
 // Warns about every obsolete function used in the current pass.
 void CheckFunctionUsage();
 // Every usage count back to 0, at the start of each pass.

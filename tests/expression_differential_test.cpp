@@ -1,0 +1,360 @@
+// The linear expression text against the plain look-ahead from every operand
+// (the reference): on generated well-formed expressions of every element
+// kind, on malformed object code made from them, and at the limits of the
+// string stack and the text, both must show the same text or stop the same
+// way, with the same report, repaired copy and function uses.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+
+#include "rp2a/rp2a.h"
+#include "tests/support/expression_outcome.h"
+#include "tests/support/objcode_builder.h"
+#include "tests/support/reference_expression.h"
+#include "tests/support/run_harness.h"
+
+namespace zrn {
+namespace {
+
+using Element = Bytes;
+using ElementList = std::vector<Element>;
+
+Bytes Join(const ElementList& elements) {
+    Bytes all;
+    for (const Element& element : elements) all.Append(element);
+    return all;
+}
+
+// Random object code, element by element, from a fixed seed.
+class CodeGenerator {
+  public:
+    explicit CodeGenerator(unsigned seed) : rng_(seed) {}
+
+    unsigned Pick(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
+    bool Chance(unsigned percent) { return Pick(100) < percent; }
+
+    // Identifiers that fail their check now and then.
+    unsigned FieldId() {
+        if (Chance(bad_ids_percent_)) return Chance(50) ? 0 : 11 + Pick(100);
+        return 1 + Pick(10);
+    }
+    unsigned FunctionId() {
+        if (Chance(bad_ids_percent_)) return 0;
+        static constexpr unsigned kIds[] = {1,  8,   14,  16,  20,  22,   47,
+                                            52, 153, 160, 161, 200, 65535};
+        return Chance(50) ? kIds[Pick(std::size(kIds))] : 1 + Pick(160);
+    }
+    std::string Characters(unsigned maxLength, const std::string& alphabet) {
+        std::string s(Pick(maxLength + 1), ' ');
+        for (char& c : s) c = alphabet[Pick(static_cast<unsigned>(alphabet.size()))];
+        if (Chance(nul_percent_) && !s.empty()) s[Pick(static_cast<unsigned>(s.size()))] = '\0';
+        return s;
+    }
+
+    Element Operand() {
+        switch (Pick(11)) {
+            case 0:
+                return Name(FieldId());
+            case 1:
+                return Reference(FieldId());
+            case 2:
+                return Number(Characters(5, "0123456789.E"));
+            case 3:
+                return Text(Characters(6, "ab \"'x"));
+            case 4:
+                return Logical(Chance(50) ? 0 : 1 + Pick(255));
+            case 5:
+                return Error(Pick(10));
+            case 6:
+                return Otherwise();
+            case 7:
+                return Event(Chance(80) ? Pick(92) : Pick(65536));
+            case 8:
+                return Function(FunctionId(), 0);
+            case 9:
+                return Addin(Characters(4, "FNZ_"), 0);
+            default:
+                return Name(1 + Pick(10));
+        }
+    }
+
+    Element UnaryOperator() {
+        static constexpr Operator kUnary[] = {Negation, Percent, Positive, ControlEqual, Parens};
+        switch (Pick(7)) {
+            case 5:
+                return IfnSkip(Pick(65536));
+            case 6:
+                return Skip(Pick(65536));
+            default:
+                return Op(kUnary[Pick(std::size(kUnary))]);
+        }
+    }
+    Element BinaryOperator() {
+        return Op(static_cast<Operator>(Power + Pick(NotEqual - Power + 1)));
+    }
+
+    // A value in postfix order: its operands first, then its operator.
+    void Value(int depth, ElementList& out) {
+        if (depth <= 0 || Chance(30)) {
+            out.push_back(Operand());
+            return;
+        }
+        switch (Pick(6)) {
+            case 0:
+                Value(depth - 1, out);
+                out.push_back(UnaryOperator());
+                return;
+            case 1:
+            case 2:
+                Value(depth - 1, out);
+                Value(depth - 1, out);
+                out.push_back(BinaryOperator());
+                return;
+            case 3: {
+                unsigned arguments = 1 + Pick(4);
+                for (unsigned i = 0; i < arguments; ++i) Value(depth - 1, out);
+                out.push_back(Function(FunctionId(), arguments));
+                return;
+            }
+            case 4: {
+                unsigned arguments = 1 + Pick(3);
+                for (unsigned i = 0; i < arguments; ++i) Value(depth - 1, out);
+                out.push_back(Addin(Characters(4, "FNZ_"), arguments));
+                return;
+            }
+            default:  // a condition with its two branches
+                Value(depth - 1, out);
+                out.push_back(IfnSkip(Pick(100)));
+                Value(depth - 1, out);
+                out.push_back(Skip(Pick(100)));
+                Value(depth - 1, out);
+                out.push_back(Function(47, 3));
+                return;
+        }
+    }
+
+    // One or more lines, each a value ended by CONTROL_END_OF_LINE (the last
+    // one not always).
+    ElementList Expression() {
+        ElementList out;
+        unsigned lines = Chance(70) ? 1 : 2 + Pick(3);
+        for (unsigned i = 0; i < lines; ++i) {
+            Value(1 + static_cast<int>(Pick(6)), out);
+            if (i + 1 < lines || Chance(30)) out.push_back(Op(EndOfLine));
+        }
+        return out;
+    }
+
+    Element AnyElement() {
+        switch (Pick(4)) {
+            case 0:
+                return Operand();
+            case 1:
+                return UnaryOperator();
+            case 2:
+                return BinaryOperator();
+            default:
+                return Chance(50) ? Function(FunctionId(), Pick(6)) : Op(EndOfLine);
+        }
+    }
+    Element InvalidElement() {
+        static constexpr unsigned kInvalid[] = {0, 16, 17, 18, 19, 30, 33, 36, 42, 200, 255};
+        return Opcode(kInvalid[Pick(std::size(kInvalid))]);
+    }
+
+    // Malformed object code: element-level edits that unbalance the code,
+    // then byte-level damage that cuts elements short or breaks opcodes.
+    Bytes Damaged(ElementList elements) {
+        unsigned edits = 1 + Pick(3);
+        for (unsigned i = 0; i < edits; ++i) {
+            std::size_t at = Pick(static_cast<unsigned>(elements.size()) + 1);
+            switch (Pick(4)) {
+                case 0:
+                    elements.insert(elements.begin() + static_cast<long>(at), AnyElement());
+                    break;
+                case 1:
+                    if (at < elements.size())
+                        elements.erase(elements.begin() + static_cast<long>(at));
+                    break;
+                case 2:
+                    elements.insert(elements.begin() + static_cast<long>(at), InvalidElement());
+                    break;
+                default:
+                    elements.push_back(AnyElement());
+                    break;
+            }
+        }
+        ByteVector bytes = Join(elements).data();
+        if (Chance(30) && !bytes.empty()) bytes.resize(Pick(static_cast<unsigned>(bytes.size())));
+        if (Chance(30) && !bytes.empty()) {
+            bytes[Pick(static_cast<unsigned>(bytes.size()))] = static_cast<U1>(Pick(256));
+        }
+        return Bytes().Raw(std::string(bytes.begin(), bytes.end()));
+    }
+
+    // Bytes at random, most of them opcodes, small counts and small ids.
+    Bytes RandomBytes() {
+        std::string bytes(Pick(40), '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(Chance(60)   ? Pick(LAST_OPCODE + 2)
+                                  : Chance(50) ? Pick(4)
+                                               : Pick(256));
+        }
+        return Bytes().Raw(bytes);
+    }
+
+    void set_bad_ids_percent(unsigned percent) { bad_ids_percent_ = percent; }
+    void set_nul_percent(unsigned percent) { nul_percent_ = percent; }
+
+  private:
+    std::mt19937 rng_;
+    unsigned bad_ids_percent_ = 0;
+    unsigned nul_percent_ = 0;
+};
+
+class ExpressionDifferentialTest : public AnalyserTest {
+  protected:
+    void SetUp() override {
+        AnalyserTest::SetUp();
+        scene_ = std::make_unique<ExpressionScene>();
+    }
+    void TearDown() override {
+        scene_.reset();
+        ResetExpressionText();
+        AnalyserTest::TearDown();
+    }
+
+    // Rebuilds the code both ways; returns the reference's outcome.
+    ExpressionOutcome Compare(const Bytes& code) {
+        ExpressionOutcome reference = scene_->Run(ReferenceExpressionText, code.data());
+        ExpressionOutcome linear = scene_->Run(ExpressionText, code.data());
+        EXPECT_EQ(linear, reference)
+            << "linear:    " << Describe(linear) << "\nreference: " << Describe(reference);
+        ++endings_[Summary(reference)];
+        return reference;
+    }
+
+    // How a reconstruction ended, in a word or the message.
+    static std::string Summary(const ExpressionOutcome& outcome) {
+        switch (outcome.ending) {
+            case Ending::kText:
+                return "text";
+            case Ending::kRestart:
+                return "restart: " + outcome.output.substr(0, outcome.output.find(" --"));
+            case Ending::kExit:
+                break;
+        }
+        return outcome.output;
+    }
+
+    // Every way to end that the cases were meant to reach, reached.
+    void ExpectEndingsSeen(const std::set<std::string>& expected) {
+        for (const std::string& ending : expected) {
+            EXPECT_GT(endings_[ending], 0) << "never ended in: " << ending;
+        }
+    }
+
+    std::unique_ptr<ExpressionScene> scene_;
+    std::map<std::string, int> endings_;
+};
+
+const std::string kInvalid = "Error in app.zrn:  Invalid object code\n";
+const std::string kOverflow = "Error in app.zrn:  String stack overflow\n";
+const std::string kTooLong = "Error in app.zrn:  Expression is too long\n";
+const std::string kNul = "Error in app.zrn:  Problem building ASCII version of an expression\n";
+const std::string kBadField = "restart: Invalid FieldId";
+const std::string kBadFunction = "restart: Invalid Function Id";
+
+TEST_F(ExpressionDifferentialTest, AgreesOnWellFormedExpressions) {
+    CodeGenerator generator(20240611);
+    for (int i = 0; i < 3000; ++i) {
+        generator.set_bad_ids_percent(i % 5 == 0 ? 3 : 0);
+        generator.set_nul_percent(i % 7 == 0 ? 5 : 0);
+        Compare(Join(generator.Expression()));
+    }
+    ExpectEndingsSeen({"text", kBadField, kBadFunction, kNul});
+    EXPECT_GT(endings_["text"], 2000);
+}
+
+TEST_F(ExpressionDifferentialTest, AgreesOnMalformedObjectCode) {
+    CodeGenerator generator(77);
+    generator.set_bad_ids_percent(2);
+    for (int i = 0; i < 3000; ++i) {
+        Compare(generator.Damaged(generator.Expression()));
+        Compare(generator.RandomBytes());
+    }
+    ExpectEndingsSeen({"text", kInvalid, kBadField, kBadFunction});
+}
+
+TEST_F(ExpressionDifferentialTest, AgreesOnEveryCutOfAnExpression) {
+    // Cut short at every byte, and with an invalid opcode in front of every
+    // element: the look-ahead of each operand meets the damage in its turn.
+    CodeGenerator generator(5);
+    for (int i = 0; i < 40; ++i) {
+        ElementList elements = generator.Expression();
+        ByteVector bytes = Join(elements).data();
+        for (std::size_t size = 0; size <= bytes.size(); ++size) {
+            Compare(
+                Bytes().Raw(std::string(bytes.begin(), bytes.begin() + static_cast<long>(size))));
+        }
+        for (std::size_t at = 0; at <= elements.size(); ++at) {
+            ElementList damaged = elements;
+            damaged.insert(damaged.begin() + static_cast<long>(at), Opcode(30));
+            Compare(Join(damaged));
+        }
+    }
+    ExpectEndingsSeen({"text", kInvalid});
+}
+
+// Chains of n operands combined by one operator kind, nested to the left
+// ((a+b)+c) or to the right (a+(b+c)), optionally behind a prefix.
+Bytes Chain(unsigned n, const Element& operand, const Element& op, bool toTheRight) {
+    Bytes code;
+    if (toTheRight) {
+        for (unsigned i = 0; i < n; ++i) code.Append(operand);
+        for (unsigned i = 1; i < n; ++i) code.Append(op);
+        return code;
+    }
+    code.Append(operand);
+    for (unsigned i = 1; i < n; ++i) code.Append(operand).Append(op);
+    return code;
+}
+
+TEST_F(ExpressionDifferentialTest, AgreesAtTheLimitsOfTheStackAndTheText) {
+    for (unsigned n : {2U, 255U, 256U, 257U, 258U, 1000U}) {
+        // Left nesting pushes one opening text per operator for the first operand.
+        Compare(Chain(n, Number("1"), Op(Add), false));
+        Compare(Chain(n, Number(""), Function(16, 2), false));
+        Compare(Chain(n, Number("7"), Op(Add), true));
+        Bytes negations = Number("1");
+        for (unsigned i = 0; i < n; ++i) negations.Append(Op(Negation));
+        Compare(negations);
+        // Function uses counted before the push that overflows.
+        Bytes functions = Number("1");
+        for (unsigned i = 0; i < n; ++i) functions.Append(Function(i == 256 ? 0 : 20, 1));
+        Compare(functions);
+        // The overflow or the invalid element, whichever the look-ahead meets first.
+        Compare(Bytes(negations).Append(Opcode(16)));
+    }
+    for (unsigned n : {4094U, 4095U, 4096U}) {
+        Compare(Elements({Number(std::string(n, '9'))}));
+        Compare(Elements({Text(std::string(n - 2, 'x')), Op(Parens)}));
+        Compare(Elements({Number(std::string(n, '1')), Op(Add), Opcode(30)}));
+    }
+    // Right nesting as wide as the text allows: 2048 operands of one
+    // character and their 2047 separators, and one operand more.
+    Compare(Chain(2048, Number("1"), Op(Add), true));
+    Compare(Chain(2049, Number("1"), Op(Add), true));
+    // Lines whose first operands look ahead to the end of the object code.
+    Bytes lines;
+    for (int i = 0; i < 300; ++i)
+        lines.Append(Elements({Text("a"), Number("1"), Op(Concatenate), Op(EndOfLine)}));
+    Compare(lines);
+    ExpectEndingsSeen({"text", kInvalid, kOverflow, kTooLong, kBadFunction});
+}
+
+}  // namespace
+}  // namespace zrn
