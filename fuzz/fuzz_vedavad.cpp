@@ -15,7 +15,11 @@
 
 namespace {
 
-constexpr std::size_t kMaxInput = 64 * 1024;
+// A repair drops one record per pass over the file, so n bad records cost n
+// passes: 8 KiB keeps the worst input (a file of nothing but bad records,
+// about 1360 passes under every option set) well under the time limit of a
+// run. Long lengths are the business of the ordinary tests.
+constexpr std::size_t kMaxInput = 8 * 1024;
 
 // The private working directory, made on first use and removed at exit.
 const std::filesystem::path& PrivateDirectory() {

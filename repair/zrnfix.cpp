@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "vedavad/output.h"
@@ -149,21 +150,21 @@ class BlockReader {
 class BlockWriter {
   public:
     explicit BlockWriter(int fd) : fd_(fd), buffer_(copyOutBlockF) {
-        buffer_.clear();
-        buffer_.reserve(kCopyBlockSize);
+        buffer_.resize(kCopyBlockSize);
     }
     std::size_t Write(const void* pData, std::size_t uCount) {
         if (bFailed_) return 0;
         const auto* p = static_cast<const unsigned char*>(pData);
-        if (buffer_.size() + uCount > kCopyBlockSize && !Flush()) return 0;
+        if (uUsed_ + uCount > kCopyBlockSize && !Flush()) return 0;
         if (uCount >= kCopyBlockSize) return WriteAll(p, uCount) ? uCount : 0;
-        buffer_.insert(buffer_.end(), p, p + uCount);
+        std::memcpy(buffer_.data() + uUsed_, p, uCount);
+        uUsed_ += uCount;
         return uCount;
     }
     bool Flush() {
         if (bFailed_) return false;
-        bool bOk = WriteAll(buffer_.data(), buffer_.size());
-        buffer_.clear();
+        bool bOk = WriteAll(buffer_.data(), uUsed_);
+        uUsed_ = 0;
         return bOk;
     }
 
@@ -184,6 +185,7 @@ class BlockWriter {
 
     int fd_;
     std::vector<unsigned char>& buffer_;
+    std::size_t uUsed_ = 0;
     bool bFailed_ = false;
 };
 
