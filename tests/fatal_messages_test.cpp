@@ -12,6 +12,7 @@
 #include "tests/support/form_builder.h"
 #include "tests/support/link_builder.h"
 #include "tests/support/objcode_builder.h"
+#include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
 #include "vedavad/password.h"
 
@@ -227,14 +228,6 @@ std::vector<FatalCase> FatalCases() {
     };
 }
 
-// The line with the progress indicator ("Working..", then spinner
-// characters) taken off its front.
-std::string WithoutProgress(std::string line) {
-    if (line.rfind("Working..", 0) == 0) line.erase(0, 9);
-    std::size_t uSpinner = line.find_first_not_of("\\/");
-    return uSpinner == std::string::npos ? std::string() : line.substr(uSpinner);
-}
-
 using FatalMessagesTest = AnalyserTest;
 
 TEST_F(FatalMessagesTest, EveryFatalExitPrintsItsMessageAndEndsWithStatusOne) {
@@ -285,13 +278,15 @@ TEST_F(FatalMessagesTest, ExhaustedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit does not work with the address sanitizer";
 #else
-    // A chain of kept nodes, each holding the one before as its child: about
-    // a hundred bytes of memory for every three bytes of the file.
-    Bytes chain;
-    chain.Append(NullNode(0, Code({})));
-    for (int i = 0; i < 1500000; ++i) chain.Append(NullNode(kHasChild, Code({})));
-    WriteFile("app.zrn", WithTree(chain.U1(0)));
-    ChildResult result = RunExecutable({"-t", "app.zrn"}, 96UL << 20);
+    // A million kept nodes, each holding the one before as its sibling:
+    // about a hundred bytes of memory for every three bytes of the file, far
+    // more than the limit of the run allows. Printed, the tree would take a
+    // line per node.
+    Bytes nodes;
+    nodes.Append(NullNode(0, Code({})));
+    for (int i = 0; i < 1000000; ++i) nodes.Append(NullNode(kHasSibling, Code({})));
+    WriteFile("app.zrn", WithTree(nodes.U1(0)));
+    ChildResult result = RunExecutable({"-t", "app.zrn"});
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 1);
     std::vector<std::string> lines = Lines(result.output);

@@ -1,6 +1,11 @@
 // Test support: runs the real vedavad executable as a child process in the
-// current directory, optionally under a memory limit, and reports its exit
-// status, its output and the peak resident memory of that one child.
+// current directory under a limit of its address space, and reports its exit
+// status and its output. A run that needs more memory than the limit ends in
+// "Ran out of memory", so the limit bounds the memory of every such run.
+//
+// The peak resident set that wait4 or getrusage report for a child is no
+// measure here: the kernel counts in it the resident set of this process at
+// the fork, which the large files built by a test already exceed.
 #pragma once
 
 #include <fcntl.h>
@@ -18,15 +23,25 @@
 namespace zrn {
 
 struct ChildResult {
-    int status = -1;         // exit status, or -1 when the child did not exit
-    int signal = 0;          // the signal that ended it, if any
-    std::string output;      // standard output and standard error together
-    long peakKilobytes = 0;  // the child's peak resident set
+    int status = -1;     // exit status, or -1 when the child did not exit
+    int signal = 0;      // the signal that ended it, if any
+    std::string output;  // standard output and standard error together
 };
+
+// The address space a run of the executable may take: generous, as the
+// executable itself with its libraries takes less than a tenth of it, yet far
+// below what memory that grew with a hostile length would need. The address
+// sanitizer's shadow memory alone is larger than any such limit, so the
+// sanitizer build runs without one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned long kAddressSpaceLimit = 0;
+#else
+constexpr unsigned long kAddressSpaceLimit = 64UL << 20;
+#endif
 
 // The address-space limit of the child in bytes; 0 for none.
 inline ChildResult RunExecutable(const std::vector<std::string>& args,
-                                 unsigned long addressSpaceLimit = 0) {
+                                 unsigned long addressSpaceLimit = kAddressSpaceLimit) {
     const std::string outputPath = ".child-output";
     std::vector<std::string> argvStrings = {"vedavad"};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -52,25 +67,14 @@ inline ChildResult RunExecutable(const std::vector<std::string>& args,
     ChildResult result;
     if (pid < 0) return result;
     int status = 0;
-    struct rusage usage {};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    result.peakKilobytes = usage.ru_maxrss;
     ByteVector bytes = ReadFile(outputPath);
     result.output.assign(bytes.begin(), bytes.end());
     ::unlink(outputPath.c_str());
     return result;
 }
-
-// The memory a run of the executable may take at most: generous, so that
-// only memory that grows with the hostile length itself goes past it. The
-// sanitizers' shadow memory and quarantine come on top.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kPeakKilobytesLimit = 512 * 1024;
-#else
-constexpr long kPeakKilobytesLimit = 64 * 1024;
-#endif
 
 }  // namespace zrn
