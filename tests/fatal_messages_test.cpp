@@ -1,6 +1,7 @@
 // Every fatal exit of the analyser, each driven by a small crafted file: the
 // exact message line and exit status 1. The progress indicator may stand in
 // front of the message on its line; nothing else may.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -85,8 +86,8 @@ class OneSpareDescriptor {
   public:
     OneSpareDescriptor() {
         ::getrlimit(RLIMIT_NOFILE, &saved_);
-        int first = ::dup(0);
-        int second = ::dup(0);
+        int first = ::open("/dev/null", O_RDONLY);
+        int second = ::open("/dev/null", O_RDONLY);
         ::close(second);
         ::close(first);
         struct rlimit lowered = saved_;
