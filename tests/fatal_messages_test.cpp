@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "tests/support/child_run.h"
 #include "tests/support/form_builder.h"
