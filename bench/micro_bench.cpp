@@ -1,10 +1,13 @@
 // Micro-benchmarks of the hot paths: element reads, Print with its category
-// off, a whole plain check of a small file, and the expression text of the
-// largest object code on a typical shape and on the worst one.
+// off, a whole plain check of a small file, the expression text of the
+// largest object code on a typical shape and on the worst one; and of two
+// hostile files: one pass of the repair per bad record, and the object code
+// whose text takes the longest walk.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "rp2a/rp2a.h"
@@ -151,6 +154,68 @@ void BM_ReferenceExpressionTextWorstCase(benchmark::State& state) {
     RunExpressionText<zrn::ReferenceExpressionText>(state, RightNestedSum());
 }
 BENCHMARK(BM_ReferenceExpressionTextWorstCase)->Unit(benchmark::kMillisecond);
+// A private working directory for the copies the repair writes; removed
+// with everything in it.
+class ScratchDirectory {
+  public:
+    ScratchDirectory() : previous_(std::filesystem::current_path()) {
+        char templ[] = "/tmp/vedavad-bench-XXXXXX";
+        path_ = ::mkdtemp(templ);
+        std::filesystem::current_path(path_);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    ~ScratchDirectory() {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+  private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+// A file with state.range(0) bad records in a row in front of its sound
+// records: every bad record costs one pass, which copies the file without it
+// and scans the copy again from the start. "per_pass" is the time of one pass.
+void BM_BadRecordsInARow(benchmark::State& state) {
+    const int iBadRecords = static_cast<int>(state.range(0));
+    std::vector<std::string> names(500, "A field name of some length");
+    zrn::ZrnBuilder file = zrn::StandardFile(names);
+    for (int i = 0; i < iBadRecords; ++i) file.Record(99, zrn::Bytes().U2(i));
+    for (int i = 0; i < 200; ++i) file.Record(zrn::kPassword, zrn::Bytes().U2(i));
+    file.End();
+    ScratchDirectory scratch;
+    zrn::WriteFile("app.zrn", file.Build());
+    std::string output;
+    for (auto _ : state) {
+        if (RunVedavadCaptured({"vedavad", "app.zrn"}, &output) != 0) {
+            state.SkipWithError("the repaired file did not pass");
+            break;
+        }
+    }
+    state.counters["passes"] = iBadRecords + 1;
+    state.counters["per_pass"] =
+        benchmark::Counter(iBadRecords + 1, benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BadRecordsInARow)->Arg(20)->Arg(200)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// 32767 bytes of object code whose 10922 operands each look ahead to its end:
+// the longest walk that the text of one expression can take.
+void BM_LongestExpressionWalk(benchmark::State& state) {
+    zrn::Bytes elements;
+    for (int i = 0; i < 10922; ++i) elements.Append(zrn::Number(""));
+    elements.Append(zrn::Otherwise());
+    zrn::Bytes tree = zrn::Tree({zrn::NullNode(0, zrn::Code(elements))});
+    std::string path = TempFile(
+        zrn::StandardFile().Record(zrn::kFieldTree, zrn::OwnedTree(1, tree)).End().Build());
+    std::string output;
+    for (auto _ : state) RunVedavadCaptured({"vedavad", path}, &output);
+    ::unlink(path.c_str());
+}
+BENCHMARK(BM_LongestExpressionWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

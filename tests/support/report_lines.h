@@ -69,6 +69,19 @@ inline LineList FailedWith(LineList lines, const std::string& message, bool bOnL
     return lines;
 }
 
+// The line without the progress indicator's characters in front of it.
+inline std::string WithoutProgress(const std::string& line) {
+    std::size_t uStart = 0;
+    for (const std::string& working : {std::string("Working..."), std::string("Working..")}) {
+        if (line.rfind(working, 0) == 0) {
+            uStart = working.size();
+            break;
+        }
+    }
+    uStart = line.find_first_not_of("\\/", uStart);
+    return uStart == std::string::npos ? std::string() : line.substr(uStart);
+}
+
 // How many lines equal the given line.
 inline int CountLines(const std::string& output, const std::string& line) {
     LineList lines = Lines(output);
