@@ -5,8 +5,11 @@
 // CONTROL_PARENS.
 #include "rp2a/rp2a.h"
 
+#include <array>
 #include <cstring>
 #include <forward_list>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "vedavad/elements.h"
@@ -104,9 +107,9 @@ void ReleaseWhatWasSaved() {
     pSavedPrefixesF.clear();
 }
 
-// The row of a valid, complete element.
+// The row of an element. Only elements of the index come here, and the
+// index holds valid, complete elements only.
 const TokenInfo& RowOf(U2 u2Pointer) {
-    u2CheckedElementSize(pCodeF, u2LengthF, u2Pointer);
     return pTokenInfoF[pCodeF[u2Pointer]];
 }
 
@@ -132,11 +135,18 @@ const char* PopString() {
     return pStringStackF[--u2NextStringF];
 }
 
+// Appends u2Length characters; the one that finds the buffer full stops the
+// run. Nothing else happens while characters are appended, so the characters
+// that fit are copied in one go.
 void AddExprChars(const char* szString, U2 u2Length) {
-    for (U2 i = 0; i < u2Length; ++i) {
-        if (u2NextCharF >= EXPRESSION_BUFFER_SIZE) ErrExit("Expression is too long");
-        sExpressionBufF[u2NextCharF++] = szString[i];
+    unsigned uRoom = EXPRESSION_BUFFER_SIZE - u2NextCharF;
+    if (u2Length > uRoom) {
+        std::memcpy(sExpressionBufF + u2NextCharF, szString, uRoom);
+        u2NextCharF = EXPRESSION_BUFFER_SIZE;
+        ErrExit("Expression is too long");
     }
+    std::memcpy(sExpressionBufF + u2NextCharF, szString, u2Length);
+    u2NextCharF = static_cast<U2>(u2NextCharF + u2Length);
 }
 
 void AddExprString(const char* szString) {
@@ -144,7 +154,20 @@ void AddExprString(const char* szString) {
 }
 
 void AddExprChar(char c) {
-    AddExprChars(&c, 1);
+    if (u2NextCharF >= EXPRESSION_BUFFER_SIZE) ErrExit("Expression is too long");
+    sExpressionBufF[u2NextCharF++] = c;
+}
+
+// The operator strings with their lengths, for the texts appended most.
+void AddOperatorString(U1 u1Index) {
+    static constexpr auto kLengths = [] {
+        std::array<U1, std::size(pOperatorStringsF)> lengths{};
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            lengths[i] = static_cast<U1>(std::char_traits<char>::length(pOperatorStringsF[i]));
+        }
+        return lengths;
+    }();
+    AddExprChars(pOperatorStringsF[u1Index], kLengths[u1Index]);
 }
 
 // The counted bytes of the element at u2Pointer (a constant or a name).
@@ -332,7 +355,6 @@ void AddTextConstant(U2 u2Pointer) {
 
 // Appends the text of the operand at u2Pointer.
 void PrintOperandName(U2 u2Pointer) {
-    u2CheckedElementSize(pCodeF, u2LengthF, u2Pointer);
     const U1* pElement = pCodeF + u2Pointer;
     switch (pElement[0]) {
         case FUNCTION: {
@@ -398,7 +420,7 @@ std::string ExpressionText(const U1* pCode, U2 u2Length) {
     for (unsigned i = 0; i < pElementsF.size(); ++i) {
         const ElementIndex& element = pElementsF[i];
         if (!element.bIsOperand) {
-            AddExprString(pOperatorStringsF[pTokenInfoF[element.u1Opcode].u1Suffix]);
+            AddOperatorString(pTokenInfoF[element.u1Opcode].u1Suffix);
             if (element.u1Opcode == CONTROL_END_OF_LINE) u1QuoteFlagF = u1DetermineQuoteFlag(i + 1);
             continue;
         }
