@@ -441,7 +441,7 @@ std::string ExpressionText(const U1* pCode, U2 u2Length) {
 
 std::string ReadObjectCode() {
     u2CodeLengthF = U2IN();
-    pCodeBeginF = BININ(u2CodeLengthF);
+    BININTo(pCodeBeginF, u2CodeLengthF);
     return ExpressionText(pCodeBeginF.data(), u2CodeLengthF);
 }
 

@@ -147,10 +147,15 @@ const std::string& SVINTemp(U2 u2Length) {
 }
 
 std::vector<U1> BININ(U2 u2Length) {
-    if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
-    std::vector<U1> block(u2Length);
-    ReadElement(block.data(), u2Length);
+    std::vector<U1> block;
+    BININTo(block, u2Length);
     return block;
+}
+
+void BININTo(std::vector<U1>& block, U2 u2Length) {
+    if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
+    block.resize(u2Length);
+    ReadElement(block.data(), u2Length);
 }
 
 void SKIPIN(U4 u4Skip) {

@@ -76,6 +76,9 @@ std::string SVIN(U2 u2Length);
 // printed: valid until the next SVINTemp, and no allocation per string.
 const std::string& SVINTemp(U2 u2Length);
 std::vector<U1> BININ(U2 u2Length);
+// The same into a block the caller keeps between reads (its capacity is
+// kept, so a block read again and again is allocated once).
+void BININTo(std::vector<U1>& block, U2 u2Length);
 void SKIPIN(U4 u4Skip);
 
 void ResetElements();

@@ -153,6 +153,7 @@ void WriteObjectCode() {
 }
 
 void ResetObjectCode() {
-    std::vector<U1>().swap(pCodeBeginF);
+    // The block keeps its capacity for the next object code.
+    pCodeBeginF.clear();
     u2CodeLengthF = 0;
 }

@@ -16,6 +16,7 @@ BOOL bOptSmallS = 0;
 BOOL bOptSmallT = 0;
 
 bool bLetterOnF[256] = {};
+bool bAnyLetterOnF = false;
 
 namespace {
 
@@ -36,8 +37,10 @@ constexpr CategoryLetter kCategoryLetters[] = {
 
 void SettleCategories() {
     std::memset(bLetterOnF, 0, sizeof bLetterOnF);
+    bAnyLetterOnF = false;
     for (const CategoryLetter& letter : kCategoryLetters) {
         bLetterOnF[static_cast<unsigned char>(letter.cLetter)] = *letter.pbFlag != 0;
+        bAnyLetterOnF = bAnyLetterOnF || *letter.pbFlag != 0;
     }
 }
 

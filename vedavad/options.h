@@ -19,5 +19,7 @@ extern BOOL bOptSmallT;
 // Per character: does this letter enable a category? Rebuilt by
 // SettleCategories once the flags are final.
 extern bool bLetterOnF[256];
+// Whether any category letter is on at all: a plain check has none.
+extern bool bAnyLetterOnF;
 void SettleCategories();
 void ResetOptions();

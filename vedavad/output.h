@@ -18,6 +18,7 @@ struct ExitProgram {
 
 // True when a letter of szCategory belongs to an option flag that is on.
 inline bool bCategoryOn(const char* szCategory) {
+    if (!bAnyLetterOnF) return false;
     for (const char* p = szCategory; *p != '\0'; ++p) {
         if (bLetterOnF[static_cast<unsigned char>(*p)]) return true;
     }
