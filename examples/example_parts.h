@@ -25,3 +25,7 @@ void AddFormRecords(zrn::ZrnBuilder& file);
 void AddTreeRecords(zrn::ZrnBuilder& file);
 void AddFieldDataRecords(zrn::ZrnBuilder& file);
 void AddLinkRecords(zrn::ZrnBuilder& file);
+
+// The whole example application but its end record: the names records and
+// every part, in this order.
+zrn::ZrnBuilder ExampleApplication(const std::string& password = "");

@@ -11,34 +11,20 @@
 #include "tests/support/form_builder.h"
 #include "tests/support/zrn_builder.h"
 
-namespace {
-
-zrn::ZrnBuilder Example(const std::string& password = "") {
-    zrn::ZrnBuilder file(20);
-    AddNameRecords(file, password);
-    AddFormRecords(file);
-    AddTreeRecords(file);
-    AddFieldDataRecords(file);
-    AddLinkRecords(file);
-    return file;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_example DIRECTORY\n");
         return 2;
     }
     const std::string directory = argv[1];
-    zrn::WriteFile(directory + "/example.zrn", Example().End().Build());
+    zrn::WriteFile(directory + "/example.zrn", ExampleApplication().End().Build());
 
     // A form field that names field 9 of an application with seven fields.
-    zrn::ZrnBuilder bad = Example();
+    zrn::ZrnBuilder bad = ExampleApplication();
     bad.Record(zrn::kFormField,
                zrn::FormField(9, {10, 300, 120, 20}, zrn::Properties({zrn::FontProperty(1)})));
     zrn::WriteFile(directory + "/example-bad.zrn", bad.End().Build());
 
-    zrn::WriteFile(directory + "/example-locked.zrn", Example("secret").End().Build());
+    zrn::WriteFile(directory + "/example-locked.zrn", ExampleApplication("secret").End().Build());
     return 0;
 }

@@ -10,44 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "fuzz/private_directory.h"
 #include "rp2a/rp2a.h"
 #include "tests/support/expression_outcome.h"
 #include "tests/support/reference_expression.h"
 
-namespace {
-
-// The private working directory, made on first use and removed at exit.
-const std::filesystem::path& PrivateDirectory() {
-    static const std::filesystem::path directory = [] {
-        char templ[] = "/tmp/vedavad-fuzz-expression-XXXXXX";
-        if (::mkdtemp(templ) == nullptr) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(PrivateDirectory(), ignored);
-        });
-        return std::filesystem::path(templ);
-    }();
-    return directory;
-}
-
-// Runs in the private directory and comes back, so that libFuzzer's own
-// relative paths (corpus, artifacts) keep working.
-class InPrivateDirectory {
-  public:
-    InPrivateDirectory() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(PrivateDirectory());
-    }
-    ~InPrivateDirectory() { std::filesystem::current_path(previous_); }
-
-  private:
-    std::filesystem::path previous_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 0xFFFF) return -1;
-    InPrivateDirectory here;
+    fuzzing::InPrivateDirectory here;
     static zrn::ExpressionScene scene;
     zrn::ByteVector code(data, data + size);
     zrn::ExpressionOutcome reference = scene.Run(zrn::ReferenceExpressionText, code);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/private_directory.h"
 #include "vedavad/run.h"
 
 namespace {
@@ -20,33 +21,6 @@ namespace {
 // about 1360 passes under every option set) well under the time limit of a
 // run. Long lengths are the business of the ordinary tests.
 constexpr std::size_t kMaxInput = 8 * 1024;
-
-// The private working directory, made on first use and removed at exit.
-const std::filesystem::path& PrivateDirectory() {
-    static const std::filesystem::path directory = [] {
-        char templ[] = "/tmp/vedavad-fuzz-XXXXXX";
-        if (::mkdtemp(templ) == nullptr) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(PrivateDirectory(), ignored);
-        });
-        return std::filesystem::path(templ);
-    }();
-    return directory;
-}
-
-// Runs in the private directory and comes back, so that libFuzzer's own
-// relative paths (corpus, artifacts) keep working.
-class InPrivateDirectory {
-public:
-    InPrivateDirectory() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(PrivateDirectory());
-    }
-    ~InPrivateDirectory() { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
 
 void RemoveCopies() {
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -58,7 +32,7 @@ void RemoveCopies() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxInput) return -1;
-    InPrivateDirectory here;
+    fuzzing::InPrivateDirectory here;
     {
         FILE* file = std::fopen("input.zrn", "wb");
         if (file == nullptr) std::abort();

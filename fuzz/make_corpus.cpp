@@ -39,14 +39,12 @@ int main(int argc, char** argv) {
         {"fielddata", AddFieldDataRecords},
         {"links", AddLinkRecords},
     };
-    zrn::ZrnBuilder all = WithNames();
     for (const auto& part : kParts) {
         zrn::ZrnBuilder file = WithNames();
         part.part(file);
         Seed(directory, part.name, file.End());
-        part.part(all);
     }
-    Seed(directory, "example", all.End());
+    Seed(directory, "example", ExampleApplication().End());
     Seed(directory, "names", WithNames().End());
 
     zrn::ZrnBuilder badType = WithNames();

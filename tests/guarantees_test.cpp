@@ -46,20 +46,10 @@ struct GuaranteeCase {
     int copies;
 };
 
-ZrnBuilder ExampleFile() {
-    ZrnBuilder file(20);
-    AddNameRecords(file);
-    AddFormRecords(file);
-    AddTreeRecords(file);
-    AddFieldDataRecords(file);
-    AddLinkRecords(file);
-    return file;
-}
-
 std::vector<GuaranteeCase> Cases() {
     std::vector<GuaranteeCase> cases;
-    cases.push_back({"sound example", ExampleFile().End().Build(), 0, 0});
-    ZrnBuilder bad = ExampleFile();
+    cases.push_back({"sound example", ExampleApplication().End().Build(), 0, 0});
+    ZrnBuilder bad = ExampleApplication();
     bad.Record(99, Bytes().U4(1)).Record(kFormField, FormField(77, {1, 2, 3, 4}, Properties()));
     bad.Record(kFormText, FormText("x", {1, 1, 1, 1}, Properties({FontProperty(9)})));
     bad.Record(0, Bytes()).End();
