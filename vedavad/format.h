@@ -21,6 +21,7 @@ class ReportBuffer {
     }
     void Commit(std::size_t uCount) { uSize_ += uCount; }
     void Append(const char* p, std::size_t uCount) {
+        if (uCount == 0) return;  // an empty buffer has no storage to copy to
         std::memcpy(Room(uCount), p, uCount);
         uSize_ += uCount;
     }
