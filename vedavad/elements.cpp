@@ -127,8 +127,14 @@ void ReadString(std::string& sValue, U2 u2Length) {
     if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
     sValue.resize(u2Length);
     ReadElement(sValue.data(), u2Length);
-    if (std::memchr(sValue.data(), '\0', sValue.size()) != nullptr) ErrExit("NULL in string");
-    if (std::memchr(sValue.data(), '\r', sValue.size()) != nullptr) {
+    // One pass looks for both: a NUL ends the run, carriage returns are
+    // squeezed out.
+    bool bCarriageReturn = false;
+    for (char c : sValue) {
+        if (c == '\0') ErrExit("NULL in string");
+        bCarriageReturn = bCarriageReturn || c == '\r';
+    }
+    if (bCarriageReturn) {
         sValue.erase(std::remove(sValue.begin(), sValue.end(), '\r'), sValue.end());
     }
 }
