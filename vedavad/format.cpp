@@ -137,6 +137,18 @@ void AppendInteger(ReportBuffer& out, const Spec& spec, unsigned long long uValu
     if (spec.bLeft) Pad(out, iPad, ' ');
 }
 
+// An unsigned number in decimal, as "%u" writes it.
+void AppendDecimal(ReportBuffer& out, unsigned uValue) {
+    char sDigits[12];
+    char* pEndDigits = sDigits + sizeof sDigits;
+    char* pDigit = pEndDigits;
+    do {
+        *--pDigit = static_cast<char>('0' + uValue % 10);
+        uValue /= 10;
+    } while (uValue != 0);
+    out.Append(pDigit, static_cast<std::size_t>(pEndDigits - pDigit));
+}
+
 void AppendConversion(ReportBuffer& out, const Spec& spec, FormatArguments& arguments) {
     va_list& args = arguments.list;
     switch (spec.cConversion) {
@@ -250,6 +262,20 @@ void AppendPrintf(ReportBuffer& out, const char* pszFormat, FormatArguments& arg
             return;
         }
         out.Append(p, static_cast<std::size_t>(q - p));
+        // The plain %s and %u of most lines, without flags, width or
+        // precision, are written at once.
+        if (q[1] == 's') {
+            const char* sz = va_arg(args.list, const char*);
+            if (sz == nullptr) sz = "(null)";
+            out.Append(sz, std::strlen(sz));
+            p = q + 2;
+            continue;
+        }
+        if (q[1] == 'u') {
+            AppendDecimal(out, va_arg(args.list, unsigned));
+            p = q + 2;
+            continue;
+        }
         Spec spec;
         p = ParseSpec(q + 1, spec);
         if (p == nullptr) {
