@@ -1,4 +1,6 @@
 // The report formatter writes exactly what the C library's printf writes.
+#include "vedavad/format.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,8 +8,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "vedavad/format.h"
 
 namespace {
 
@@ -32,8 +32,9 @@ std::string Library(const char* pszFormat, ...) {
 #define EXPECT_SAME(...) EXPECT_EQ(Fast(__VA_ARGS__), Library(__VA_ARGS__))
 
 TEST(Format, SignedConversions) {
-    const char* formats[] = {"%d", "%i", "%5d", "%-5d|", "%05d", "%+d", "% d", "%.3d",
-                             "%8.3d", "%-8.3d|", "%08.3d", "%.0d", "%2d", "%+05d", "%- 6d|"};
+    const char* formats[] = {"%d",     "%i",   "%5d",  "%-5d|", "%05d",
+                             "%+d",    "% d",  "%.3d", "%8.3d", "%-8.3d|",
+                             "%08.3d", "%.0d", "%2d",  "%+05d", "%- 6d|"};
     const int values[] = {0, 1, -1, 7, -42, 12345, INT_MAX, INT_MIN};
     for (const char* format : formats) {
         for (int value : values) EXPECT_SAME(format, value) << format << " " << value;
@@ -48,8 +49,9 @@ TEST(Format, SignedConversions) {
 }
 
 TEST(Format, UnsignedAndHexConversions) {
-    const char* formats[] = {"%u", "%3u", "%-3u|", "%03u", "%x", "%X", "%#x", "%#X", "%8x",
-                             "%08X", "%.2X", "%0.2X", "%#08x", "%.0u", "%.0x", "%#.0x", "%6X"};
+    const char* formats[] = {"%u",    "%3u",  "%-3u|", "%03u",  "%x",   "%X",
+                             "%#x",   "%#X",  "%8x",   "%08X",  "%.2X", "%0.2X",
+                             "%#08x", "%.0u", "%.0x",  "%#.0x", "%6X"};
     const unsigned values[] = {0U, 1U, 9U, 10U, 15U, 255U, 65535U, 0xDEADBEEFU, UINT_MAX};
     for (const char* format : formats) {
         for (unsigned value : values) EXPECT_SAME(format, value) << format << " " << value;
@@ -57,7 +59,8 @@ TEST(Format, UnsignedAndHexConversions) {
     const unsigned long long bigs[] = {0ULL, 0x1000000ULL, 0xFFFFFFFFFFFFFFFFULL};
     for (unsigned long long value : bigs) {
         EXPECT_SAME("%6llX  %llu", value, value);
-        EXPECT_SAME("%lu|%6lX", static_cast<unsigned long>(value), static_cast<unsigned long>(value));
+        EXPECT_SAME("%lu|%6lX", static_cast<unsigned long>(value),
+                    static_cast<unsigned long>(value));
         EXPECT_SAME("%zu", static_cast<std::size_t>(value));
     }
     EXPECT_SAME("%hu %hhu %hx", 70000U, 300U, 0x12345U);
