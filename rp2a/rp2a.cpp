@@ -266,10 +266,16 @@ void AddFieldName(U2 u2FieldId) {
     const std::string& sName = pFieldNamesF[u2FieldId];
     BOOL bQuoted = bNonStandardName(sName);
     if (bQuoted) AddExprChar('\'');
-    for (char c : sName) {
-        AddExprChar(c);
-        if (c == '\'') AddExprChar(c);
+    // Every apostrophe of the name is written twice: the runs between them
+    // go in one piece each.
+    std::size_t uRun = 0;
+    for (std::size_t i = 0; i < sName.size(); ++i) {
+        if (sName[i] != '\'') continue;
+        AddExprChars(sName.data() + uRun, static_cast<U2>(i + 1 - uRun));
+        AddExprChar('\'');
+        uRun = i + 1;
     }
+    AddExprChars(sName.data() + uRun, static_cast<U2>(sName.size() - uRun));
     if (bQuoted) AddExprChar('\'');
 }
 
