@@ -45,13 +45,6 @@ void PrintSpacedRecordLength(U4 u4RecordLength) {
     Print("al", "    Record Length:  %lu\n", static_cast<unsigned long>(u4RecordLength));
 }
 
-// Reads a string element and prints it framed by colons under its label,
-// with szIndent in front.
-void ReadStringLine(const char* szIndent, const char* szLabel) {
-    const std::string& szText = SVINTemp(U2IN());
-    Print("ad", "%s%s:  :%s:\n", szIndent, szLabel, szText.c_str());
-}
-
 void PrintPictureLength(const char* szIndent, U4 u4Skip) {
     Print("ad", "%sLength:  %lu\n", szIndent, static_cast<unsigned long>(u4Skip));
 }
@@ -63,12 +56,12 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip) {
         case kBitmapFormat:
             Print("ad", "    PictureFormat:  MS Windows BitMap\n");
             PrintPictureLength("         ", u4Skip);
-            ReadStringLine("        ", "FileName");
+            ReadStringLine("        FileName:  :%s:\n");
             break;
         case kMetafileFormat: {
             Print("ad", "    PictureFormat:  MS Windows Metafile\n");
             PrintPictureLength("        ", u4Skip);
-            ReadStringLine("        ", "FileName");
+            ReadStringLine("        FileName:  :%s:\n");
             U2 u2MapMode = U2IN();
             Print("ad", "        MapMode:  %u\n", u2MapMode);
             break;
@@ -151,7 +144,7 @@ void ReadFormField(FilePos, U4 u4RecordLength) {
 
 void ReadFormText(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FORMTEXT record", u4RecordLength);
-    ReadStringLine("    ", "Text");
+    ReadStringLine("    Text:  :%s:\n");
     ReadItemRectangle();
     ReadItemProperties();
 }

@@ -32,8 +32,7 @@ void ReadColumn(unsigned uColumn) {
 
 void ReadFormTable(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FORMTABLE record", u4RecordLength);
-    const std::string& szTableName = SVINTemp(U2IN());
-    Print("ad", "    TableName:  :%s:\n", szTableName.c_str());
+    ReadStringLine("    TableName:  :%s:\n");
     ReadItemRectangle();
     ReadU2Line("TabLblDepth");
     ReadU2Line("ColLblDepth");
