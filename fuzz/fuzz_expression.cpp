@@ -1,7 +1,7 @@
 // libFuzzer target: the input bytes as object code, rebuilt into expression
 // text by the linear reconstruction and by the plain look-ahead from every
-// operand; any difference in text, failure, report, repaired copy or
-// function uses aborts. Runs in a private working directory, since repairs
+// operand, and checked without the text; any difference in text, failure,
+// report, repaired copy or function uses aborts. Runs in a private working directory, since repairs
 // write their copies into the current one.
 #include <unistd.h>
 
@@ -15,7 +15,17 @@
 #include "tests/support/expression_outcome.h"
 #include "tests/support/reference_expression.h"
 
-namespace {}  // namespace
+namespace {
+
+void Expect(const zrn::ExpressionOutcome& outcome, const zrn::ExpressionOutcome& expected,
+            const char* szWhat) {
+    if (outcome == expected) return;
+    std::fprintf(stderr, "%-10s %s\nexpected:  %s\n", szWhat, zrn::Describe(outcome).c_str(),
+                 zrn::Describe(expected).c_str());
+    std::abort();
+}
+
+}  // namespace
 
 // A small quarantine of freed memory: the default quarter of a gigabyte
 // would fill the memory limit of a fuzzing run by itself.
@@ -30,10 +40,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zrn::ByteVector code(data, data + size);
     zrn::ExpressionOutcome reference = scene.Run(zrn::ReferenceExpressionText, code);
     zrn::ExpressionOutcome linear = scene.Run(ExpressionText, code);
-    if (!(linear == reference)) {
-        std::fprintf(stderr, "linear:    %s\nreference: %s\n", zrn::Describe(linear).c_str(),
-                     zrn::Describe(reference).c_str());
-        std::abort();
+    Expect(linear, reference, "linear");
+    // Checked without the text: the same ending, the text aside.
+    reference.text.clear();
+    zrn::ExpressionOutcome checked = scene.Run(
+        [](const U1* pCode, U2 u2Length) {
+            CheckExpression(pCode, u2Length);
+            return std::string();
+        },
+        code);
+    Expect(checked, reference, "checked");
+    // The quick pass decides alone only what the reference accepts, and
+    // otherwise leaves no trace.
+    bool bPassed = false;
+    zrn::ExpressionOutcome quick = scene.Run(
+        [&](const U1* pCode, U2 u2Length) {
+            bPassed = bCheckedWithoutText(pCode, u2Length);
+            return std::string();
+        },
+        code);
+    if (bPassed) {
+        Expect(quick, reference, "quick");
+    } else {
+        Expect(quick, scene.Run([](const U1*, U2) { return std::string(); }, code), "untouched");
     }
     return 0;
 }

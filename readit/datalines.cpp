@@ -10,8 +10,12 @@
 #include "vedavad/output.h"
 
 void ReadStringLine(const char* szFormat) {
-    const std::string& sText = SVINTemp(U2IN());
-    Print("ad", szFormat, sText.c_str());
+    U2 u2Length = U2IN();
+    if (!bCategoryOn("ad")) {
+        SVINCheck(u2Length);
+        return;
+    }
+    PrintFormatted(szFormat, SVINTemp(u2Length).c_str());
 }
 
 bool bFieldIdNamed(U2 u2FieldId) {

@@ -68,8 +68,13 @@ constexpr FieldIdLine kLocateField = {"         Locate Field:  %s\n",
 constexpr FieldIdLine kVirtualFieldId = {"          Field Id:  %u :%s:\n",
                                          "          Field Id:  %u\n"};
 
-// An expression: its text inside the line, then the listing of its code.
+// An expression: its text inside the line, then the listing of its code;
+// when the line is not printed, only the checks.
 void ReadExpressionLine(const char* szLine) {
+    if (!bCategoryOn("ado")) {
+        CheckObjectCode();
+        return;
+    }
     std::string sText = ReadObjectCode();
     Print("ado", szLine, sText.c_str());
     WriteObjectCode();

@@ -44,8 +44,13 @@ class KeptNodes {
 };
 
 // An expression of a node: its text, its listing and, unless the tree is
-// kept, the release of the text.
+// kept, the release of the text. An expression that is neither printed nor
+// kept is only checked.
 void ReadNodeExpression(const char* szFormat, std::string& szText, bool bKeep) {
+    if (!bKeep && !bCategoryOn("ado")) {
+        CheckObjectCode();
+        return;
+    }
     szText = ReadObjectCode();
     Print("ado", szFormat, szText.c_str());
     WriteObjectCode();

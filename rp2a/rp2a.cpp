@@ -6,6 +6,7 @@
 #include "rp2a/rp2a.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <forward_list>
 #include <iterator>
@@ -26,7 +27,12 @@ U2 u2LengthF = 0;
 
 char sExpressionBufF[EXPRESSION_BUFFER_SIZE];
 U2 u2NextCharF = 0;
-const char* pStringStackF[STRING_STACK_SIZE];
+// A text waiting on the string stack, with its length.
+struct Piece {
+    const char* szText;
+    U2 u2Length;
+};
+Piece pStringStackF[STRING_STACK_SIZE];
 U2 u2NextStringF = 0;
 U1 u1QuoteFlagF = 0;
 // Opening texts built for one reconstruction (add-in names, the names of
@@ -34,9 +40,11 @@ U1 u1QuoteFlagF = 0;
 // reconstruction.
 std::forward_list<std::string> pSavedPrefixesF;
 
-const char* SaveForLaterRelease(std::string sString) {
+// A saved text goes onto the stack as C text: up to its first NUL.
+Piece SaveForLaterRelease(std::string sString) {
     pSavedPrefixesF.push_front(std::move(sString));
-    return pSavedPrefixesF.front().c_str();
+    const char* szText = pSavedPrefixesF.front().c_str();
+    return {szText, static_cast<U2>(std::strlen(szText))};
 }
 
 void ReleaseWhatWasSaved() {
@@ -61,12 +69,12 @@ U1 ElementNary(U2 u2Pointer) {
     }
 }
 
-void PushString(const char* szString) {
+void PushString(Piece piece) {
     if (u2NextStringF >= STRING_STACK_SIZE) ErrExit("String stack overflow");
-    pStringStackF[u2NextStringF++] = szString;
+    pStringStackF[u2NextStringF++] = piece;
 }
 
-const char* PopString() {
+Piece PopString() {
     if (u2NextStringF == 0) ErrExit("String stack underflow");
     return pStringStackF[--u2NextStringF];
 }
@@ -94,16 +102,12 @@ void AddExprChar(char c) {
     sExpressionBufF[u2NextCharF++] = c;
 }
 
-// The operator strings with their lengths, for the texts appended most.
+Piece OperatorPiece(U1 u1Index) {
+    return {pOperatorStringsF[u1Index], kOperatorStringLengths[u1Index]};
+}
+
 void AddOperatorString(U1 u1Index) {
-    static constexpr auto kLengths = [] {
-        std::array<U1, std::size(pOperatorStringsF)> lengths{};
-        for (std::size_t i = 0; i < lengths.size(); ++i) {
-            lengths[i] = static_cast<U1>(std::char_traits<char>::length(pOperatorStringsF[i]));
-        }
-        return lengths;
-    }();
-    AddExprChars(pOperatorStringsF[u1Index], kLengths[u1Index]);
+    AddExprChars(pOperatorStringsF[u1Index], kOperatorStringLengths[u1Index]);
 }
 
 // The counted bytes of the element at u2Pointer (a constant or a name).
@@ -116,30 +120,32 @@ U2 u2CountOf(U2 u2Pointer) {
 }
 
 // The opening text of an operator, written before its first operand.
-const char* ElementPrefix1(U2 u2Pointer) {
+Piece ElementPrefix1(U2 u2Pointer) {
     const TokenInfo& row = RowOf(u2Pointer);
     switch (pCodeF[u2Pointer]) {
         case FUNCTION: {
             U2 u2Id = u2GetU2(pCodeF + u2Pointer + 1);
             CheckFunctionId(u2Id);
             CountFunctionId(u2Id);
+            if (const char* szName = szCurrentFunctionName(u2Id)) {
+                return {szName, static_cast<U2>(uFunctionNameLength(u2Id, 1))};
+            }
             return SaveForLaterRelease(szFunctionIdToName(u2Id, 1));
         }
         case ADDIN:
             return SaveForLaterRelease(
                 std::string(szCountedBytes(u2Pointer), u2CountOf(u2Pointer)) + "(");
         default:
-            return pOperatorStringsF[row.u1Prefix1];
+            return OperatorPiece(row.u1Prefix1);
     }
 }
 
-// What the operator at u2Pointer writes in front of the operand being placed,
-// which is its operand number 1 - iLevel; null when it writes nothing.
-const char* ElementPrefix(int iLevel, U2 u2Pointer) {
+// Pushes what the operator at u2Pointer writes in front of the operand being
+// placed, which is its operand number 1 - iLevel, if it writes anything.
+void PushElementPrefix(int iLevel, U2 u2Pointer) {
     int k = 1 - iLevel;
-    if (k <= 0 || k > ElementNary(u2Pointer)) return nullptr;
-    if (k == 1) return ElementPrefix1(u2Pointer);
-    return pOperatorStringsF[RowOf(u2Pointer).u1Prefix2];
+    if (k <= 0 || k > ElementNary(u2Pointer)) return;
+    PushString(k == 1 ? ElementPrefix1(u2Pointer) : OperatorPiece(RowOf(u2Pointer).u1Prefix2));
 }
 
 // The look-ahead from an operand r walks on with a level: +1 at an operand,
@@ -216,20 +222,31 @@ void ScanPrefixes(unsigned uRestart) {
     while (q < pElementsF.size()) {
         const ElementIndex& element = pElementsF[q];
         int iLevel = element.iSum - iBase;
-        const char* szPrefix = ElementPrefix(iLevel, element.u2Offset);
-        if (szPrefix != nullptr) PushString(szPrefix);
+        PushElementPrefix(iLevel, element.u2Offset);
         if (iLevel < 0) return;
         q = element.uNextLower;
     }
     if (bCutShortF) ErrExit("Invalid object code");
 }
 
-bool bLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+// The characters of field names, by class.
+constexpr U1 kLetter = 1;      // A to Z, a to z
+constexpr U1 kNameChar = 2;    // may follow the first letter of a plain name
+constexpr U1 kApostrophe = 4;  // written twice
+constexpr U1 kNul = 8;
+constexpr auto kNameCharClass = [] {
+    std::array<U1, 256> classes{};
+    for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kLetter | kNameChar;
+    for (int c = 'a'; c <= 'z'; ++c) classes[c] = kLetter | kNameChar;
+    for (int c = '0'; c <= '9'; ++c) classes[c] = kNameChar;
+    for (unsigned char c : {'_', ' ', '.'}) classes[c] = kNameChar;
+    classes['\''] = kApostrophe;
+    classes['\0'] = kNul;
+    return classes;
+}();
 
-bool bDigit(char c) {
-    return c >= '0' && c <= '9';
+U1 u1ClassOf(char c) {
+    return kNameCharClass[static_cast<unsigned char>(c)];
 }
 
 // Equal but for the case of the letters A to Z.
@@ -249,12 +266,12 @@ bool bSameWord(const std::string& sName, const char* szWord) {
 // like a name, or it reads as a logical constant.
 BOOL bNonStandardName(const std::string& szNameToCheck) {
     static constexpr const char* kReservedWords[] = {"Yes", "No", "FALSE", "TRUE"};
-    if (szNameToCheck.empty() || !bLetter(szNameToCheck[0])) return 1;
+    if (szNameToCheck.empty() || !(u1ClassOf(szNameToCheck[0]) & kLetter)) return 1;
     for (std::size_t i = 1; i < szNameToCheck.size(); ++i) {
-        char c = szNameToCheck[i];
-        if (!bLetter(c) && !bDigit(c) && c != '_' && c != ' ' && c != '.') return 1;
+        if (!(u1ClassOf(szNameToCheck[i]) & kNameChar)) return 1;
     }
     if (szNameToCheck.back() == ' ') return 1;
+    if (szNameToCheck.size() > 5) return 0;  // longer than every reserved word
     for (const char* szWord : kReservedWords) {
         if (bSameWord(szNameToCheck, szWord)) return 1;
     }
@@ -304,7 +321,11 @@ void PrintOperandName(U2 u2Pointer) {
             CheckFunctionId(u2Id);
             CountFunctionId(u2Id);
             if (pElement[3] != 0) ErrExit("Only zero argument functions are operands");
-            AddExprString(szFunctionIdToName(u2Id, 0).c_str());
+            if (const char* szName = szCurrentFunctionName(u2Id)) {
+                AddExprChars(szName, static_cast<U2>(uFunctionNameLength(u2Id, 0)));
+            } else {
+                AddExprString(szFunctionIdToName(u2Id, 0).c_str());
+            }
             break;
         }
         case NAME:
@@ -350,7 +371,183 @@ U1 u1DetermineQuoteFlag(unsigned uIndex) {
     return 0;
 }
 
+// The check without the text. In object code where every operator finds its
+// operands on the value stack, each operator writes its opening text once
+// (before the first operand of its first operand ...), a separator before
+// each later operand and its closing text once; each operand writes its own
+// text. The texts pending at an operand are the opening texts of the
+// operators whose first operand starts with it, and the separator of the
+// operator that takes its value as a later operand. So one pass over the
+// value stack finds the length of the text, whether a NUL would enter it and
+// the most texts pending at one operand, with nothing written. Object code
+// that passes leaves only its function uses behind; anything else (an
+// invalid element, an operator short of operands, an invalid identifier, a
+// text too long, a NUL) is left to the reconstruction, which stops exactly
+// where it must.
+
+// Per value on the stack: the texts pending at the operand it starts with.
+std::vector<U2> pPendingTextsF;
+// The function elements met, counted once the object code has passed.
+std::vector<U2> pFunctionIdsF;
+
+// The text of a field name as the expression writes it: its length, or
+// false for a name that would put a NUL into the text.
+bool bWrittenNameLength(const std::string& sName, std::uint64_t& uLength) {
+    U1 u1Seen = 0;
+    unsigned uApostrophes = 0;
+    for (char c : sName) {
+        U1 u1Class = u1ClassOf(c);
+        u1Seen |= u1Class;
+        uApostrophes += (u1Class & kApostrophe) != 0;
+    }
+    if (u1Seen & kNul) return false;
+    uLength += sName.size() + uApostrophes + (bNonStandardName(sName) ? 2 : 0);
+    return true;
+}
+
+// The text constants of a line, written in double quotes when the line holds
+// an operator and after one apostrophe otherwise; which is known at the first
+// operator of the line (0 for a line with none but its end).
+struct LineTexts {
+    int iQuoteFlag = -1;  // -1: no operator met on this line yet
+    std::uint64_t uApostropheForm = 0;
+    std::uint64_t uQuotedForm = 0;
+};
+
+bool bTextConstantLength(const U1* pElement, LineTexts& line, std::uint64_t& uLength) {
+    U2 u2Count = u2GetU2(pElement + 1);
+    const U1* pText = pElement + 3;
+    if (std::memchr(pText, '\0', u2Count) != nullptr) return false;
+    unsigned uQuotes = 0;
+    for (U2 i = 0; i < u2Count; ++i) uQuotes += pText[i] == '"';
+    if (line.iQuoteFlag == 0) {
+        uLength += 1U + u2Count;
+    } else if (line.iQuoteFlag == 1) {
+        uLength += 2U + u2Count + uQuotes;
+    } else {
+        line.uApostropheForm += 1U + u2Count;
+        line.uQuotedForm += 2U + u2Count + uQuotes;
+    }
+    return true;
+}
+
+void SettleLineTexts(LineTexts& line, int iQuoteFlag, std::uint64_t& uLength) {
+    if (line.iQuoteFlag >= 0) return;
+    line.iQuoteFlag = iQuoteFlag;
+    uLength += iQuoteFlag ? line.uQuotedForm : line.uApostropheForm;
+}
+
+// The text of an operand; false when it is left to the reconstruction.
+bool bOperandLength(const U1* pElement, LineTexts& line, std::uint64_t& uLength) {
+    switch (pElement[0]) {
+        case FUNCTION: {
+            U2 u2Id = u2GetU2(pElement + 1);
+            if (u2Id == 0) return false;
+            pFunctionIdsF.push_back(u2Id);
+            uLength += uFunctionNameLength(u2Id, 0);
+            return true;
+        }
+        case NAME:
+        case REFERENCE: {
+            U2 u2FieldId = u2GetU2(pElement + 1);
+            if (u2FieldId < 1 || u2FieldId > u2NumberOfFieldsF ||
+                u2FieldId >= pFieldNamesF.size()) {
+                return false;
+            }
+            return bWrittenNameLength(pFieldNamesF[u2FieldId], uLength);
+        }
+        case NUMBER:
+        case ADDIN: {
+            U2 u2Count = u2GetU2(pElement + 1);
+            uLength += u2Count;
+            return std::memchr(pElement + 3, '\0', u2Count) == nullptr;
+        }
+        case TEXT:
+            return bTextConstantLength(pElement, line, uLength);
+        case LOGICAL:
+            uLength += pElement[1] != 0 ? 3 : 2;
+            return true;
+        case ERROR:
+            uLength += std::strlen(szErrorString(pElement[1]));
+            return true;
+        case OTHERWISE:
+            uLength += std::strlen("Otherwise");
+            return true;
+        case EVENT:
+            uLength += std::strlen(szEventIdToString(u2GetU2(pElement + 1)));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The opening text of an operator; false when it is left to the
+// reconstruction.
+bool bOpeningLength(const U1* pElement, std::uint64_t& uLength) {
+    switch (pElement[0]) {
+        case FUNCTION: {
+            U2 u2Id = u2GetU2(pElement + 1);
+            if (u2Id == 0) return false;
+            pFunctionIdsF.push_back(u2Id);
+            uLength += uFunctionNameLength(u2Id, 1);
+            return true;
+        }
+        case ADDIN: {
+            U2 u2Count = u2GetU2(pElement + 1);
+            uLength += u2Count + 1U;
+            return std::memchr(pElement + 3, '\0', u2Count) == nullptr;
+        }
+        default:
+            uLength += kOperatorStringLengths[pTokenInfoF[pElement[0]].u1Prefix1];
+            return true;
+    }
+}
+
 }  // namespace
+
+bool bCheckedWithoutText(const U1* pCode, U2 u2Length) {
+    constexpr std::uint64_t kLongestText = EXPRESSION_BUFFER_SIZE - 1;  // and its NUL
+    pPendingTextsF.clear();
+    pFunctionIdsF.clear();
+    std::uint64_t uLength = 0;
+    LineTexts line;
+    for (U2 u2Pointer = 0; u2Pointer < u2Length;) {
+        U2 u2Size = u2ElementSize(pCode, u2Length, u2Pointer);
+        if (u2Size == 0) return false;
+        const U1* pElement = pCode + u2Pointer;
+        U1 u1Opcode = pElement[0];
+        const TokenInfo& row = pTokenInfoF[u1Opcode];
+        U1 u1Nary = row.u1Nary;
+        if (u1Opcode == FUNCTION) u1Nary = pElement[3];
+        if (u1Opcode == ADDIN) u1Nary = pElement[3 + u2GetU2(pElement + 1)];
+        bool bCall = u1Opcode == FUNCTION || u1Opcode == ADDIN;
+        if (bCall ? u1Nary == 0 : row.bIsOperand) {
+            if (!bOperandLength(pElement, line, uLength)) return false;
+            pPendingTextsF.push_back(0);
+        } else {
+            if (u1Nary == 0 || pPendingTextsF.size() < u1Nary) return false;
+            SettleLineTexts(line, u1Opcode != CONTROL_END_OF_LINE, uLength);
+            if (!bOpeningLength(pElement, uLength)) return false;
+            uLength += (u1Nary - 1U) * kOperatorStringLengths[row.u1Prefix2] +
+                       kOperatorStringLengths[row.u1Suffix];
+            // The later operands each wait for a separator, and are done;
+            // the first waits for the opening text too, and goes on.
+            std::size_t uFirst = pPendingTextsF.size() - u1Nary;
+            for (std::size_t i = uFirst; i < pPendingTextsF.size(); ++i) {
+                if (pPendingTextsF[i] >= STRING_STACK_SIZE) return false;
+            }
+            ++pPendingTextsF[uFirst];
+            pPendingTextsF.resize(uFirst + 1);
+            if (u1Opcode == CONTROL_END_OF_LINE) line = LineTexts{};
+        }
+        if (uLength > kLongestText) return false;
+        u2Pointer = static_cast<U2>(u2Pointer + u2Size);
+    }
+    SettleLineTexts(line, 0, uLength);
+    if (uLength > kLongestText) return false;
+    for (U2 u2Id : pFunctionIdsF) CountFunctionId(u2Id);
+    return true;
+}
 
 std::string ExpressionText(const U1* pCode, U2 u2Length) {
     pCodeF = pCode;
@@ -367,7 +564,10 @@ std::string ExpressionText(const U1* pCode, U2 u2Length) {
             continue;
         }
         ScanPrefixes(i);
-        while (u2NextStringF > 0) AddExprString(PopString());
+        while (u2NextStringF > 0) {
+            Piece piece = PopString();
+            AddExprChars(piece.szText, piece.u2Length);
+        }
         PrintOperandName(element.u2Offset);
     }
     // The walk has met every element before the invalid one.
@@ -387,11 +587,23 @@ std::string ReadObjectCode() {
     return ExpressionText(pCodeBeginF.data(), u2CodeLengthF);
 }
 
+void CheckExpression(const U1* pCode, U2 u2Length) {
+    if (!bCheckedWithoutText(pCode, u2Length)) ExpressionText(pCode, u2Length);
+}
+
+void CheckObjectCode() {
+    U2 u2Length = U2IN();
+    CheckExpression(BINView(u2Length, pCodeBeginF), u2Length);
+    ResetObjectCode();
+}
+
 void ResetExpressionText() {
     ResetObjectCode();
     ReleaseWhatWasSaved();
     pElementsF.clear();
     bCutShortF = false;
+    pPendingTextsF.clear();
+    pFunctionIdsF.clear();
     pCodeF = nullptr;
     u2LengthF = 0;
     u2NextCharF = 0;

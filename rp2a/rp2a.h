@@ -16,6 +16,21 @@ std::string ReadObjectCode();
 // function uses; stops the run on bad object code.
 std::string ExpressionText(const U1* pCode, U2 u2Length);
 
+// True when the object code passes every check of ExpressionText without its
+// text being built: each operator finds its operands, every identifier is
+// valid, and the text would fit and hold no NUL. Its function uses are then
+// counted; otherwise nothing at all has happened.
+bool bCheckedWithoutText(const U1* pCode, U2 u2Length);
+
+// The checks of ExpressionText on the object code (identifiers, repairs,
+// function uses, the ways the run stops), without the text: the text is
+// rebuilt only for object code that bCheckedWithoutText does not pass.
+void CheckExpression(const U1* pCode, U2 u2Length);
+
+// Reads an object code whose text is not wanted, as ReadObjectCode does, and
+// checks it with CheckExpression. No listing follows: nothing is kept.
+void CheckObjectCode();
+
 // Forgets what an abandoned reconstruction left behind; at the start of every
 // run.
 void ResetExpressionText();

@@ -3,6 +3,10 @@
 // writes around them; with the limits of the text and of the pending texts.
 #pragma once
 
+#include <array>
+#include <iterator>
+#include <string>
+
 #include "vedavad/objcode.h"
 #include "vedavad/types.h"
 
@@ -22,6 +26,15 @@ inline constexpr const char* pOperatorStringsF[] = {
     "",  "%",  "&",  "(", ")", "*",  "+", ",",  "-", "/",
     "<", "<=", "<>", "=", ">", ">=", "^", "\n", "'",
 };
+
+// The lengths of pOperatorStringsF, index by index.
+inline constexpr auto kOperatorStringLengths = [] {
+    std::array<U1, std::size(pOperatorStringsF)> lengths{};
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        lengths[i] = static_cast<U1>(std::char_traits<char>::length(pOperatorStringsF[i]));
+    }
+    return lengths;
+}();
 
 inline constexpr TokenInfo pTokenInfoF[LAST_OPCODE + 1] = {
     {0, 0, 0, 0, 0},   // 0: not valid

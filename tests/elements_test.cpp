@@ -117,6 +117,58 @@ TEST_F(ElementsTest, Failures) {
     EXPECT_EQ(Failure([] { U4IN(); }), "Error in elements.bin:  Premature end of file\n");
 }
 
+TEST_F(ElementsTest, UnprintedStringsAreCheckedInPlaceAndAcrossTheBuffer) {
+    // A string wholly in the buffer, then one across its end.
+    ByteVector bytes = Bytes().Raw("AB\r").data();
+    bytes.resize(65534, 'x');
+    Bytes tail;
+    tail.Raw("0123");
+    bytes.insert(bytes.end(), tail.data().begin(), tail.data().end());
+    Open(bytes);
+    u2LongestString = 0;
+    SVINCheck(3);
+    EXPECT_EQ(ReadFileTell(), 3);
+    EXPECT_EQ(u2LongestString, 3);
+    SKIPIN(65534 - 3 - 1);
+    SVINCheck(4);  // "x012"
+    EXPECT_EQ(ReadFileTell(), 65534 - 1 + 4);
+    EXPECT_EQ(U1IN(), '3');
+    EXPECT_EQ(u2LongestString, 4);
+}
+
+TEST_F(ElementsTest, UnprintedStringsFailAsPrintedOnesDo) {
+    ByteVector bytes = Bytes().Raw("AB").U1(0).Raw("C").data();
+    bytes.resize(65535, 'x');
+    bytes.push_back(0);
+    Open(bytes);
+    EXPECT_EQ(Failure([] { SVINCheck(4); }), "Error in elements.bin:  NULL in string\n");
+    ReadFileSeek(65534);
+    EXPECT_EQ(Failure([] { SVINCheck(2); }), "Error in elements.bin:  NULL in string\n");
+    ReadFileSeek(65534);
+    EXPECT_EQ(Failure([] { SVINCheck(3); }), "Error in elements.bin:  Premature end of file\n");
+    EXPECT_EQ(Failure([] { SVINCheck(32768); }), "Error in elements.bin:  Read count too big\n");
+    EXPECT_EQ(u2LongestString, 32768);
+}
+
+TEST_F(ElementsTest, BlockViewsLieInTheBuffer) {
+    ByteVector bytes = Pattern(70000);
+    Open(bytes);
+    std::vector<U1> spill;
+    const U1* pFirst = BINView(100, spill);
+    EXPECT_TRUE(std::equal(pFirst, pFirst + 100, bytes.begin()));
+    SKIPIN(65536 - 100 - 10);
+    const U1* pAcross = BINView(20, spill);  // across the end of the first buffer
+    EXPECT_TRUE(std::equal(pAcross, pAcross + 20, bytes.begin() + 65526));
+    EXPECT_EQ(ReadFileTell(), 65546);
+    EXPECT_TRUE(spill.empty());
+    EXPECT_EQ(U1IN(), bytes[65546]);
+    EXPECT_EQ(Failure([&] { BINView(32768, spill); }),
+              "Error in elements.bin:  Read count too big\n");
+    ReadFileSeek(69990);
+    EXPECT_EQ(Failure([&] { BINView(11, spill); }),
+              "Error in elements.bin:  Premature end of file\n");
+}
+
 TEST_F(ElementsTest, NoApplicationNameYetGivesThePlainPrefix) {
     Open({});
     sApplicationNameF.clear();

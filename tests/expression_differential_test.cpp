@@ -227,15 +227,48 @@ class ExpressionDifferentialTest : public AnalyserTest {
         AnalyserTest::TearDown();
     }
 
-    // Rebuilds the code both ways; returns the reference's outcome.
+    // Rebuilds the code both ways and checks it without the text; returns
+    // the reference's outcome.
     ExpressionOutcome Compare(const Bytes& code) {
         ExpressionOutcome reference = scene_->Run(ReferenceExpressionText, code.data());
         ExpressionOutcome linear = scene_->Run(ExpressionText, code.data());
         EXPECT_EQ(linear, reference)
             << "linear:    " << Describe(linear) << "\nreference: " << Describe(reference);
         ++endings_[Summary(reference)];
+        CompareCheck(code, reference);
         return reference;
     }
+
+    // The check without the text ends as the reference does, text aside. Its
+    // quick pass either decides alone, for code the reference accepts, with
+    // the same function uses, or leaves no trace.
+    void CompareCheck(const Bytes& code, ExpressionOutcome reference) {
+        reference.text.clear();
+        ExpressionOutcome checked = scene_->Run(Checked, code.data());
+        EXPECT_EQ(checked, reference)
+            << "checked:   " << Describe(checked) << "\nreference: " << Describe(reference);
+        bool& bPassed = last_quick_passed_;
+        bPassed = false;
+        ExpressionOutcome quick = scene_->Run(
+            [&](const U1* pCode, U2 u2Length) {
+                bPassed = bCheckedWithoutText(pCode, u2Length);
+                return std::string();
+            },
+            code.data());
+        if (bPassed) {
+            EXPECT_EQ(quick, reference)
+                << "quick:     " << Describe(quick) << "\nreference: " << Describe(reference);
+        } else {
+            ExpressionOutcome untouched = scene_->Run(Nothing, code.data());
+            EXPECT_EQ(quick, untouched) << "a quick check that failed left " << Describe(quick);
+        }
+    }
+
+    static std::string Checked(const U1* pCode, U2 u2Length) {
+        CheckExpression(pCode, u2Length);
+        return std::string();
+    }
+    static std::string Nothing(const U1*, U2) { return std::string(); }
 
     // How a reconstruction ended, in a word or the message.
     static std::string Summary(const ExpressionOutcome& outcome) {
@@ -259,6 +292,7 @@ class ExpressionDifferentialTest : public AnalyserTest {
 
     std::unique_ptr<ExpressionScene> scene_;
     std::map<std::string, int> endings_;
+    bool last_quick_passed_ = false;
 };
 
 const std::string kInvalid = "Error in app.zrn:  Invalid object code\n";
@@ -272,8 +306,14 @@ TEST_F(ExpressionDifferentialTest, AgreesOnWellFormedExpressions) {
     CodeGenerator generator(20240611);
     for (int i = 0; i < 3000; ++i) {
         generator.set_bad_ids_percent(i % 5 == 0 ? 3 : 0);
-        generator.set_nul_percent(i % 7 == 0 ? 5 : 0);
-        Compare(Join(generator.Expression()));
+        bool bNuls = i % 7 == 0;
+        generator.set_nul_percent(bNuls ? 5 : 0);
+        ExpressionOutcome reference = Compare(Join(generator.Expression()));
+        // Well-formed code that the reference accepts needs no text to be
+        // checked (an add-in name with a NUL in it is left to the text).
+        if (!bNuls && reference.ending == Ending::kText) {
+            EXPECT_TRUE(last_quick_passed_) << Describe(reference);
+        }
     }
     ExpectEndingsSeen({"text", kBadField, kBadFunction, kNul});
     EXPECT_GT(endings_["text"], 2000);
@@ -332,6 +372,7 @@ TEST_F(ExpressionDifferentialTest, AgreesAtTheLimitsOfTheStackAndTheText) {
         Bytes negations = Number("1");
         for (unsigned i = 0; i < n; ++i) negations.Append(Op(Negation));
         Compare(negations);
+        EXPECT_EQ(last_quick_passed_, n <= 256) << n << " negations";
         // Function uses counted before the push that overflows.
         Bytes functions = Number("1");
         for (unsigned i = 0; i < n; ++i) functions.Append(Function(i == 256 ? 0 : 20, 1));
@@ -341,6 +382,7 @@ TEST_F(ExpressionDifferentialTest, AgreesAtTheLimitsOfTheStackAndTheText) {
     }
     for (unsigned n : {4094U, 4095U, 4096U}) {
         Compare(Elements({Number(std::string(n, '9'))}));
+        EXPECT_EQ(last_quick_passed_, n < 4096) << n << " characters";
         Compare(Elements({Text(std::string(n - 2, 'x')), Op(Parens)}));
         Compare(Elements({Number(std::string(n, '1')), Op(Add), Opcode(30)}));
     }

@@ -267,6 +267,20 @@ TEST(FunctionTableTest, NamesFunctionsByIdentifier) {
     EXPECT_EQ(szFunctionIdToName(65535, 0), "@FUNCTION65535");
 }
 
+TEST(FunctionTableTest, KnowsTheLengthOfEveryNameWithoutBuildingIt) {
+    for (unsigned id = 0; id <= 0xFFFF; ++id) {
+        for (BOOL bParen : {0, 1}) {
+            U2 u2Id = static_cast<U2>(id);
+            ASSERT_EQ(uFunctionNameLength(u2Id, bParen), szFunctionIdToName(u2Id, bParen).size())
+                << id << " " << bParen;
+            const char* szCurrent = szCurrentFunctionName(u2Id);
+            if (szCurrent != nullptr) {
+                ASSERT_EQ(szFunctionIdToName(u2Id, bParen), szCurrent);
+            }
+        }
+    }
+}
+
 TEST(FunctionTableTest, MarksTheObsoleteIdentifiers) {
     std::vector<unsigned> obsolete;
     unsigned withoutArguments = 0;

@@ -120,21 +120,34 @@ namespace {
 
 std::string sTempStringF;
 
+// The checks every string element passes, before its bytes are read.
+void CheckStringLength(U2 u2Length) {
+    if (u2Length > u2LongestString) u2LongestString = u2Length;
+    if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
+}
+
+// True when the next uCount bytes are all in the buffer, refilled from the
+// logical position when they would fit but are not all there. False at the
+// end of the file or on a read error, which the plain read then reports.
+bool bInBuffer(unsigned uCount) {
+    if (static_cast<std::size_t>(pEndF - pNextF) >= uCount) return true;
+    if (uCount > kReadBufferSize || FillBuffer() <= 0) return false;
+    return static_cast<std::size_t>(pEndF - pNextF) >= uCount;
+}
+
 // Reads a string element into sValue: the bytes, with every carriage return
 // removed; a NUL among them ends the run.
 void ReadString(std::string& sValue, U2 u2Length) {
-    if (u2Length > u2LongestString) u2LongestString = u2Length;
-    if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
-    sValue.resize(u2Length);
-    ReadElement(sValue.data(), u2Length);
-    // One pass looks for both: a NUL ends the run, carriage returns are
-    // squeezed out.
-    bool bCarriageReturn = false;
-    for (char c : sValue) {
-        if (c == '\0') ErrExit("NULL in string");
-        bCarriageReturn = bCarriageReturn || c == '\r';
+    CheckStringLength(u2Length);
+    if (bInBuffer(u2Length)) {
+        sValue.assign(reinterpret_cast<const char*>(pNextF), u2Length);
+        pNextF += u2Length;
+    } else {
+        sValue.resize(u2Length);
+        ReadElement(sValue.data(), u2Length);
     }
-    if (bCarriageReturn) {
+    if (std::memchr(sValue.data(), '\0', sValue.size()) != nullptr) ErrExit("NULL in string");
+    if (std::memchr(sValue.data(), '\r', sValue.size()) != nullptr) {
         sValue.erase(std::remove(sValue.begin(), sValue.end(), '\r'), sValue.end());
     }
 }
@@ -152,6 +165,16 @@ const std::string& SVINTemp(U2 u2Length) {
     return sTempStringF;
 }
 
+void SVINCheck(U2 u2Length) {
+    if (!bInBuffer(u2Length)) {
+        ReadString(sTempStringF, u2Length);
+        return;
+    }
+    CheckStringLength(u2Length);
+    if (std::memchr(pNextF, '\0', u2Length) != nullptr) ErrExit("NULL in string");
+    pNextF += u2Length;
+}
+
 std::vector<U1> BININ(U2 u2Length) {
     std::vector<U1> block;
     BININTo(block, u2Length);
@@ -162,6 +185,17 @@ void BININTo(std::vector<U1>& block, U2 u2Length) {
     if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
     block.resize(u2Length);
     ReadElement(block.data(), u2Length);
+}
+
+const U1* BINView(U2 u2Length, std::vector<U1>& spill) {
+    if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
+    if (!bInBuffer(u2Length)) {
+        BININTo(spill, u2Length);
+        return spill.data();
+    }
+    const U1* pBytes = pNextF;
+    pNextF += u2Length;
+    return pBytes;
 }
 
 void SKIPIN(U4 u4Skip) {

@@ -75,10 +75,16 @@ std::string SVIN(U2 u2Length);
 // The same read into a buffer of the element reads, for a string that is only
 // printed: valid until the next SVINTemp, and no allocation per string.
 const std::string& SVINTemp(U2 u2Length);
+// A string element that is not printed: the checks of SVIN (the length, a
+// NUL among the bytes) and the longest-string count, nothing kept.
+void SVINCheck(U2 u2Length);
 std::vector<U1> BININ(U2 u2Length);
 // The same into a block the caller keeps between reads (its capacity is
 // kept, so a block read again and again is allocated once).
 void BININTo(std::vector<U1>& block, U2 u2Length);
+// The bytes of a block element: in place in the read buffer when it holds
+// them all, otherwise read into spill. Valid until the next element read.
+const U1* BINView(U2 u2Length, std::vector<U1>& spill);
 void SKIPIN(U4 u4Skip);
 
 void ResetElements();

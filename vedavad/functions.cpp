@@ -3,6 +3,7 @@
 // a restart after a repair sets them back to 0.
 #include "vedavad/functions.h"
 
+#include <array>
 #include <cstring>
 
 #include "repair/zrnfix.h"
@@ -283,14 +284,33 @@ constexpr const char* pErrorStringsF[NUMBER_OF_ERRORS] = {
 
 }  // namespace
 
-std::string szFunctionIdToName(U2 u2Id, BOOL bAddLeftParen) {
-    if (u2Id < NUMBER_OF_FUNCTIONS && pFunctionInfoF[u2Id].szFnName != nullptr &&
-        !pFunctionInfoF[u2Id].iObsoleteFlag) {
+const char* szCurrentFunctionName(U2 u2Id) {
+    if (u2Id < NUMBER_OF_FUNCTIONS && !pFunctionInfoF[u2Id].iObsoleteFlag) {
         return pFunctionInfoF[u2Id].szFnName;
     }
+    return nullptr;
+}
+
+std::string szFunctionIdToName(U2 u2Id, BOOL bAddLeftParen) {
+    if (const char* szName = szCurrentFunctionName(u2Id)) return szName;
     std::string sName = "@FUNCTION" + std::to_string(u2Id);
     if (bAddLeftParen) sName += '(';
     return sName;
+}
+
+unsigned uFunctionNameLength(U2 u2Id, BOOL bAddLeftParen) {
+    static const auto kLengths = [] {
+        std::array<U1, NUMBER_OF_FUNCTIONS> lengths{};
+        for (U2 u2Entry = 0; u2Entry < NUMBER_OF_FUNCTIONS; ++u2Entry) {
+            const char* szName = pFunctionInfoF[u2Entry].szFnName;
+            lengths[u2Entry] = static_cast<U1>(szName != nullptr ? std::strlen(szName) : 0);
+        }
+        return lengths;
+    }();
+    if (szCurrentFunctionName(u2Id) != nullptr) return kLengths[u2Id];
+    unsigned uDigits = 1;
+    for (unsigned uRest = u2Id; uRest >= 10; uRest /= 10) ++uDigits;
+    return static_cast<unsigned>(std::strlen("@FUNCTION")) + uDigits + (bAddLeftParen ? 1 : 0);
 }
 
 void CheckFunctionId(U2 u2FunctionId) {

@@ -19,6 +19,11 @@ extern const FunctionInfo pFunctionInfoF[NUMBER_OF_FUNCTIONS];
 // The keyword of a function identifier: the stored one for a current
 // function, otherwise "@FUNCTION" and the identifier, with "(" when asked.
 std::string szFunctionIdToName(U2 u2Id, BOOL bAddLeftParen);
+// The stored keyword of a current function; null for any other identifier
+// (whose keyword szFunctionIdToName makes up).
+const char* szCurrentFunctionName(U2 u2Id);
+// The length of szFunctionIdToName(u2Id, bAddLeftParen), without building it.
+unsigned uFunctionNameLength(U2 u2Id, BOOL bAddLeftParen);
 
 // Returns only for a valid identifier (any but 0); for 0 it writes its
 // message, repairs the current record and restarts the scan.
