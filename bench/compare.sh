@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Times vedavad against md5sum and xxd on the same large synthetic file, in one
 # run, and prints the ratios and the peak memory of each command.
-#   bench/compare.sh [MEGABYTES]   (default 200; needs a Release build in build-release/)
+#   bench/compare.sh [MEGABYTES]   (default 200; builds a Release binary in build-release/)
+#   REPEAT=N bench/compare.sh ...  (rounds, default 5)
+# Every round runs all five commands one after the other, so that a slow
+# spell of a shared machine falls on all of them; each command's time is the
+# median of its rounds (user plus system seconds), its memory the highest
+# peak seen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size="${1:-200}"
+rounds="${REPEAT:-5}"
 build=build-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEDAVAD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target vedavad make_large >/dev/null
 file="$build/large-${size}MB.zrn"
 [ -f "$file" ] || "$build/make_large" "$file" "$size"
+vedavad="$PWD/$build/vedavad"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$file" "$work/large.zrn"
@@ -19,26 +26,31 @@ cat large.zrn >/dev/null  # warm the page cache
 measure() {  # label, command...: prints "label seconds peak-KiB"
     local label=$1
     shift
-    /usr/bin/time -f "%e %M" -o time.txt "$@" >/dev/null 2>&1 || true
-    printf '%s %s\n' "$label" "$(cat time.txt)"
+    /usr/bin/time -f "%U %S %M" -o time.txt "$@" >/dev/null 2>&1 || true
+    awk -v label="$label" '{ printf "%s %.2f %s\n", label, $1 + $2, $3 }' time.txt
 }
 
-{
+for ((round = 1; round <= rounds; ++round)); do
     measure md5sum md5sum large.zrn
     measure xxd xxd large.zrn
-    measure "vedavad" "$OLDPWD/$build/vedavad" large.zrn
-    measure "vedavad-a" "$OLDPWD/$build/vedavad" -a large.zrn
-    measure "vedavad-b" "$OLDPWD/$build/vedavad" -b large.zrn
-} >results.txt
+    measure vedavad "$vedavad" large.zrn
+    measure vedavad-a "$vedavad" -a large.zrn
+    measure vedavad-b "$vedavad" -b large.zrn
+done >results.txt
 
-awk -v size="$size" '
-    { t[$1] = $2; m[$1] = $3; order[NR] = $1 }
+sort -k1,1 -k2,2n results.txt | awk -v size="$size" -v rounds="$rounds" '
+    { n[$1]++; t[$1, n[$1]] = $2; if ($3 > m[$1]) m[$1] = $3 }
+    function median(c) { return (n[c] % 2) ? t[c, (n[c] + 1) / 2] : (t[c, n[c] / 2] + t[c, n[c] / 2 + 1]) / 2 }
     END {
-        printf "file: %s MB synthetic application file\n", size
-        printf "%-12s %9s %11s\n", "command", "seconds", "peak MiB"
-        for (i = 1; i <= NR; ++i) printf "%-12s %9.2f %11.1f\n", order[i], t[order[i]], m[order[i]] / 1024
-        printf "\nratios (lower is better):\n"
-        printf "  vedavad    / md5sum = %.2f\n", t["vedavad"] / t["md5sum"]
-        printf "  vedavad -a / xxd    = %.2f\n", t["vedavad-a"] / t["xxd"]
-        printf "  vedavad -b / xxd    = %.2f\n", t["vedavad-b"] / t["xxd"]
-    }' results.txt
+        split("md5sum xxd vedavad vedavad-a vedavad-b", order, " ")
+        printf "file: %s MB synthetic application file, %s rounds\n", size, rounds
+        printf "%-12s %9s %9s %9s %11s\n", "command", "median s", "fastest", "slowest", "peak MiB"
+        for (i = 1; i <= 5; ++i) {
+            c = order[i]
+            printf "%-12s %9.2f %9.2f %9.2f %11.1f\n", c, median(c), t[c, 1], t[c, n[c]], m[c] / 1024
+        }
+        printf "\nratios of the medians (lower is better):\n"
+        printf "  vedavad    / md5sum = %.2f\n", median("vedavad") / median("md5sum")
+        printf "  vedavad -a / xxd    = %.2f\n", median("vedavad-a") / median("xxd")
+        printf "  vedavad -b / xxd    = %.2f\n", median("vedavad-b") / median("xxd")
+    }'

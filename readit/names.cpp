@@ -32,10 +32,12 @@ void ReadFormNames(FilePos, U4 u4RecordLength) {
 
 void ReadFieldNames(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FIELDNAMES record", u4RecordLength, "aphdnl");
+    ++uFieldNamesVersionF;
     ReadNameTable("NumberOfFields", u2NumberOfFieldsF, pFieldNamesF, true);
 }
 
 void RReadFieldNames(FilePos, U4) {
+    ++uFieldNamesVersionF;
     ReadNameTable("NumberOfFields", u2NumberOfFieldsF, pFieldNamesF, false);
 }
 

@@ -385,23 +385,48 @@ U1 u1DetermineQuoteFlag(unsigned uIndex) {
 // text too long, a NUL) is left to the reconstruction, which stops exactly
 // where it must.
 
-// Per value on the stack: the texts pending at the operand it starts with.
-std::vector<U2> pPendingTextsF;
-// The function elements met, counted once the object code has passed.
-std::vector<U2> pFunctionIdsF;
+// An object code has at most one element per byte: per value on the stack,
+// the texts pending at the operand it starts with; and the function elements
+// met, counted once the object code has passed.
+constexpr std::size_t kMostElements = 0x10000;
+std::array<U2, kMostElements> pPendingTextsF;
+std::array<U2, kMostElements> pFunctionIdsF;
 
-// The text of a field name as the expression writes it: its length, or
-// false for a name that would put a NUL into the text.
-bool bWrittenNameLength(const std::string& sName, std::uint64_t& uLength) {
+// The length of each field name as the expression writes it, found when the
+// name is first met and kept while the field-name table stays the same.
+constexpr std::uint32_t kNotMeasured = 0xFFFFFFFF;
+constexpr std::uint32_t kHoldsNul = 0xFFFFFFFE;
+std::vector<std::uint32_t> pWrittenNameLengthsF;
+unsigned uWrittenNamesVersionF = 0;
+
+std::uint32_t uMeasureWrittenName(const std::string& sName) {
     U1 u1Seen = 0;
-    unsigned uApostrophes = 0;
+    std::uint32_t uApostrophes = 0;
     for (char c : sName) {
         U1 u1Class = u1ClassOf(c);
         u1Seen |= u1Class;
         uApostrophes += (u1Class & kApostrophe) != 0;
     }
-    if (u1Seen & kNul) return false;
-    uLength += sName.size() + uApostrophes + (bNonStandardName(sName) ? 2 : 0);
+    if (u1Seen & kNul) return kHoldsNul;
+    return static_cast<std::uint32_t>(sName.size()) + uApostrophes +
+           (bNonStandardName(sName) ? 2 : 0);
+}
+
+// Adds the written length of a field's name; false for an invalid field and
+// for a name that would put a NUL into the text.
+bool bAddFieldName(U2 u2FieldId, std::uint64_t& uLength) {
+    if (u2FieldId < 1 || u2FieldId > u2NumberOfFieldsF || u2FieldId >= pFieldNamesF.size()) {
+        return false;
+    }
+    if (uWrittenNamesVersionF != uFieldNamesVersionF ||
+        pWrittenNameLengthsF.size() != pFieldNamesF.size()) {
+        pWrittenNameLengthsF.assign(pFieldNamesF.size(), kNotMeasured);
+        uWrittenNamesVersionF = uFieldNamesVersionF;
+    }
+    std::uint32_t& uWritten = pWrittenNameLengthsF[u2FieldId];
+    if (uWritten == kNotMeasured) uWritten = uMeasureWrittenName(pFieldNamesF[u2FieldId]);
+    if (uWritten == kHoldsNul) return false;
+    uLength += uWritten;
     return true;
 }
 
@@ -414,19 +439,21 @@ struct LineTexts {
     std::uint64_t uQuotedForm = 0;
 };
 
-bool bTextConstantLength(const U1* pElement, LineTexts& line, std::uint64_t& uLength) {
+bool bAddTextConstant(const U1* pElement, LineTexts& line, std::uint64_t& uLength) {
     U2 u2Count = u2GetU2(pElement + 1);
     const U1* pText = pElement + 3;
-    if (std::memchr(pText, '\0', u2Count) != nullptr) return false;
-    unsigned uQuotes = 0;
-    for (U2 i = 0; i < u2Count; ++i) uQuotes += pText[i] == '"';
+    if (bHoldsNul(pText, u2Count)) return false;
     if (line.iQuoteFlag == 0) {
         uLength += 1U + u2Count;
-    } else if (line.iQuoteFlag == 1) {
-        uLength += 2U + u2Count + uQuotes;
+        return true;
+    }
+    unsigned uQuoted = 2U + u2Count;  // each double quote is written twice
+    for (U2 i = 0; i < u2Count; ++i) uQuoted += pText[i] == '"';
+    if (line.iQuoteFlag == 1) {
+        uLength += uQuoted;
     } else {
         line.uApostropheForm += 1U + u2Count;
-        line.uQuotedForm += 2U + u2Count + uQuotes;
+        line.uQuotedForm += uQuoted;
     }
     return true;
 }
@@ -437,115 +464,157 @@ void SettleLineTexts(LineTexts& line, int iQuoteFlag, std::uint64_t& uLength) {
     uLength += iQuoteFlag ? line.uQuotedForm : line.uApostropheForm;
 }
 
-// The text of an operand; false when it is left to the reconstruction.
-bool bOperandLength(const U1* pElement, LineTexts& line, std::uint64_t& uLength) {
-    switch (pElement[0]) {
-        case FUNCTION: {
-            U2 u2Id = u2GetU2(pElement + 1);
-            if (u2Id == 0) return false;
-            pFunctionIdsF.push_back(u2Id);
-            uLength += uFunctionNameLength(u2Id, 0);
-            return true;
+// What the check needs of each opcode: how to measure the element, and for
+// an operator its operand count and the length of the texts it writes
+// (opening, separators, closing). A call (FUNCTION, ADDIN) takes its operand
+// count from the element, and is an operand when it takes none.
+enum class CheckKind : U1 {
+    kInvalid,
+    kOperator,
+    kCall,
+    kName,
+    kCounted,  // NUMBER: its characters as they are
+    kText,
+    kLogical,
+    kError,
+    kEvent,
+    kOtherwise,
+};
+
+struct CheckRow {
+    CheckKind eKind = CheckKind::kInvalid;
+    U1 u1FixedSize = 0;  // bytes of the element without its counted ones; 0: invalid
+    bool bCounted = false;
+    U1 u1Nary = 0;
+    U1 u1Texts = 0;
+};
+
+constexpr auto kCheckRows = [] {
+    std::array<CheckRow, 256> rows{};
+    for (unsigned u = 0; u <= LAST_OPCODE; ++u) {
+        const objcode_detail::ElementFormat& format = objcode_detail::kElementFormats[u];
+        const TokenInfo& token = pTokenInfoF[u];
+        CheckRow& row = rows[u];
+        row.u1FixedSize = format.u1FixedSize;
+        row.bCounted = format.bCounted;
+        row.u1Nary = token.u1Nary;
+        if (!token.bIsOperand && token.u1Nary > 0) {
+            row.eKind = CheckKind::kOperator;
+            row.u1Texts =
+                static_cast<U1>(kOperatorStringLengths[token.u1Prefix1] +
+                                (token.u1Nary - 1) * kOperatorStringLengths[token.u1Prefix2] +
+                                kOperatorStringLengths[token.u1Suffix]);
         }
-        case NAME:
-        case REFERENCE: {
-            U2 u2FieldId = u2GetU2(pElement + 1);
-            if (u2FieldId < 1 || u2FieldId > u2NumberOfFieldsF ||
-                u2FieldId >= pFieldNamesF.size()) {
-                return false;
-            }
-            return bWrittenNameLength(pFieldNamesF[u2FieldId], uLength);
-        }
-        case NUMBER:
-        case ADDIN: {
+    }
+    rows[FUNCTION].eKind = CheckKind::kCall;
+    rows[ADDIN].eKind = CheckKind::kCall;
+    rows[NAME].eKind = CheckKind::kName;
+    rows[REFERENCE].eKind = CheckKind::kName;
+    rows[NUMBER].eKind = CheckKind::kCounted;
+    rows[TEXT].eKind = CheckKind::kText;
+    rows[LOGICAL].eKind = CheckKind::kLogical;
+    rows[ERROR].eKind = CheckKind::kError;
+    rows[EVENT].eKind = CheckKind::kEvent;
+    rows[OTHERWISE].eKind = CheckKind::kOtherwise;
+    return rows;
+}();
+
+// Adds the text of an operand that is not a call; false when it is left to
+// the reconstruction.
+bool bAddOperand(CheckKind eKind, const U1* pElement, LineTexts& line, std::uint64_t& uLength) {
+    switch (eKind) {
+        case CheckKind::kName:
+            return bAddFieldName(u2GetU2(pElement + 1), uLength);
+        case CheckKind::kCounted: {
             U2 u2Count = u2GetU2(pElement + 1);
             uLength += u2Count;
-            return std::memchr(pElement + 3, '\0', u2Count) == nullptr;
+            return !bHoldsNul(pElement + 3, u2Count);
         }
-        case TEXT:
-            return bTextConstantLength(pElement, line, uLength);
-        case LOGICAL:
+        case CheckKind::kText:
+            return bAddTextConstant(pElement, line, uLength);
+        case CheckKind::kLogical:
             uLength += pElement[1] != 0 ? 3 : 2;
             return true;
-        case ERROR:
+        case CheckKind::kError:
             uLength += std::strlen(szErrorString(pElement[1]));
             return true;
-        case OTHERWISE:
-            uLength += std::strlen("Otherwise");
-            return true;
-        case EVENT:
+        case CheckKind::kEvent:
             uLength += std::strlen(szEventIdToString(u2GetU2(pElement + 1)));
+            return true;
+        case CheckKind::kOtherwise:
+            uLength += std::strlen("Otherwise");
             return true;
         default:
             return false;
     }
 }
 
-// The opening text of an operator; false when it is left to the
-// reconstruction.
-bool bOpeningLength(const U1* pElement, std::uint64_t& uLength) {
-    switch (pElement[0]) {
-        case FUNCTION: {
-            U2 u2Id = u2GetU2(pElement + 1);
-            if (u2Id == 0) return false;
-            pFunctionIdsF.push_back(u2Id);
-            uLength += uFunctionNameLength(u2Id, 1);
-            return true;
-        }
-        case ADDIN: {
-            U2 u2Count = u2GetU2(pElement + 1);
-            uLength += u2Count + 1U;
-            return std::memchr(pElement + 3, '\0', u2Count) == nullptr;
-        }
-        default:
-            uLength += kOperatorStringLengths[pTokenInfoF[pElement[0]].u1Prefix1];
-            return true;
+// Adds the name of a call with u1Nary operands; with operands, the opening
+// text is the name and "(", then come the separators and ")". False for a
+// function identifier of 0 and an add-in name with a NUL in it.
+bool bAddCall(const U1* pElement, U1 u1Nary, std::size_t& uFunctions, std::uint64_t& uLength) {
+    U2 u2Word = u2GetU2(pElement + 1);  // the function identifier, or the add-in name's length
+    if (pElement[0] == FUNCTION) {
+        if (u2Word == 0) return false;
+        pFunctionIdsF[uFunctions++] = u2Word;
+        uLength += uFunctionNameLength(u2Word, u1Nary != 0);
+    } else {
+        if (bHoldsNul(pElement + 3, u2Word)) return false;
+        uLength += u2Word + (u1Nary != 0 ? 1U : 0U);
     }
+    if (u1Nary != 0) uLength += u1Nary;  // (n - 1) separators and ")"
+    return true;
 }
 
 }  // namespace
 
 bool bCheckedWithoutText(const U1* pCode, U2 u2Length) {
     constexpr std::uint64_t kLongestText = EXPRESSION_BUFFER_SIZE - 1;  // and its NUL
-    pPendingTextsF.clear();
-    pFunctionIdsF.clear();
+    std::size_t uValues = 0;
+    std::size_t uFunctions = 0;
     std::uint64_t uLength = 0;
     LineTexts line;
-    for (U2 u2Pointer = 0; u2Pointer < u2Length;) {
-        U2 u2Size = u2ElementSize(pCode, u2Length, u2Pointer);
-        if (u2Size == 0) return false;
-        const U1* pElement = pCode + u2Pointer;
-        U1 u1Opcode = pElement[0];
-        const TokenInfo& row = pTokenInfoF[u1Opcode];
+    for (unsigned uPointer = 0; uPointer < u2Length;) {
+        const U1* pElement = pCode + uPointer;
+        const CheckRow& row = kCheckRows[pElement[0]];
+        unsigned uLeft = u2Length - uPointer;
+        unsigned uSize = row.u1FixedSize;
+        if (uSize == 0 || uSize > uLeft) return false;
+        if (row.bCounted) {
+            uSize += u2GetU2(pElement + 1);
+            if (uSize > uLeft) return false;
+        }
+        uPointer += uSize;
         U1 u1Nary = row.u1Nary;
-        if (u1Opcode == FUNCTION) u1Nary = pElement[3];
-        if (u1Opcode == ADDIN) u1Nary = pElement[3 + u2GetU2(pElement + 1)];
-        bool bCall = u1Opcode == FUNCTION || u1Opcode == ADDIN;
-        if (bCall ? u1Nary == 0 : row.bIsOperand) {
-            if (!bOperandLength(pElement, line, uLength)) return false;
-            pPendingTextsF.push_back(0);
+        if (row.eKind == CheckKind::kCall) {
+            u1Nary = pElement[uSize - 1];  // the argument count ends the element
+            if (!bAddCall(pElement, u1Nary, uFunctions, uLength)) return false;
+        } else if (row.eKind != CheckKind::kOperator) {
+            if (!bAddOperand(row.eKind, pElement, line, uLength)) return false;
         } else {
-            if (u1Nary == 0 || pPendingTextsF.size() < u1Nary) return false;
-            SettleLineTexts(line, u1Opcode != CONTROL_END_OF_LINE, uLength);
-            if (!bOpeningLength(pElement, uLength)) return false;
-            uLength += (u1Nary - 1U) * kOperatorStringLengths[row.u1Prefix2] +
-                       kOperatorStringLengths[row.u1Suffix];
+            uLength += row.u1Texts;
+        }
+        if (u1Nary == 0) {
+            pPendingTextsF[uValues++] = 0;
+        } else {
+            if (uValues < u1Nary) return false;
+            bool bEndOfLine = pElement[0] == CONTROL_END_OF_LINE;
+            SettleLineTexts(line, !bEndOfLine, uLength);
             // The later operands each wait for a separator, and are done;
             // the first waits for the opening text too, and goes on.
-            std::size_t uFirst = pPendingTextsF.size() - u1Nary;
-            for (std::size_t i = uFirst; i < pPendingTextsF.size(); ++i) {
+            std::size_t uFirst = uValues - u1Nary;
+            for (std::size_t i = uFirst; i < uValues; ++i) {
                 if (pPendingTextsF[i] >= STRING_STACK_SIZE) return false;
             }
             ++pPendingTextsF[uFirst];
-            pPendingTextsF.resize(uFirst + 1);
-            if (u1Opcode == CONTROL_END_OF_LINE) line = LineTexts{};
+            uValues = uFirst + 1;
+            if (bEndOfLine) line = LineTexts{};
         }
         if (uLength > kLongestText) return false;
-        u2Pointer = static_cast<U2>(u2Pointer + u2Size);
     }
     SettleLineTexts(line, 0, uLength);
     if (uLength > kLongestText) return false;
-    for (U2 u2Id : pFunctionIdsF) CountFunctionId(u2Id);
+    for (std::size_t i = 0; i < uFunctions; ++i) CountFunctionId(pFunctionIdsF[i]);
     return true;
 }
 
@@ -602,8 +671,7 @@ void ResetExpressionText() {
     ReleaseWhatWasSaved();
     pElementsF.clear();
     bCutShortF = false;
-    pPendingTextsF.clear();
-    pFunctionIdsF.clear();
+    pWrittenNameLengthsF.clear();
     pCodeF = nullptr;
     u2LengthF = 0;
     u2NextCharF = 0;

@@ -117,6 +117,24 @@ TEST_F(ElementsTest, Failures) {
     EXPECT_EQ(Failure([] { U4IN(); }), "Error in elements.bin:  Premature end of file\n");
 }
 
+TEST(NulSearchTest, FindsANulAtEveryPlaceOfEveryLength) {
+    for (std::size_t length = 0; length <= 100; ++length) {
+        std::vector<unsigned char> bytes(length + 16, 0);  // NULs beyond the bytes looked at
+        for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>(0x80 + i);
+        EXPECT_FALSE(bHoldsNul(bytes.data(), length)) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            unsigned char saved = bytes[at];
+            bytes[at] = 0;
+            EXPECT_TRUE(bHoldsNul(bytes.data(), length)) << length << " " << at;
+            bytes[at] = saved;
+        }
+        // Bytes that only look like NULs to a careless word test.
+        std::vector<unsigned char> near(length, 0x01);
+        if (length > 0) near[0] = 0x80;
+        EXPECT_FALSE(bHoldsNul(near.data(), length)) << length;
+    }
+}
+
 TEST_F(ElementsTest, UnprintedStringsAreCheckedInPlaceAndAcrossTheBuffer) {
     // A string wholly in the buffer, then one across its end.
     ByteVector bytes = Bytes().Raw("AB\r").data();

@@ -34,6 +34,7 @@ class ExpressionTest : public ::testing::Test {
         pFieldNamesF = {"",    "Amount", "Tax Rate",     "A.B_C 1", "2nd",       "Total ",
                         "Yes", "true",   "Owner's Name", "",        "\xC9t\xE9", "Caf\xE9"};
         u2NumberOfFieldsF = static_cast<U2>(pFieldNamesF.size() - 1);
+        ++uFieldNamesVersionF;
         ResetFunctionUsage();
         OutputToString(&output_);
     }

@@ -379,6 +379,36 @@ TEST_F(TreeTest, KeepsLongAndDeepTrees) {
     EXPECT_EQ(lines[2001], std::string(4 * 2001, ' ') + "Then ERR");
 }
 
+TEST_F(TreeTest, ChecksUnprintedExpressionsAgainstTheFieldNamesInForce) {
+    // The same expression twice: its field's name is short at first, then a
+    // second names record makes its text too long, then one makes it valid
+    // no more. Printed or not, every check sees the table in force.
+    Bytes tree = OwnedTree(kTotal, Tree({NullNode(0, Code({Name(1), Name(1), Op(Add)}))}));
+    std::vector<std::string> longNames = kFields;
+    longNames[0] = std::string(2048, 'A');
+    ByteVector tooLong = StandardFile(kFields, kForms)
+                             .Record(kFieldTree, tree)
+                             .FieldNames(longNames)
+                             .Record(kFieldTree, tree)
+                             .End()
+                             .Build();
+    ByteVector gone = StandardFile(kFields, kForms)
+                          .Record(kFieldTree, tree)
+                          .FieldNames({})
+                          .Record(kFieldTree, tree)
+                          .End()
+                          .Build();
+    for (const std::string options : {"", "-t"}) {
+        RunResult result = RunFile(tooLong, options);
+        EXPECT_EQ(result.status, 1) << options;
+        EXPECT_TRUE(result.output.ends_with("Error in app.zrn:  Expression is too long\n"))
+            << options << result.output;
+        result = RunFile(gone, options);
+        EXPECT_EQ(result.status, 0) << options;
+        EXPECT_NE(result.output.find("Invalid FieldId -- 1"), std::string::npos) << options;
+    }
+}
+
 TEST_F(TreeTest, RepairsRecordsWithInvalidIdentifiers) {
     struct Case {
         const char* description;

@@ -16,21 +16,23 @@
 U2 u2LongestString = 0;
 
 namespace element_buffer {
+const unsigned char* pBeginF = nullptr;
 const unsigned char* pNextF = nullptr;
 const unsigned char* pEndF = nullptr;
+FilePos lBeginOffsetF = 0;
 }  // namespace element_buffer
 
+using element_buffer::lBeginOffsetF;
+using element_buffer::pBeginF;
 using element_buffer::pEndF;
 using element_buffer::pNextF;
 
 namespace {
 
 constexpr std::size_t kReadBufferSize = 64 * 1024;
-constexpr unsigned kReadCountLimit = 32768;
 
 int hReadFileF = -1;
 std::vector<unsigned char> readBufferF;
-FilePos lBufferStartF = 0;  // file offset of readBufferF[0]
 
 const unsigned char* BufferBegin() {
     return readBufferF.data();
@@ -39,8 +41,8 @@ const unsigned char* BufferBegin() {
 // Empties the buffer and puts its start at lOffset.
 void EmptyBufferAt(FilePos lOffset) {
     if (readBufferF.size() != kReadBufferSize) readBufferF.resize(kReadBufferSize);
-    lBufferStartF = lOffset;
-    pNextF = pEndF = BufferBegin();
+    lBeginOffsetF = lOffset;
+    pBeginF = pNextF = pEndF = BufferBegin();
 }
 
 // Refills the buffer at the logical position. Returns the bytes delivered,
@@ -49,7 +51,7 @@ ssize_t FillBuffer() {
     EmptyBufferAt(ReadFileTell());
     ssize_t iActual;
     do {
-        iActual = ::pread(hReadFileF, readBufferF.data(), kReadBufferSize, lBufferStartF);
+        iActual = ::pread(hReadFileF, readBufferF.data(), kReadBufferSize, lBeginOffsetF);
     } while (iActual < 0 && errno == EINTR);
     if (iActual > 0) pEndF = BufferBegin() + iActual;
     return iActual;
@@ -74,13 +76,9 @@ bool bReadFileOpen() {
     return hReadFileF >= 0;
 }
 
-FilePos ReadFileTell() {
-    return pNextF == nullptr ? lBufferStartF : lBufferStartF + (pNextF - BufferBegin());
-}
-
 FilePos ReadFileSeek(FilePos lOffset) {
-    if (lOffset >= lBufferStartF && lOffset <= lBufferStartF + (pEndF - BufferBegin())) {
-        pNextF = BufferBegin() + (lOffset - lBufferStartF);
+    if (lOffset >= lBeginOffsetF && lOffset <= lBeginOffsetF + (pEndF - BufferBegin())) {
+        pNextF = BufferBegin() + (lOffset - lBeginOffsetF);
     } else {
         EmptyBufferAt(lOffset);
     }
@@ -165,7 +163,7 @@ const std::string& SVINTemp(U2 u2Length) {
     return sTempStringF;
 }
 
-void SVINCheck(U2 u2Length) {
+void SVINCheckRead(U2 u2Length) {
     if (!bInBuffer(u2Length)) {
         ReadString(sTempStringF, u2Length);
         return;
@@ -187,7 +185,7 @@ void BININTo(std::vector<U1>& block, U2 u2Length) {
     ReadElement(block.data(), u2Length);
 }
 
-const U1* BINView(U2 u2Length, std::vector<U1>& spill) {
+const U1* BINViewRead(U2 u2Length, std::vector<U1>& spill) {
     if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
     if (!bInBuffer(u2Length)) {
         BININTo(spill, u2Length);

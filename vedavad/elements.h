@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@ extern U2 u2LongestString;
 bool OpenReadFile(const std::string& sName);
 void CloseReadFile();
 bool bReadFileOpen();
-FilePos ReadFileTell();
 // Moves to an absolute offset; returns the position reported afterwards.
 FilePos ReadFileSeek(FilePos lOffset);
 // Reads up to uMax bytes; returns the number delivered, 0 at the end of the
@@ -29,9 +29,16 @@ void ReadElement(void* sTarget, unsigned uCount);
 // The read buffer: the bytes from pNextF up to pEndF are read from the file
 // and not yet consumed. The typed reads take them in place when they can.
 namespace element_buffer {
+extern const unsigned char* pBeginF;  // the buffer, which starts at lBeginOffsetF in the file
 extern const unsigned char* pNextF;
 extern const unsigned char* pEndF;
+extern FilePos lBeginOffsetF;
 }  // namespace element_buffer
+
+inline FilePos ReadFileTell() {
+    using namespace element_buffer;
+    return lBeginOffsetF + (pNextF - pBeginF);
+}
 
 inline U1 U1IN() {
     using namespace element_buffer;
@@ -75,16 +82,70 @@ std::string SVIN(U2 u2Length);
 // The same read into a buffer of the element reads, for a string that is only
 // printed: valid until the next SVINTemp, and no allocation per string.
 const std::string& SVINTemp(U2 u2Length);
+// Whether a NUL is among the uCount bytes at pBytes: a word at a time, the
+// last word overlapping the one before it; a long run goes to memchr.
+inline bool bHoldsNul(const unsigned char* pBytes, std::size_t uCount) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    auto bZeroByteIn = [](std::uint64_t uWord) { return ((uWord - kOnes) & ~uWord & kHighs) != 0; };
+    if (uCount >= 64) return std::memchr(pBytes, 0, uCount) != nullptr;
+    if (uCount >= 8) {
+        std::uint64_t uWord;
+        for (std::size_t i = 0; i + 8 < uCount; i += 8) {
+            std::memcpy(&uWord, pBytes + i, 8);
+            if (bZeroByteIn(uWord)) return true;
+        }
+        std::memcpy(&uWord, pBytes + uCount - 8, 8);
+        return bZeroByteIn(uWord);
+    }
+    if (uCount >= 4) {
+        std::uint32_t uFirst;
+        std::uint32_t uLast;
+        std::memcpy(&uFirst, pBytes, 4);
+        std::memcpy(&uLast, pBytes + uCount - 4, 4);
+        return bZeroByteIn(uFirst | (static_cast<std::uint64_t>(uLast) << 32));
+    }
+    for (std::size_t i = 0; i < uCount; ++i) {
+        if (pBytes[i] == 0) return true;
+    }
+    return false;
+}
+
+// Element reads longer than this stop the run.
+constexpr unsigned kReadCountLimit = 32768;
+
+// The general paths of the reads below, for what the buffer does not hold
+// and for what is wrong.
+void SVINCheckRead(U2 u2Length);
+const U1* BINViewRead(U2 u2Length, std::vector<U1>& spill);
+
 // A string element that is not printed: the checks of SVIN (the length, a
 // NUL among the bytes) and the longest-string count, nothing kept.
-void SVINCheck(U2 u2Length);
+inline void SVINCheck(U2 u2Length) {
+    using namespace element_buffer;
+    if (static_cast<std::size_t>(pEndF - pNextF) >= u2Length && u2Length < kReadCountLimit &&
+        !bHoldsNul(pNextF, u2Length)) {
+        if (u2Length > u2LongestString) u2LongestString = u2Length;
+        pNextF += u2Length;
+        return;
+    }
+    SVINCheckRead(u2Length);
+}
 std::vector<U1> BININ(U2 u2Length);
 // The same into a block the caller keeps between reads (its capacity is
 // kept, so a block read again and again is allocated once).
 void BININTo(std::vector<U1>& block, U2 u2Length);
 // The bytes of a block element: in place in the read buffer when it holds
 // them all, otherwise read into spill. Valid until the next element read.
-const U1* BINView(U2 u2Length, std::vector<U1>& spill);
+inline const U1* BINView(U2 u2Length, std::vector<U1>& spill) {
+    using namespace element_buffer;
+    if (static_cast<std::size_t>(pEndF - pNextF) >= u2Length && u2Length < kReadCountLimit) {
+        const U1* pBytes = pNextF;
+        pNextF += u2Length;
+        return pBytes;
+    }
+    return BINViewRead(u2Length, spill);
+}
 void SKIPIN(U4 u4Skip);
 
 void ResetElements();

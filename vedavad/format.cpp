@@ -249,25 +249,58 @@ void ReportBuffer::Grow(std::size_t uCount) {
     uCapacity_ = uCapacity;
 }
 
+namespace {
+
+// Copies the text of the format from p up to its next '%' or its end, and
+// returns where it stopped. The literal runs of the report's formats are
+// short: byte by byte is quicker than finding the end first.
+const char* AppendLiteral(ReportBuffer& out, const char* p) {
+    constexpr std::size_t kBlock = 64;
+    for (;;) {
+        char* pOut = out.Room(kBlock);
+        std::size_t i = 0;
+        for (; i < kBlock; ++i) {
+            char c = p[i];
+            if (c == '%' || c == '\0') break;
+            pOut[i] = c;
+        }
+        out.Commit(i);
+        p += i;
+        if (i < kBlock) return p;
+    }
+}
+
+// Appends a C string: its first bytes one by one, the rest of a long one at
+// once.
+void AppendString(ReportBuffer& out, const char* sz) {
+    constexpr std::size_t kShort = 32;
+    char* pOut = out.Room(kShort);
+    for (std::size_t i = 0; i < kShort; ++i) {
+        char c = sz[i];
+        if (c == '\0') {
+            out.Commit(i);
+            return;
+        }
+        pOut[i] = c;
+    }
+    out.Commit(kShort);
+    out.Append(sz + kShort, std::strlen(sz + kShort));
+}
+
+}  // namespace
+
 void AppendPrintf(ReportBuffer& out, const char* pszFormat, FormatArguments& args,
                   FormatArguments& fallback) {
     const std::size_t uStart = out.size();
     const char* p = pszFormat;
-    const char* pEnd = pszFormat + std::strlen(pszFormat);
     for (;;) {
-        const char* q =
-            static_cast<const char*>(std::memchr(p, '%', static_cast<std::size_t>(pEnd - p)));
-        if (q == nullptr) {
-            out.Append(p, static_cast<std::size_t>(pEnd - p));
-            return;
-        }
-        out.Append(p, static_cast<std::size_t>(q - p));
+        const char* q = AppendLiteral(out, p);
+        if (*q == '\0') return;
         // The plain %s and %u of most lines, without flags, width or
         // precision, are written at once.
         if (q[1] == 's') {
             const char* sz = va_arg(args.list, const char*);
-            if (sz == nullptr) sz = "(null)";
-            out.Append(sz, std::strlen(sz));
+            AppendString(out, sz != nullptr ? sz : "(null)");
             p = q + 2;
             continue;
         }

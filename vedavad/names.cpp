@@ -9,6 +9,7 @@ U2 u2NumberOfFormsF = 0;
 std::vector<std::string> pFormNamesF;
 U2 u2NumberOfFieldsF = 0;
 std::vector<std::string> pFieldNamesF;
+unsigned uFieldNamesVersionF = 0;
 U2 u2NumberOfFontsF = 0;
 std::vector<FontPart> pFontNamesF;
 
@@ -44,5 +45,6 @@ void ResetNames() {
     u2NumberOfFormsF = u2NumberOfFieldsF = u2NumberOfFontsF = 0;
     pFormNamesF.clear();
     pFieldNamesF.clear();
+    ++uFieldNamesVersionF;
     pFontNamesF.clear();
 }

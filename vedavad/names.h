@@ -21,6 +21,9 @@ extern U2 u2NumberOfFormsF;
 extern std::vector<std::string> pFormNamesF;
 extern U2 u2NumberOfFieldsF;
 extern std::vector<std::string> pFieldNamesF;
+// Moves on whenever the field-name table is changed, so that what is derived
+// from the names can be kept until then. Whoever changes the table moves it.
+extern unsigned uFieldNamesVersionF;
 extern U2 u2NumberOfFontsF;
 extern std::vector<FontPart> pFontNamesF;
 

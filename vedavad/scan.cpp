@@ -3,6 +3,8 @@
 // to its reader and checking that the reader consumed exactly the body.
 #include "vedavad/scan.h"
 
+#include <string_view>
+
 #include "readit/readers.h"
 #include "repair/zrnfix.h"
 #include "vedavad/bytedump.h"
@@ -206,8 +208,8 @@ void SkipRecord(FilePos, U4 u4RecordLength, const char* szRecName) {
 }
 
 void Rotate(int x) {
-    static constexpr const char* kSpinner[] = {"\\", nullptr, "/", nullptr, nullptr};
-    if (x < 0 || x > 4 || kSpinner[x] == nullptr) return;
+    static constexpr std::string_view kSpinner[] = {"\\", {}, "/", {}, {}};
+    if (x < 0 || x > 4 || kSpinner[x].empty()) return;
     WriteText(kSpinner[x]);
     // On a console the next character overwrites this one.
     if (bOutputIsTerminal()) WriteText("\b");

@@ -80,6 +80,7 @@ class ExpressionScene {
         ResetFunctionUsage();
         pFieldNamesF = ExpressionFieldNames();
         u2NumberOfFieldsF = static_cast<U2>(pFieldNamesF.size() - 1);
+        ++uFieldNamesVersionF;
         sApplicationNameF = "app.zrn";
         lBeginningOfRecord = recordStart_;
         u2Record = kPassword;
