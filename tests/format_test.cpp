@@ -86,4 +86,33 @@ TEST(Format, OtherConversionsGoToTheLibrary) {
     EXPECT_SAME("%e %g %o", 1.5, 2.5, 8U);
 }
 
+// Conversions at every place a literal can put them, among the characters
+// next to '%' in the code table, and strings of every short length.
+TEST(Format, LiteralsAroundConversionsOfEveryLength) {
+    const std::string kFill = "$&%$&$%&$$&&%%$&$";
+    for (std::size_t before = 0; before <= 20; ++before) {
+        for (std::size_t after = 0; after <= 20; ++after) {
+            std::string literal1(before, '$');
+            std::string literal2(after, '&');
+            if (before > 0) literal1[before - 1] = '%', literal1 += '%';  // "%%" before
+            std::string format = literal1 + "%s" + literal2 + "%u" + literal2;
+            std::string text = kFill.substr(0, (before + after) % kFill.size());
+            EXPECT_SAME(format.c_str(), text.c_str(), 7U) << format;
+        }
+    }
+    // A literal percent right before characters one code below and above it.
+    for (std::size_t before = 0; before <= 12; ++before) {
+        for (std::size_t after = 1; after <= 9; ++after) {
+            for (char next : {'$', '&'}) {
+                std::string format = std::string(before, 'a') + "%%" + std::string(after, next);
+                EXPECT_SAME(format.c_str()) << format;
+            }
+        }
+    }
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string text(length, 'x');
+        EXPECT_SAME(":%s:", text.c_str()) << length;
+    }
+}
+
 }  // namespace

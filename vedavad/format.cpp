@@ -3,6 +3,8 @@
 // mix within one line.
 #include "vedavad/format.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -251,40 +253,36 @@ void ReportBuffer::Grow(std::size_t uCount) {
 
 namespace {
 
-// Copies the text of the format from p up to its next '%' or its end, and
-// returns where it stopped. The literal runs of the report's formats are
-// short: byte by byte is quicker than finding the end first.
-const char* AppendLiteral(ReportBuffer& out, const char* p) {
-    constexpr std::size_t kBlock = 64;
-    for (;;) {
-        char* pOut = out.Room(kBlock);
-        std::size_t i = 0;
-        for (; i < kBlock; ++i) {
-            char c = p[i];
-            if (c == '%' || c == '\0') break;
-            pOut[i] = c;
-        }
-        out.Commit(i);
-        p += i;
-        if (i < kBlock) return p;
-    }
+// The bytes of uWord that equal c, as the high bit of each: exact, with no
+// carry from one byte into the next.
+std::uint64_t uBytesEqual(std::uint64_t uWord, char c) {
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
+    std::uint64_t uFlip = uWord ^ (0x0101010101010101ULL * static_cast<unsigned char>(c));
+    return ~(((uFlip & kLows) + kLows) | uFlip | kLows);
 }
 
-// Appends a C string: its first bytes one by one, the rest of a long one at
-// once.
-void AppendString(ReportBuffer& out, const char* sz) {
-    constexpr std::size_t kShort = 32;
-    char* pOut = out.Room(kShort);
-    for (std::size_t i = 0; i < kShort; ++i) {
-        char c = sz[i];
-        if (c == '\0') {
-            out.Commit(i);
-            return;
+// The first '%' from p on, before pEnd (or pEnd): a word at a time, since
+// the literal runs between conversions are most of a format. The last bytes
+// are looked at in the word that ends at pEnd, when the format is that long.
+const char* FindPercent(const char* pFormat, const char* p, const char* pEnd) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t uWord;
+        for (; pEnd - p >= 8; p += 8) {
+            std::memcpy(&uWord, p, 8);
+            if (std::uint64_t uFound = uBytesEqual(uWord, '%')) {
+                return p + std::countr_zero(uFound) / 8;
+            }
         }
-        pOut[i] = c;
+        if (p == pEnd) return pEnd;
+        if (pEnd - pFormat >= 8) {
+            std::memcpy(&uWord, pEnd - 8, 8);
+            unsigned uSkip = static_cast<unsigned>(8 - (pEnd - p)) * 8;  // bits before p
+            std::uint64_t uFound = uBytesEqual(uWord, '%') >> uSkip;
+            return uFound != 0 ? p + std::countr_zero(uFound) / 8 : pEnd;
+        }
     }
-    out.Commit(kShort);
-    out.Append(sz + kShort, std::strlen(sz + kShort));
+    while (p < pEnd && *p != '%') ++p;
+    return p;
 }
 
 }  // namespace
@@ -293,14 +291,17 @@ void AppendPrintf(ReportBuffer& out, const char* pszFormat, FormatArguments& arg
                   FormatArguments& fallback) {
     const std::size_t uStart = out.size();
     const char* p = pszFormat;
+    const char* pEnd = pszFormat + std::strlen(pszFormat);
     for (;;) {
-        const char* q = AppendLiteral(out, p);
-        if (*q == '\0') return;
+        const char* q = FindPercent(pszFormat, p, pEnd);
+        out.Append(p, static_cast<std::size_t>(q - p));
+        if (q == pEnd) return;
         // The plain %s and %u of most lines, without flags, width or
         // precision, are written at once.
         if (q[1] == 's') {
             const char* sz = va_arg(args.list, const char*);
-            AppendString(out, sz != nullptr ? sz : "(null)");
+            if (sz == nullptr) sz = "(null)";
+            out.Append(sz, std::strlen(sz));
             p = q + 2;
             continue;
         }

@@ -6,10 +6,35 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+// Copies uCount bytes; the short runs of a report line with two overlapping
+// moves each, the rest with memcpy.
+inline void CopyBytes(char* pTarget, const char* pSource, std::size_t uCount) {
+    if (uCount >= 8 && uCount <= 16) {
+        std::uint64_t uFirst;
+        std::uint64_t uLast;
+        std::memcpy(&uFirst, pSource, 8);
+        std::memcpy(&uLast, pSource + uCount - 8, 8);
+        std::memcpy(pTarget, &uFirst, 8);
+        std::memcpy(pTarget + uCount - 8, &uLast, 8);
+    } else if (uCount >= 4 && uCount < 8) {
+        std::uint32_t uFirst;
+        std::uint32_t uLast;
+        std::memcpy(&uFirst, pSource, 4);
+        std::memcpy(&uLast, pSource + uCount - 4, 4);
+        std::memcpy(pTarget, &uFirst, 4);
+        std::memcpy(pTarget + uCount - 4, &uLast, 4);
+    } else if (uCount < 4) {
+        for (std::size_t i = 0; i < uCount; ++i) pTarget[i] = pSource[i];
+    } else {
+        std::memcpy(pTarget, pSource, uCount);
+    }
+}
 
 // A growable run of bytes written in place: Room hands out space, Commit
 // keeps what was written into it.
@@ -22,7 +47,7 @@ class ReportBuffer {
     void Commit(std::size_t uCount) { uSize_ += uCount; }
     void Append(const char* p, std::size_t uCount) {
         if (uCount == 0) return;  // an empty buffer has no storage to copy to
-        std::memcpy(Room(uCount), p, uCount);
+        CopyBytes(Room(uCount), p, uCount);
         uSize_ += uCount;
     }
     void Truncate(std::size_t uSize) { uSize_ = uSize; }

@@ -28,6 +28,11 @@ inline bool bCategoryOn(const char* szCategory) {
 // Writes the formatted text, whatever the flags: the body of Print.
 void PrintFormatted(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
 
+// Unconditional output: the progress indicator, repair messages and the few
+// lines written whatever the flags.
+void Write(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
+void WriteText(std::string_view text);
+
 // Writes the formatted text when a letter of szCategory belongs to an option
 // flag that is on. Nothing is formatted when the category is off; with GCC
 // the test is inlined at every call, so a line that is off costs a table
@@ -35,7 +40,14 @@ void PrintFormatted(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
 #if defined(__GNUC__) && !defined(__clang__)
 extern inline __attribute__((always_inline, gnu_inline))
 VEDAVAD_PRINTF(2, 3) void Print(const char* szCategory, const char* pszFormat, ...) {
-    if (bCategoryOn(szCategory)) PrintFormatted(pszFormat, __builtin_va_arg_pack());
+    if (!bCategoryOn(szCategory)) return;
+    // A line written into the code without a conversion goes out as it stands.
+    if (__builtin_constant_p(__builtin_strchr(pszFormat, '%')) &&
+        __builtin_strchr(pszFormat, '%') == nullptr) {
+        WriteText(std::string_view(pszFormat, __builtin_strlen(pszFormat)));
+        return;
+    }
+    PrintFormatted(pszFormat, __builtin_va_arg_pack());
 }
 #else
 void Print(const char* szCategory, const char* pszFormat, ...) VEDAVAD_PRINTF(2, 3);
@@ -47,11 +59,6 @@ void WarningPrint(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
 // "Error in <file>:  " (or "Error:  "), the message and a newline, then ends
 // the run with exit status 1.
 [[noreturn]] void ErrExit(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
-
-// Unconditional output: the progress indicator, repair messages and the few
-// lines written whatever the flags.
-void Write(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
-void WriteText(std::string_view text);
 
 // Bulk writers (the byte dump) format in place: room for uCount bytes at
 // the end of the sink, then the bytes written into it are committed.
