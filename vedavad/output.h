@@ -40,14 +40,7 @@ void WriteText(std::string_view text);
 #if defined(__GNUC__) && !defined(__clang__)
 extern inline __attribute__((always_inline, gnu_inline))
 VEDAVAD_PRINTF(2, 3) void Print(const char* szCategory, const char* pszFormat, ...) {
-    if (!bCategoryOn(szCategory)) return;
-    // A line written into the code without a conversion goes out as it stands.
-    if (__builtin_constant_p(__builtin_strchr(pszFormat, '%')) &&
-        __builtin_strchr(pszFormat, '%') == nullptr) {
-        WriteText(std::string_view(pszFormat, __builtin_strlen(pszFormat)));
-        return;
-    }
-    PrintFormatted(pszFormat, __builtin_va_arg_pack());
+    if (bCategoryOn(szCategory)) PrintFormatted(pszFormat, __builtin_va_arg_pack());
 }
 #else
 void Print(const char* szCategory, const char* pszFormat, ...) VEDAVAD_PRINTF(2, 3);
