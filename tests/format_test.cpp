@@ -86,6 +86,17 @@ TEST(Format, OtherConversionsGoToTheLibrary) {
     EXPECT_SAME("%e %g %o", 1.5, 2.5, 8U);
 }
 
+TEST(Format, OneDigitWidths) {
+    const int signedValues[] = {0, 7, -7, 42, -42, 99999, INT_MAX, INT_MIN};
+    const unsigned unsignedValues[] = {0, 7, 42, 65535, 123456789, UINT_MAX};
+    for (const char* format : {"%1d", "%2d|", "%5d", "%9d %2d"}) {
+        for (int value : signedValues) EXPECT_SAME(format, value, value / -3) << format;
+    }
+    for (const char* format : {"%1u", "%3u|", "%6u", "%9u %3u"}) {
+        for (unsigned value : unsignedValues) EXPECT_SAME(format, value, value / 3) << format;
+    }
+}
+
 // Conversions at every place a literal can put them, among the characters
 // next to '%' in the code table, and strings of every short length.
 TEST(Format, LiteralsAroundConversionsOfEveryLength) {

@@ -139,15 +139,18 @@ void AppendInteger(ReportBuffer& out, const Spec& spec, unsigned long long uValu
     if (spec.bLeft) Pad(out, iPad, ' ');
 }
 
-// An unsigned number in decimal, as "%u" writes it.
-void AppendDecimal(ReportBuffer& out, unsigned uValue) {
-    char sDigits[12];
+// A number in decimal, as "%u", "%<width>u" and "%<width>d" write it: the
+// sign of a negative one, right-aligned in the width.
+void AppendDecimal(ReportBuffer& out, unsigned uMagnitude, bool bNegative = false, int iWidth = 0) {
+    char sDigits[16];
     char* pEndDigits = sDigits + sizeof sDigits;
     char* pDigit = pEndDigits;
     do {
-        *--pDigit = static_cast<char>('0' + uValue % 10);
-        uValue /= 10;
-    } while (uValue != 0);
+        *--pDigit = static_cast<char>('0' + uMagnitude % 10);
+        uMagnitude /= 10;
+    } while (uMagnitude != 0);
+    if (bNegative) *--pDigit = '-';
+    while (pEndDigits - pDigit < iWidth) *--pDigit = ' ';
     out.Append(pDigit, static_cast<std::size_t>(pEndDigits - pDigit));
 }
 
@@ -308,6 +311,20 @@ void AppendPrintf(ReportBuffer& out, const char* pszFormat, FormatArguments& arg
         if (q[1] == 'u') {
             AppendDecimal(out, va_arg(args.list, unsigned));
             p = q + 2;
+            continue;
+        }
+        // So are the one-digit widths of the tables' %2d and %3u.
+        if (q[1] >= '1' && q[1] <= '9' && (q[2] == 'u' || q[2] == 'd')) {
+            int iWidth = q[1] - '0';
+            if (q[2] == 'u') {
+                AppendDecimal(out, va_arg(args.list, unsigned), false, iWidth);
+            } else {
+                int iValue = va_arg(args.list, int);
+                unsigned uMagnitude =
+                    iValue < 0 ? 0U - static_cast<unsigned>(iValue) : static_cast<unsigned>(iValue);
+                AppendDecimal(out, uMagnitude, iValue < 0, iWidth);
+            }
+            p = q + 3;
             continue;
         }
         Spec spec;
