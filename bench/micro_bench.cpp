@@ -15,6 +15,7 @@
 #include "tests/support/reference_expression.h"
 #include "tests/support/zrn_builder.h"
 #include "vedavad/elements.h"
+#include "vedavad/names.h"
 #include "vedavad/options.h"
 #include "vedavad/output.h"
 #include "vedavad/run.h"
@@ -142,6 +143,40 @@ void BM_ExpressionTextWorstCase(benchmark::State& state) {
     RunExpressionText<ExpressionText>(state, RightNestedSum());
 }
 BENCHMARK(BM_ExpressionTextWorstCase);
+
+// The check without the text, as a plain check runs it, on both shapes and
+// on a condition of the usual size (a field compared with a number).
+void RunCheckExpression(benchmark::State& state, const zrn::Bytes& code) {
+    const U1* pCode = code.data().data();
+    const U2 u2Length = static_cast<U2>(code.size());
+    if (!bCheckedWithoutText(pCode, u2Length)) state.SkipWithError("not checked without text");
+    for (auto _ : state) {
+        CheckExpression(pCode, u2Length);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(code.size()));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CheckExpressionTypical(benchmark::State& state) {
+    RunCheckExpression(state, BalancedSum());
+}
+BENCHMARK(BM_CheckExpressionTypical);
+
+void BM_CheckExpressionWorstCase(benchmark::State& state) {
+    RunCheckExpression(state, RightNestedSum());
+}
+BENCHMARK(BM_CheckExpressionWorstCase);
+
+void BM_CheckShortCondition(benchmark::State& state) {
+    pFieldNamesF = {"", "Amount"};
+    u2NumberOfFieldsF = 1;
+    ++uFieldNamesVersionF;
+    RunCheckExpression(state,
+                       zrn::Elements({zrn::Name(1), zrn::Number("100"), zrn::Op(zrn::Greater)}));
+    ResetNames();
+}
+BENCHMARK(BM_CheckShortCondition);
 
 // The plain look-ahead from every operand on the same two shapes, for
 // comparison.
