@@ -12,23 +12,25 @@
 #include <string>
 #include <string_view>
 
-// Copies uCount bytes; the short runs of a report line with two overlapping
-// moves each, the rest with memcpy.
+// Copies uCount bytes, sizeof(Word) to 2 * sizeof(Word) of them, with two
+// moves that overlap in the middle.
+template <typename Word>
+inline void CopyWithTwoMoves(char* pTarget, const char* pSource, std::size_t uCount) {
+    Word first;
+    Word last;
+    std::memcpy(&first, pSource, sizeof(Word));
+    std::memcpy(&last, pSource + uCount - sizeof(Word), sizeof(Word));
+    std::memcpy(pTarget, &first, sizeof(Word));
+    std::memcpy(pTarget + uCount - sizeof(Word), &last, sizeof(Word));
+}
+
+// Copies uCount bytes; the short runs of a report line inline, the rest with
+// memcpy.
 inline void CopyBytes(char* pTarget, const char* pSource, std::size_t uCount) {
     if (uCount >= 8 && uCount <= 16) {
-        std::uint64_t uFirst;
-        std::uint64_t uLast;
-        std::memcpy(&uFirst, pSource, 8);
-        std::memcpy(&uLast, pSource + uCount - 8, 8);
-        std::memcpy(pTarget, &uFirst, 8);
-        std::memcpy(pTarget + uCount - 8, &uLast, 8);
+        CopyWithTwoMoves<std::uint64_t>(pTarget, pSource, uCount);
     } else if (uCount >= 4 && uCount < 8) {
-        std::uint32_t uFirst;
-        std::uint32_t uLast;
-        std::memcpy(&uFirst, pSource, 4);
-        std::memcpy(&uLast, pSource + uCount - 4, 4);
-        std::memcpy(pTarget, &uFirst, 4);
-        std::memcpy(pTarget + uCount - 4, &uLast, 4);
+        CopyWithTwoMoves<std::uint32_t>(pTarget, pSource, uCount);
     } else if (uCount < 4) {
         for (std::size_t i = 0; i < uCount; ++i) pTarget[i] = pSource[i];
     } else {
