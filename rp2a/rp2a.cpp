@@ -373,9 +373,9 @@ U1 u1DetermineQuoteFlag(unsigned uIndex) {
 
 // The check without the text. In object code where every operator finds its
 // operands on the value stack, each operator writes its opening text once
-// (before the first operand of its first operand ...), a separator before
-// each later operand and its closing text once; each operand writes its own
-// text. The texts pending at an operand are the opening texts of the
+// (in front of the operand its first operand starts with), a separator in
+// front of each later operand and its closing text once; each operand
+// writes its own text. The texts pending at an operand are the opening texts of the
 // operators whose first operand starts with it, and the separator of the
 // operator that takes its value as a later operand. So one pass over the
 // value stack finds the length of the text, whether a NUL would enter it and
