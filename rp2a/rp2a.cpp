@@ -280,7 +280,10 @@ BOOL bNonStandardName(const std::string& szNameToCheck) {
 
 void AddFieldName(U2 u2FieldId) {
     CheckFieldId(u2FieldId);
-    const std::string& sName = pFieldNamesF[u2FieldId];
+    // The table holds every checked identifier once its record is read; the
+    // test keeps the look-up inside it whatever happens.
+    static const std::string kNoName;
+    const std::string& sName = u2FieldId < pFieldNamesF.size() ? pFieldNamesF[u2FieldId] : kNoName;
     BOOL bQuoted = bNonStandardName(sName);
     if (bQuoted) AddExprChar('\'');
     // Every apostrophe of the name is written twice: the runs between them
