@@ -97,6 +97,23 @@ TEST(Format, OneDigitWidths) {
     }
 }
 
+// A format in memory that can change is read anew every time; one in the
+// program's own strings may be kept taken apart, and still comes out right.
+TEST(Format, FormatsThatChangeAreReadAnew) {
+    char format[] = "a %s b %u c";
+    EXPECT_EQ(Fast(format, "x", 7U), Library(format, "x", 7U));
+    std::snprintf(format, sizeof format, "%%u + %%s!");
+    EXPECT_EQ(Fast(format, 8U, "y"), Library(format, 8U, "y"));
+    std::string onTheHeap = "[%3u|%-4s]";
+    EXPECT_EQ(Fast(onTheHeap.c_str(), 5U, "z"), Library(onTheHeap.c_str(), 5U, "z"));
+    onTheHeap = "%s%%%c";
+    EXPECT_EQ(Fast(onTheHeap.c_str(), "w", 'q'), Library(onTheHeap.c_str(), "w", 'q'));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_SAME("kept %s %u %5.2f\n", "v", 9U, 1.5) << i;
+        EXPECT_SAME("kept %2d|%x|%s\n", -4, 255U, "u") << i;
+    }
+}
+
 // Conversions at every place a literal can put them, among the characters
 // next to '%' in the code table, and strings of every short length.
 TEST(Format, LiteralsAroundConversionsOfEveryLength) {

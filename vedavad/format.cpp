@@ -3,10 +3,14 @@
 // mix within one line.
 #include "vedavad/format.h"
 
+#include <link.h>
+
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -290,53 +294,168 @@ const char* FindPercent(const char* pFormat, const char* p, const char* pEnd) {
 
 }  // namespace
 
-void AppendPrintf(ReportBuffer& out, const char* pszFormat, FormatArguments& args,
-                  FormatArguments& fallback) {
-    const std::size_t uStart = out.size();
+namespace {
+
+// A format taken apart: its literal runs, each followed by a conversion.
+struct Piece {
+    enum class Kind : char { kEnd, kString, kUnsigned, kNarrowDecimal, kSpec };
+    std::uint32_t uLiteralStart = 0;
+    std::uint32_t uLiteralLength = 0;
+    Kind eKind = Kind::kEnd;
+    Spec spec;
+};
+
+struct ParsedFormat {
+    const char* pszFormat = nullptr;
+    bool bLibrary = false;  // a conversion that is not ours: vsnprintf writes the line
+    std::vector<Piece> pieces;
+};
+
+void ParseFormat(const char* pszFormat, ParsedFormat& parsed) {
+    parsed.pszFormat = pszFormat;
+    parsed.bLibrary = false;
+    parsed.pieces.clear();
     const char* p = pszFormat;
     const char* pEnd = pszFormat + std::strlen(pszFormat);
     for (;;) {
         const char* q = FindPercent(pszFormat, p, pEnd);
-        out.Append(p, static_cast<std::size_t>(q - p));
-        if (q == pEnd) return;
-        // The plain %s and %u of most lines, without flags, width or
-        // precision, are written at once.
-        if (q[1] == 's') {
-            const char* sz = va_arg(args.list, const char*);
-            if (sz == nullptr) sz = "(null)";
-            out.Append(sz, std::strlen(sz));
-            p = q + 2;
-            continue;
-        }
-        if (q[1] == 'u') {
-            AppendDecimal(out, va_arg(args.list, unsigned));
-            p = q + 2;
-            continue;
-        }
-        // So are the one-digit widths of the tables' %2d and %3u.
-        if (q[1] >= '1' && q[1] <= '9' && (q[2] == 'u' || q[2] == 'd')) {
-            int iWidth = q[1] - '0';
-            if (q[2] == 'u') {
-                AppendDecimal(out, va_arg(args.list, unsigned), false, iWidth);
-            } else {
-                int iValue = va_arg(args.list, int);
-                unsigned uMagnitude =
-                    iValue < 0 ? 0U - static_cast<unsigned>(iValue) : static_cast<unsigned>(iValue);
-                AppendDecimal(out, uMagnitude, iValue < 0, iWidth);
-            }
-            p = q + 3;
-            continue;
-        }
-        Spec spec;
-        p = ParseSpec(q + 1, spec);
-        if (p == nullptr) {
-            // Not one of ours: the whole line goes to the library instead.
-            out.Truncate(uStart);
-            AppendWithLibrary(out, pszFormat, fallback.list);
+        Piece piece;
+        piece.uLiteralStart = static_cast<std::uint32_t>(p - pszFormat);
+        piece.uLiteralLength = static_cast<std::uint32_t>(q - p);
+        if (q == pEnd) {
+            parsed.pieces.push_back(piece);
             return;
         }
-        AppendConversion(out, spec, args);
+        p = ParseSpec(q + 1, piece.spec);
+        if (p == nullptr) {
+            parsed.bLibrary = true;
+            return;
+        }
+        const Spec& spec = piece.spec;
+        bool bPlain = !spec.bLeft && !spec.bZero && !spec.bPlus && !spec.bSpace &&
+                      !spec.bAlternate && spec.iPrecision < 0 && spec.iLength == 0;
+        bool bDecimal = spec.cConversion == 'u' || spec.cConversion == 'd';
+        piece.eKind = Piece::Kind::kSpec;
+        if (bPlain && spec.iWidth == 0 && spec.cConversion == 's') {
+            piece.eKind = Piece::Kind::kString;
+        } else if (bPlain && spec.iWidth == 0 && spec.cConversion == 'u') {
+            piece.eKind = Piece::Kind::kUnsigned;
+        } else if (bPlain && bDecimal && spec.iWidth <= 9) {
+            piece.eKind = Piece::Kind::kNarrowDecimal;
+        }
+        parsed.pieces.push_back(piece);
     }
+}
+
+void AppendParsed(ReportBuffer& out, const ParsedFormat& parsed, FormatArguments& args) {
+    for (const Piece& piece : parsed.pieces) {
+        out.Append(parsed.pszFormat + piece.uLiteralStart, piece.uLiteralLength);
+        switch (piece.eKind) {
+            case Piece::Kind::kEnd:
+                return;
+            case Piece::Kind::kString: {
+                const char* sz = va_arg(args.list, const char*);
+                if (sz == nullptr) sz = "(null)";
+                out.Append(sz, std::strlen(sz));
+                break;
+            }
+            case Piece::Kind::kUnsigned:
+                AppendDecimal(out, va_arg(args.list, unsigned));
+                break;
+            case Piece::Kind::kNarrowDecimal:
+                if (piece.spec.cConversion == 'u') {
+                    AppendDecimal(out, va_arg(args.list, unsigned), false, piece.spec.iWidth);
+                } else {
+                    int iValue = va_arg(args.list, int);
+                    unsigned uMagnitude = iValue < 0 ? 0U - static_cast<unsigned>(iValue)
+                                                     : static_cast<unsigned>(iValue);
+                    AppendDecimal(out, uMagnitude, iValue < 0, piece.spec.iWidth);
+                }
+                break;
+            case Piece::Kind::kSpec:
+                AppendConversion(out, piece.spec, args);
+                break;
+        }
+    }
+}
+
+// True when p lies in memory that no one can write: a string literal of the
+// program or of a library it loaded. Such a format stays what it is, so its
+// parse can be kept.
+bool bInReadOnlyMemory(const void* p) {
+    struct Range {
+        std::uintptr_t uBegin;
+        std::uintptr_t uEnd;
+    };
+    static const std::vector<Range> kRanges = [] {
+        std::vector<Range> ranges;
+        dl_iterate_phdr(
+            [](dl_phdr_info* pInfo, std::size_t, void* pData) {
+                auto& found = *static_cast<std::vector<Range>*>(pData);
+                for (int i = 0; i < pInfo->dlpi_phnum; ++i) {
+                    const auto& header = pInfo->dlpi_phdr[i];
+                    if (header.p_type != PT_LOAD || (header.p_flags & PF_W) != 0) continue;
+                    std::uintptr_t uBegin = pInfo->dlpi_addr + header.p_vaddr;
+                    found.push_back({uBegin, uBegin + header.p_memsz});
+                }
+                return 0;
+            },
+            &ranges);
+        return ranges;
+    }();
+    // The formats of one program lie in one or two of the ranges: the one
+    // that held the last is tried first.
+    static std::size_t uLastF = 0;
+    auto uAddress = reinterpret_cast<std::uintptr_t>(p);
+    auto bInside = [uAddress](const Range& range) {
+        return uAddress >= range.uBegin && uAddress < range.uEnd;
+    };
+    if (uLastF < kRanges.size() && bInside(kRanges[uLastF])) return true;
+    for (std::size_t i = 0; i < kRanges.size(); ++i) {
+        if (bInside(kRanges[i])) {
+            uLastF = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The parses of the read-only formats met, by address, in a table with
+// open addressing: a program has a few hundred formats, all kept. Should the
+// table ever fill, a format without a place is parsed every time.
+constexpr int kKeptFormatBits = 12;
+constexpr std::size_t kKeptFormats = std::size_t{1} << kKeptFormatBits;
+constexpr std::size_t kProbes = 16;
+std::array<ParsedFormat, kKeptFormats> keptFormatsF;
+ParsedFormat scratchFormatF;
+
+const ParsedFormat& Parsed(const char* pszFormat) {
+    if (bInReadOnlyMemory(pszFormat)) {
+        auto uAddress = reinterpret_cast<std::uintptr_t>(pszFormat);
+        std::size_t uSlot = (uAddress * 0x9E3779B97F4A7C15ULL) >> (64 - kKeptFormatBits);
+        for (std::size_t i = 0; i < kProbes; ++i, uSlot = (uSlot + 1) % kKeptFormats) {
+            ParsedFormat& kept = keptFormatsF[uSlot];
+            if (kept.pszFormat == pszFormat) return kept;
+            if (kept.pszFormat == nullptr) {
+                ParseFormat(pszFormat, kept);
+                return kept;
+            }
+        }
+    }
+    ParseFormat(pszFormat, scratchFormatF);
+    return scratchFormatF;
+}
+
+}  // namespace
+
+void AppendPrintf(ReportBuffer& out, const char* pszFormat, FormatArguments& args,
+                  FormatArguments& fallback) {
+    const ParsedFormat& parsed = Parsed(pszFormat);
+    if (parsed.bLibrary) {
+        AppendWithLibrary(out, pszFormat, fallback.list);
+        return;
+    }
+    AppendParsed(out, parsed, args);
 }
 
 void AppendPrintf(std::string& out, const char* pszFormat, va_list args) {
