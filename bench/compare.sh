@@ -49,8 +49,8 @@ sort -k1,1 -k2,2n results.txt | awk -v size="$size" -v rounds="$rounds" '
             c = order[i]
             printf "%-12s %9.2f %9.2f %9.2f %11.1f\n", c, median(c), t[c, 1], t[c, n[c]], m[c] / 1024
         }
-        printf "\nratios of the medians (lower is better):\n"
-        printf "  vedavad    / md5sum = %.2f\n", median("vedavad") / median("md5sum")
-        printf "  vedavad -a / xxd    = %.2f\n", median("vedavad-a") / median("xxd")
-        printf "  vedavad -b / xxd    = %.2f\n", median("vedavad-b") / median("xxd")
+        printf "\nratios (lower is better)    of the medians   of the fastest\n"
+        printf "  vedavad    / md5sum      %14.2f %16.2f\n", median("vedavad") / median("md5sum"), t["vedavad", 1] / t["md5sum", 1]
+        printf "  vedavad -a / xxd         %14.2f %16.2f\n", median("vedavad-a") / median("xxd"), t["vedavad-a", 1] / t["xxd", 1]
+        printf "  vedavad -b / xxd         %14.2f %16.2f\n", median("vedavad-b") / median("xxd"), t["vedavad-b", 1] / t["xxd", 1]
     }'
