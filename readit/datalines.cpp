@@ -18,10 +18,6 @@ void ReadStringLine(const char* szFormat) {
     PrintFormatted(szFormat, SVINTemp(u2Length).c_str());
 }
 
-bool bFieldIdNamed(U2 u2FieldId) {
-    return u2FieldId >= 1 && u2FieldId <= u2NumberOfFieldsF && u2FieldId < pFieldNamesF.size();
-}
-
 U2 ReadFieldIdLine(const FieldIdLine& line) {
     U2 u2FieldId = U2IN();
     if (bFieldIdNamed(u2FieldId)) {

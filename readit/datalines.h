@@ -15,9 +15,6 @@ struct FieldIdLine {
     const char* szBare;
 };
 
-// True when the id names a field of the field-name table now in force.
-bool bFieldIdNamed(U2 u2FieldId);
-
 // Reads a U2 field id and prints its line; szNamed takes the id and the name.
 U2 ReadFieldIdLine(const FieldIdLine& line);
 // Reads a U2 field id and prints its line; szNamed takes the name alone.

@@ -9,7 +9,6 @@
 #include "readit/readers.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
-#include "vedavad/objlist.h"
 #include "vedavad/output.h"
 #include "vedavad/scan.h"
 
@@ -67,18 +66,6 @@ constexpr FieldIdLine kLocateField = {"         Locate Field:  %s\n",
                                       "         Locate Field:  %u\n"};
 constexpr FieldIdLine kVirtualFieldId = {"          Field Id:  %u :%s:\n",
                                          "          Field Id:  %u\n"};
-
-// An expression: its text inside the line, then the listing of its code;
-// when the line is not printed, only the checks.
-void ReadExpressionLine(const char* szLine) {
-    if (!bCategoryOn("ado")) {
-        CheckObjectCode();
-        return;
-    }
-    std::string sText = ReadObjectCode();
-    Print("ado", szLine, sText.c_str());
-    WriteObjectCode();
-}
 
 void ReadFieldMappings() {
     U2 u2Count = U2IN();

@@ -8,7 +8,6 @@
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/nodestack.h"
-#include "vedavad/objlist.h"
 #include "vedavad/options.h"
 #include "vedavad/output.h"
 #include "vedavad/scan.h"
@@ -43,20 +42,6 @@ class KeptNodes {
     bool bKeep_;
 };
 
-// An expression of a node: its text, its listing and, unless the tree is
-// kept, the release of the text. An expression that is neither printed nor
-// kept is only checked.
-void ReadNodeExpression(const char* szFormat, std::string& szText, bool bKeep) {
-    if (!bKeep && !bCategoryOn("ado")) {
-        CheckObjectCode();
-        return;
-    }
-    szText = ReadObjectCode();
-    Print("ado", szFormat, szText.c_str());
-    WriteObjectCode();
-    if (!bKeep) std::string().swap(szText);
-}
-
 void ReadBranchField(NodeItem& node) {
     node.u2FieldId = U2IN();
     if (node.u2FieldId == 0) {
@@ -75,13 +60,13 @@ void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep) {
     Print("ad", "    NodeDef:  0x%x -- %s%s%s\n", u1NodeDef, kNodeNames[node.uType],
           (u1NodeDef & NODE_HAS_CHILD) ? ", has child" : "",
           (u1NodeDef & NODE_HAS_SIBLING) ? ", has sibling" : "");
-    ReadNodeExpression("        Condition:  :%s:\n", node.szCondition, bKeep);
+    ReadExpressionLine("        Condition:  :%s:\n", bKeep ? &node.szCondition : nullptr);
     switch (node.uType) {
         case BRANCH_NODE:
             ReadBranchField(node);
             break;
         case CONCLUSION_NODE:
-            ReadNodeExpression("        Conclusion: :%s:\n", node.szExpression, bKeep);
+            ReadExpressionLine("        Conclusion: :%s:\n", bKeep ? &node.szExpression : nullptr);
             break;
         default:
             break;

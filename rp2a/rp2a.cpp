@@ -280,10 +280,7 @@ BOOL bNonStandardName(const std::string& szNameToCheck) {
 
 void AddFieldName(U2 u2FieldId) {
     CheckFieldId(u2FieldId);
-    // The table holds every checked identifier once its record is read; the
-    // test keeps the look-up inside it whatever happens.
-    static const std::string kNoName;
-    const std::string& sName = u2FieldId < pFieldNamesF.size() ? pFieldNamesF[u2FieldId] : kNoName;
+    const std::string& sName = sFieldName(u2FieldId);
     BOOL bQuoted = bNonStandardName(sName);
     if (bQuoted) AddExprChar('\'');
     // Every apostrophe of the name is written twice: the runs between them
@@ -418,16 +415,14 @@ std::uint32_t uMeasureWrittenName(const std::string& sName) {
 // Adds the written length of a field's name; false for an invalid field and
 // for a name that would put a NUL into the text.
 bool bAddFieldName(U2 u2FieldId, std::uint64_t& uLength) {
-    if (u2FieldId < 1 || u2FieldId > u2NumberOfFieldsF || u2FieldId >= pFieldNamesF.size()) {
-        return false;
-    }
+    if (!bFieldIdNamed(u2FieldId)) return false;
     if (uWrittenNamesVersionF != uFieldNamesVersionF ||
         pWrittenNameLengthsF.size() != pFieldNamesF.size()) {
         pWrittenNameLengthsF.assign(pFieldNamesF.size(), kNotMeasured);
         uWrittenNamesVersionF = uFieldNamesVersionF;
     }
     std::uint32_t& uWritten = pWrittenNameLengthsF[u2FieldId];
-    if (uWritten == kNotMeasured) uWritten = uMeasureWrittenName(pFieldNamesF[u2FieldId]);
+    if (uWritten == kNotMeasured) uWritten = uMeasureWrittenName(sFieldName(u2FieldId));
     if (uWritten == kHoldsNul) return false;
     uLength += uWritten;
     return true;
@@ -667,6 +662,17 @@ void CheckObjectCode() {
     U2 u2Length = U2IN();
     CheckExpression(BINView(u2Length, pCodeBeginF), u2Length);
     ResetObjectCode();
+}
+
+void ReadExpressionLine(const char* szLine, std::string* pKeptText) {
+    if (pKeptText == nullptr && !bCategoryOn("ado")) {
+        CheckObjectCode();
+        return;
+    }
+    std::string sText = ReadObjectCode();
+    Print("ado", szLine, sText.c_str());
+    WriteObjectCode();
+    if (pKeptText != nullptr) *pKeptText = std::move(sText);
 }
 
 void ResetExpressionText() {

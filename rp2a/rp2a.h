@@ -31,6 +31,12 @@ void CheckExpression(const U1* pCode, U2 u2Length);
 // checks it with CheckExpression. No listing follows: nothing is kept.
 void CheckObjectCode();
 
+// An expression of a record: reads its object code, prints szLine (one %s,
+// the text; category "ado") and the listing. With pKeptText the text is also
+// kept there; without it, an expression whose line is not printed is only
+// checked, and nothing is kept.
+void ReadExpressionLine(const char* szLine, std::string* pKeptText = nullptr);
+
 // Forgets what an abandoned reconstruction left behind; at the start of every
 // run.
 void ResetExpressionText();

@@ -118,12 +118,6 @@ namespace {
 
 std::string sTempStringF;
 
-// The checks every string element passes, before its bytes are read.
-void CheckStringLength(U2 u2Length) {
-    if (u2Length > u2LongestString) u2LongestString = u2Length;
-    if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
-}
-
 // True when the next uCount bytes are all in the buffer, refilled from the
 // logical position when they would fit but are not all there. False at the
 // end of the file or on a read error, which the plain read then reports.
@@ -136,7 +130,8 @@ bool bInBuffer(unsigned uCount) {
 // Reads a string element into sValue: the bytes, with every carriage return
 // removed; a NUL among them ends the run.
 void ReadString(std::string& sValue, U2 u2Length) {
-    CheckStringLength(u2Length);
+    if (u2Length > u2LongestString) u2LongestString = u2Length;
+    if (u2Length >= kReadCountLimit) ErrExit("Read count too big");
     if (bInBuffer(u2Length)) {
         sValue.assign(reinterpret_cast<const char*>(pNextF), u2Length);
         pNextF += u2Length;
@@ -161,16 +156,6 @@ std::string SVIN(U2 u2Length) {
 const std::string& SVINTemp(U2 u2Length) {
     ReadString(sTempStringF, u2Length);
     return sTempStringF;
-}
-
-void SVINCheckRead(U2 u2Length) {
-    if (!bInBuffer(u2Length)) {
-        ReadString(sTempStringF, u2Length);
-        return;
-    }
-    CheckStringLength(u2Length);
-    if (std::memchr(pNextF, '\0', u2Length) != nullptr) ErrExit("NULL in string");
-    pNextF += u2Length;
 }
 
 std::vector<U1> BININ(U2 u2Length) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vedavad/types.h"
+#include "vedavad/words.h"
 
 extern U2 u2LongestString;
 
@@ -85,25 +86,19 @@ const std::string& SVINTemp(U2 u2Length);
 // Whether a NUL is among the uCount bytes at pBytes: a word at a time, the
 // last word overlapping the one before it; a long run goes to memchr.
 inline bool bHoldsNul(const unsigned char* pBytes, std::size_t uCount) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    auto bZeroByteIn = [](std::uint64_t uWord) { return ((uWord - kOnes) & ~uWord & kHighs) != 0; };
     if (uCount >= 64) return std::memchr(pBytes, 0, uCount) != nullptr;
     if (uCount >= 8) {
-        std::uint64_t uWord;
         for (std::size_t i = 0; i + 8 < uCount; i += 8) {
-            std::memcpy(&uWord, pBytes + i, 8);
-            if (bZeroByteIn(uWord)) return true;
+            if (uBytesEqual(uLoadWord(pBytes + i), 0) != 0) return true;
         }
-        std::memcpy(&uWord, pBytes + uCount - 8, 8);
-        return bZeroByteIn(uWord);
+        return uBytesEqual(uLoadWord(pBytes + uCount - 8), 0) != 0;
     }
     if (uCount >= 4) {
         std::uint32_t uFirst;
         std::uint32_t uLast;
         std::memcpy(&uFirst, pBytes, 4);
         std::memcpy(&uLast, pBytes + uCount - 4, 4);
-        return bZeroByteIn(uFirst | (static_cast<std::uint64_t>(uLast) << 32));
+        return uBytesEqual(uFirst | (static_cast<std::uint64_t>(uLast) << 32), 0) != 0;
     }
     for (std::size_t i = 0; i < uCount; ++i) {
         if (pBytes[i] == 0) return true;
@@ -114,9 +109,8 @@ inline bool bHoldsNul(const unsigned char* pBytes, std::size_t uCount) {
 // Element reads longer than this stop the run.
 constexpr unsigned kReadCountLimit = 32768;
 
-// The general paths of the reads below, for what the buffer does not hold
-// and for what is wrong.
-void SVINCheckRead(U2 u2Length);
+// The general path of BINView below, for what the buffer does not hold and
+// for what is wrong.
 const U1* BINViewRead(U2 u2Length, std::vector<U1>& spill);
 
 // A string element that is not printed: the checks of SVIN (the length, a
@@ -129,8 +123,9 @@ inline void SVINCheck(U2 u2Length) {
         pNextF += u2Length;
         return;
     }
-    SVINCheckRead(u2Length);
+    SVINTemp(u2Length);  // the general read, which reports what is wrong
 }
+
 std::vector<U1> BININ(U2 u2Length);
 // The same into a block the caller keeps between reads (its capacity is
 // kept, so a block read again and again is allocated once).

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "vedavad/words.h"
+
 namespace {
 
 struct Spec {
@@ -260,31 +262,20 @@ void ReportBuffer::Grow(std::size_t uCount) {
 
 namespace {
 
-// The bytes of uWord that equal c, as the high bit of each: exact, with no
-// carry from one byte into the next.
-std::uint64_t uBytesEqual(std::uint64_t uWord, char c) {
-    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
-    std::uint64_t uFlip = uWord ^ (0x0101010101010101ULL * static_cast<unsigned char>(c));
-    return ~(((uFlip & kLows) + kLows) | uFlip | kLows);
-}
-
 // The first '%' from p on, before pEnd (or pEnd): a word at a time, since
 // the literal runs between conversions are most of a format. The last bytes
 // are looked at in the word that ends at pEnd, when the format is that long.
 const char* FindPercent(const char* pFormat, const char* p, const char* pEnd) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t uWord;
         for (; pEnd - p >= 8; p += 8) {
-            std::memcpy(&uWord, p, 8);
-            if (std::uint64_t uFound = uBytesEqual(uWord, '%')) {
+            if (std::uint64_t uFound = uBytesEqual(uLoadWord(p), '%')) {
                 return p + std::countr_zero(uFound) / 8;
             }
         }
         if (p == pEnd) return pEnd;
         if (pEnd - pFormat >= 8) {
-            std::memcpy(&uWord, pEnd - 8, 8);
             unsigned uSkip = static_cast<unsigned>(8 - (pEnd - p)) * 8;  // bits before p
-            std::uint64_t uFound = uBytesEqual(uWord, '%') >> uSkip;
+            std::uint64_t uFound = uBytesEqual(uLoadWord(pEnd - 8), '%') >> uSkip;
             return uFound != 0 ? p + std::countr_zero(uFound) / 8 : pEnd;
         }
     }

@@ -33,8 +33,17 @@ void CheckFontId(U2 u2FontId) {
     CheckId(u2FontId, u2NumberOfFontsF, "Invalid Font Id -- ");
 }
 
+bool bFieldIdNamed(U2 u2FieldId) {
+    return u2FieldId >= 1 && u2FieldId <= u2NumberOfFieldsF && u2FieldId < pFieldNamesF.size();
+}
+
+const std::string& sFieldName(U2 u2FieldId) {
+    static const std::string kNoName;
+    return u2FieldId < pFieldNamesF.size() ? pFieldNamesF[u2FieldId] : kNoName;
+}
+
 const char* szFieldName(U2 u2FieldId) {
-    return u2FieldId < pFieldNamesF.size() ? pFieldNamesF[u2FieldId].c_str() : "";
+    return sFieldName(u2FieldId).c_str();
 }
 
 const char* szFormName(U2 u2FormId) {

@@ -33,7 +33,12 @@ void CheckFieldId(U2 u2FieldId);
 void CheckFormId(U2 u2FormId);
 void CheckFontId(U2 u2FontId);
 
-// The name of a checked identifier (1 to the count).
+// True when the id names a field of the field-name table now in force.
+bool bFieldIdNamed(U2 u2FieldId);
+
+// The name of a checked identifier (1 to the count); empty for any
+// identifier outside its table.
+const std::string& sFieldName(U2 u2FieldId);
 const char* szFieldName(U2 u2FieldId);
 const char* szFormName(U2 u2FormId);
 
