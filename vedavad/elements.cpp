@@ -34,15 +34,11 @@ constexpr std::size_t kReadBufferSize = 64 * 1024;
 int hReadFileF = -1;
 std::vector<unsigned char> readBufferF;
 
-const unsigned char* BufferBegin() {
-    return readBufferF.data();
-}
-
 // Empties the buffer and puts its start at lOffset.
 void EmptyBufferAt(FilePos lOffset) {
     if (readBufferF.size() != kReadBufferSize) readBufferF.resize(kReadBufferSize);
     lBeginOffsetF = lOffset;
-    pBeginF = pNextF = pEndF = BufferBegin();
+    pBeginF = pNextF = pEndF = readBufferF.data();
 }
 
 // Refills the buffer at the logical position. Returns the bytes delivered,
@@ -53,7 +49,7 @@ ssize_t FillBuffer() {
     do {
         iActual = ::pread(hReadFileF, readBufferF.data(), kReadBufferSize, lBeginOffsetF);
     } while (iActual < 0 && errno == EINTR);
-    if (iActual > 0) pEndF = BufferBegin() + iActual;
+    if (iActual > 0) pEndF = pBeginF + iActual;
     return iActual;
 }
 
@@ -72,13 +68,9 @@ void CloseReadFile() {
     EmptyBufferAt(0);
 }
 
-bool bReadFileOpen() {
-    return hReadFileF >= 0;
-}
-
 FilePos ReadFileSeek(FilePos lOffset) {
-    if (lOffset >= lBeginOffsetF && lOffset <= lBeginOffsetF + (pEndF - BufferBegin())) {
-        pNextF = BufferBegin() + (lOffset - lBeginOffsetF);
+    if (lOffset >= lBeginOffsetF && lOffset <= lBeginOffsetF + (pEndF - pBeginF)) {
+        pNextF = pBeginF + (lOffset - lBeginOffsetF);
     } else {
         EmptyBufferAt(lOffset);
     }

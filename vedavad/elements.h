@@ -18,7 +18,6 @@ extern U2 u2LongestString;
 // The application file (hReadFileF). Opened read-only.
 bool OpenReadFile(const std::string& sName);
 void CloseReadFile();
-bool bReadFileOpen();
 // Moves to an absolute offset; returns the position reported afterwards.
 FilePos ReadFileSeek(FilePos lOffset);
 // Reads up to uMax bytes; returns the number delivered, 0 at the end of the

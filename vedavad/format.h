@@ -52,7 +52,6 @@ class ReportBuffer {
         CopyBytes(Room(uCount), p, uCount);
         uSize_ += uCount;
     }
-    void Truncate(std::size_t uSize) { uSize_ = uSize; }
     void Clear() { uSize_ = 0; }
     std::size_t size() const { return uSize_; }
     const char* data() const { return pData_.get(); }
