@@ -360,15 +360,21 @@ void PrintOperandName(U2 u2Pointer) {
 }
 
 // 1 when the line that starts at the element uIndex holds an operator: its
-// text constants are then written in double quotes. The walk stops at the
-// first operator or end of line; an invalid element before it stops the run.
+// text constants are then written in double quotes. The walk examines every
+// element of the line, up to its CONTROL_END_OF_LINE or the end of the object
+// code, so an invalid or cut-short element anywhere on the line stops the run
+// before any operand of the line is placed (and so before any of its field
+// or function identifiers is checked). The lines do not overlap: all the
+// walks of one object code together meet each element once.
 U1 u1DetermineQuoteFlag(unsigned uIndex) {
+    U1 u1QuoteFlag = 0;
     for (; uIndex < pElementsF.size(); ++uIndex) {
-        if (pElementsF[uIndex].u1Opcode == CONTROL_END_OF_LINE) return 0;
-        if (!pElementsF[uIndex].bIsOperand) return 1;
+        if (pElementsF[uIndex].u1Opcode == CONTROL_END_OF_LINE) return u1QuoteFlag;
+        if (!pElementsF[uIndex].bIsOperand) u1QuoteFlag = 1;
     }
+    // The line runs on into the invalid element that ends the index.
     if (bCutShortF) ErrExit("Invalid object code");
-    return 0;
+    return u1QuoteFlag;
 }
 
 // The check without the text. In object code where every operator finds its
@@ -383,7 +389,9 @@ U1 u1DetermineQuoteFlag(unsigned uIndex) {
 // that passes leaves only its function uses behind; anything else (an
 // invalid element, an operator short of operands, an invalid identifier, a
 // text too long, a NUL) is left to the reconstruction, which stops exactly
-// where it must.
+// where it must. An invalid or cut-short element fails the pass wherever it
+// stands; the reconstruction then stops on it in the quote-flag walk of its
+// line, unless an identifier or a limit of an earlier line stops it first.
 
 // An object code has at most one element per byte: per value on the stack,
 // the texts pending at the operand it starts with; and the function elements

@@ -147,6 +147,13 @@ TEST_F(ExpressionTest, DecidesTheQuotesOfTextPerLine) {
          "'a\n@NOW\n'b"},
         {"an operator on a later line only",
          Elements({Text("a"), Op(EndOfLine), Text("b"), Op(Parens)}), "'a\n(\"b\")"},
+        {"an operator on the first line only",
+         Elements({Text("a"), Op(Parens), Op(EndOfLine), Text("b"), Op(EndOfLine), Text("c")}),
+         "(\"a\")\n'b\n'c"},
+        {"an operator behind the texts of its line",
+         Elements({Text("a"), Op(EndOfLine), Text("b"), Text("c"), Logical(1), IfnSkip(0),
+                   Op(EndOfLine), Text("d")}),
+         "'a\n\"b\"\"c\"Yes\n'd"},
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(TextOf(c.elements), c.text) << c.description;
@@ -227,17 +234,23 @@ TEST_F(ExpressionTest, ChecksInTheOrderOfTheWalk) {
     Bytes negations;
     for (int i = 0; i < 257; ++i) negations.Append(Op(Negation));
     // The look-ahead from the first operand overflows the string stack
-    // before it reaches the bad opcode.
-    EXPECT_EQ(FailureOf(Elements({Number("1"), negations, Opcode(16)})), "String stack overflow");
+    // before it reaches the bad opcode on the next line.
+    EXPECT_EQ(FailureOf(Elements({Number("1"), negations, Op(EndOfLine), Opcode(16)})),
+              "String stack overflow");
     EXPECT_EQ(FailureOf(Elements({Number("1"), Opcode(16), negations})), "Invalid object code");
-    // The quote flag of the first line walks it before any text is written.
+    // The quote flag of the first line walks all of it before any text is
+    // written: a bad opcode anywhere on the line comes first.
     EXPECT_EQ(FailureOf(Elements({Text(std::string("a\0", 2)), Opcode(30)})),
+              "Invalid object code");
+    EXPECT_EQ(FailureOf(Elements({Number("1"), negations, Opcode(16)})), "Invalid object code");
+    EXPECT_EQ(FailureOf(Elements({Number(std::string(4096, '1')), Op(Add), Opcode(30)})),
               "Invalid object code");
     // An operand whose value an operator takes as its second one ends the
     // look-ahead there: its text is written before the walk reaches the bad
-    // opcode behind the operator.
-    EXPECT_EQ(FailureOf(Elements({Number(std::string(4096, '1')), Op(Add), Opcode(30)})),
-              "Expression is too long");
+    // opcode on the next line.
+    EXPECT_EQ(
+        FailureOf(Elements({Number(std::string(4096, '1')), Op(Add), Op(EndOfLine), Opcode(30)})),
+        "Expression is too long");
 }
 
 TEST_F(ExpressionTest, CountsEachFunctionOncePerReconstruction) {

@@ -432,9 +432,11 @@ TEST_F(TreeTest, RepairsRecordsWithInvalidIdentifiers) {
         {"a function operand", kStackTree, Tree({NullNode(0, Code({Function(0, 0)}))}),
          "Invalid Function Id -- 0"},
         // The field is checked when its text is written, before the walk
-        // reaches the bad opcode behind the operator that takes it.
-        {"a field before bad object code", kStackTree,
-         Tree({NullNode(0, Code({Name(0), Op(Add), Opcode(30)}))}), "Invalid FieldId -- 0"},
+        // reaches the bad opcode on the next line, behind the operator that
+        // takes it.
+        {"a field before bad object code on the next line", kStackTree,
+         Tree({NullNode(0, Code({Name(0), Op(Add), Op(EndOfLine), Opcode(30)}))}),
+         "Invalid FieldId -- 0"},
     };
     // The good tree before the bad record is read in both passes; the counts
     // of the last pass alone are reported.

@@ -269,13 +269,15 @@ inline void PrintOperandName(U2 u2Pointer) {
 }
 
 // 1 when the line that starts at u2Pointer holds an operator: its text
-// constants are then written in double quotes.
+// constants are then written in double quotes. Every element of the line is
+// examined, so an invalid or cut-short one anywhere on it stops the run.
 inline U1 u1DetermineQuoteFlag(U2 u2Pointer) {
+    U1 u1QuoteFlag = 0;
     while (u2Pointer < u2LengthF && pCodeF[u2Pointer] != CONTROL_END_OF_LINE) {
-        if (ElementIsOperator(u2Pointer)) return 1;
+        if (ElementIsOperator(u2Pointer)) u1QuoteFlag = 1;
         u2Pointer = NextElement(u2Pointer);
     }
-    return 0;
+    return u1QuoteFlag;
 }
 
 }  // namespace reference_detail
