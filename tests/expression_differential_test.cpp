@@ -195,6 +195,74 @@ class CodeGenerator {
         return Bytes().Raw(std::string(bytes.begin(), bytes.end()));
     }
 
+    // The last bytes of an element cut short, or an invalid opcode.
+    Bytes CutShortOrInvalid() {
+        if (Chance(40)) return InvalidElement();
+        Element element;
+        do element = Chance(50) ? Operand() : Function(FunctionId(), Pick(4));
+        while (element.size() < 2);
+        const ByteVector& bytes = element.data();
+        unsigned kept = 1 + Pick(static_cast<unsigned>(bytes.size()) - 1);
+        return Bytes().Raw(std::string(bytes.begin(), bytes.begin() + kept));
+    }
+
+    // Whole lines, then a line whose operand the reconstruction would check
+    // or write before its look-ahead reaches the damage behind it: an
+    // operand, often with an identifier that fails its check or a text too
+    // long, or a function whose opening text is written, then an operator
+    // that takes the value as a later operand, then damage. The whole lines
+    // are often short of operands, so that their look-aheads stop before the
+    // damaged line.
+    Bytes LineEndingInDamage() {
+        ElementList out;
+        unsigned lines = Pick(3);
+        for (unsigned i = 0; i < lines; ++i) {
+            switch (Pick(3)) {
+                case 0:
+                    Value(1 + static_cast<int>(Pick(3)), out);
+                    break;
+                case 1:
+                    out.push_back(Operand());
+                    out.push_back(BinaryOperator());
+                    break;
+                default:  // an empty line
+                    break;
+            }
+            out.push_back(Op(EndOfLine));
+        }
+        switch (Pick(6)) {
+            case 0:
+                out.push_back(Name(Chance(50) ? 0 : 11 + Pick(100)));
+                break;
+            case 1:
+                out.push_back(Function(0, 0));
+                break;
+            case 2:
+                out.push_back(Operand());
+                out.push_back(Function(Chance(50) ? 0 : FunctionId(), 1));
+                break;
+            case 3:
+                out.push_back(Text(std::string(4093 + Pick(4), 'x')));
+                break;
+            case 4:
+                out.push_back(Number(std::string(4094 + Pick(3), '9')));
+                break;
+            default:
+                out.push_back(Operand());
+                break;
+        }
+        if (Chance(80)) out.push_back(Chance(70) ? BinaryOperator() : UnaryOperator());
+        if (Chance(20)) out.push_back(Operand());
+        if (Chance(20)) {
+            // The damage stands before the end of the line.
+            out.push_back(InvalidElement());
+            out.push_back(Operand());
+            if (Chance(50)) out.push_back(Op(EndOfLine));
+            return Join(out);
+        }
+        return Join(out).Append(CutShortOrInvalid());
+    }
+
     // Bytes at random, most of them opcodes, small counts and small ids.
     Bytes RandomBytes() {
         std::string bytes(Pick(40), '\0');
@@ -347,6 +415,21 @@ TEST_F(ExpressionDifferentialTest, AgreesOnEveryCutOfAnExpression) {
         }
     }
     ExpectEndingsSeen({"text", kInvalid});
+}
+
+TEST_F(ExpressionDifferentialTest, AgreesOnLinesThatEndInDamage) {
+    CodeGenerator generator(4095);
+    generator.set_bad_ids_percent(30);
+    for (int i = 0; i < 3000; ++i) Compare(generator.LineEndingInDamage());
+    // The damage comes before everything on its line, the long texts
+    // included; the lines before it end the run only through their own
+    // identifiers.
+    ExpectEndingsSeen({kInvalid, kBadField, kBadFunction});
+    for (const auto& [ending, count] : endings_) {
+        EXPECT_TRUE(ending == kInvalid || ending == kBadField || ending == kBadFunction)
+            << count << " ended in: " << ending;
+    }
+    EXPECT_GT(endings_[kInvalid], 2000);
 }
 
 // Chains of n operands combined by one operator kind, nested to the left
