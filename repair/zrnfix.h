@@ -9,6 +9,9 @@
 extern long FixCount;
 
 void zrnfix(FilePos StartRec, U2 u2Record, std::string& sApplicationNameF);
+// Writes outfilenm as the file the scan has open (infilenm, named in the
+// messages) without the record whose type word lies at RecordPos. Every
+// failure ends the run with exit status 1 and leaves no copy.
 void RewriteWithoutRecord(const std::string& infilenm, const std::string& outfilenm,
                           FilePos RecordPos);
 

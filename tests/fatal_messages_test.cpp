@@ -229,7 +229,7 @@ std::vector<FatalCase> FatalCases() {
         // The repair.
         {"a copy that cannot be created", kBadRecord, "", "Could not create fixed1.zrn - Error 21",
          Setup::kCopyIsAFolder},
-        {"an input that the repair cannot open", kBadRecord, "", "Could not open app.zrn Error 24",
+        {"a copy that gets no descriptor", kBadRecord, "", "Could not create fixed1.zrn - Error 24",
          Setup::kNoSpareDescriptor},
     };
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "examples/example_parts.h"
+#include "tests/support/copy_faults.h"
 #include "tests/support/form_builder.h"
 #include "tests/support/run_harness.h"
 
@@ -102,6 +103,47 @@ TEST_F(GuaranteesTest, TheUsersFileIsOnlyEverRead) {
                 ByteVector copy = ReadFile("fixed" + std::to_string(n) + ".zrn");
                 EXPECT_TRUE(IsMinusOneRecord(input, copy)) << c.what << " copy " << n;
                 input = copy;
+            }
+        }
+    }
+}
+
+// Whatever write of whichever copy fails, and on every kind of file system:
+// the copies made before it are whole, the failed one has no name, and no
+// temporary file is left.
+TEST_F(GuaranteesTest, AfterAFailedWriteOnlyWholeCopiesRemain) {
+    for (const GuaranteeCase& c : Cases()) {
+        if (c.copies == 0) continue;
+        // Some twenty writes per copy.
+        std::size_t block = std::max<std::size_t>(16, c.file.size() / 20);
+        for (bool bNamed : {false, true}) {
+            bool bPastTheLastWrite = false;
+            for (unsigned long k = 1; !bPastTheLastWrite; ++k) {
+                ASSERT_LT(k, 1000U) << c.what;
+                for (const auto& entry : std::filesystem::directory_iterator(directory())) {
+                    std::filesystem::remove_all(entry.path());
+                }
+                CopyFault fault({k, k % 2 == 0, ENOSPC, 0}, block, bNamed);
+                RunResult result = RunFile(c.file);
+                bPastTheLastWrite = !fault.bFailed();
+                EXPECT_EQ(result.status, bPastTheLastWrite ? c.status : 1) << c.what << " " << k;
+
+                std::vector<std::string> entries = DirectoryEntries();
+                ASSERT_FALSE(entries.empty());
+                EXPECT_EQ(entries.front(), "app.zrn");
+                EXPECT_EQ(ReadFile("app.zrn"), c.file);
+                ByteVector input = c.file;
+                for (std::size_t n = 1; n < entries.size(); ++n) {
+                    std::string name = "fixed" + std::to_string(n) + ".zrn";
+                    ASSERT_EQ(entries[n], name) << c.what << " " << k;
+                    ByteVector copy = ReadFile(name);
+                    EXPECT_TRUE(IsMinusOneRecord(input, copy)) << c.what << " " << k;
+                    input = copy;
+                }
+                EXPECT_LE(entries.size() - 1, static_cast<std::size_t>(c.copies));
+                if (bPastTheLastWrite) {
+                    EXPECT_EQ(entries.size() - 1, static_cast<std::size_t>(c.copies));
+                }
             }
         }
     }

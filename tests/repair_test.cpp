@@ -7,6 +7,7 @@
 
 #include "repair/zrnfix.h"
 #include "tests/support/run_harness.h"
+#include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/output.h"
 #include "vedavad/scan.h"
@@ -160,6 +161,7 @@ class IdentifierCheckTest : public AnalyserTest {
         recordStart_ = static_cast<FilePos>(file.Offset());
         file.Record(kPassword, Bytes().U2(0)).End();
         WriteFile("app.zrn", file.Build());
+        ASSERT_TRUE(OpenReadFile("app.zrn"));  // as the scan has it
         ResetRepair();
         ResetNames();
         sApplicationNameF = "app.zrn";
@@ -171,6 +173,7 @@ class IdentifierCheckTest : public AnalyserTest {
     }
     void TearDown() override {
         OutputToDescriptor(1);
+        CloseReadFile();
         ResetNames();
         ResetRepair();
         sApplicationNameF.clear();

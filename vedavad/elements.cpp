@@ -68,6 +68,10 @@ void CloseReadFile() {
     EmptyBufferAt(0);
 }
 
+int ReadFileDescriptor() {
+    return hReadFileF;
+}
+
 FilePos ReadFileSeek(FilePos lOffset) {
     if (lOffset >= lBeginOffsetF && lOffset <= lBeginOffsetF + (pEndF - pBeginF)) {
         pNextF = pBeginF + (lOffset - lBeginOffsetF);

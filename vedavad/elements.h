@@ -18,6 +18,9 @@ extern U2 u2LongestString;
 // The application file (hReadFileF). Opened read-only.
 bool OpenReadFile(const std::string& sName);
 void CloseReadFile();
+// The descriptor of the open application file, -1 when none is open. Reads
+// through it must not move its position (pread).
+int ReadFileDescriptor();
 // Moves to an absolute offset; returns the position reported afterwards.
 FilePos ReadFileSeek(FilePos lOffset);
 // Reads up to uMax bytes; returns the number delivered, 0 at the end of the

@@ -124,3 +124,17 @@ void FlushOutput() {
 bool bOutputIsTerminal() {
     return pCaptureF == nullptr && bSinkIsTerminalF;
 }
+
+void FlushOutputFromSignal() {
+    if (pCaptureF != nullptr) return;
+    const char* p = sinkBufferF.data();
+    std::size_t uLeft = sinkBufferF.size();
+    while (uLeft > 0) {
+        ssize_t iWritten = ::write(iSinkFdF, p, uLeft);
+        if (iWritten < 0 && errno == EINTR) continue;
+        if (iWritten <= 0) break;
+        p += iWritten;
+        uLeft -= static_cast<std::size_t>(iWritten);
+    }
+    sinkBufferF.Clear();
+}

@@ -64,3 +64,7 @@ void OutputToDescriptor(int fd);
 void OutputToString(std::string* pCapture);
 void FlushOutput();
 bool bOutputIsTerminal();
+
+// Writes out what the sink holds with nothing but write(), for a signal
+// handler on the way out of the process. A captured report is left alone.
+void FlushOutputFromSignal();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "readit/forms.h"
+#include "repair/interruptions.h"
 #include "repair/zrnfix.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
@@ -51,6 +52,8 @@ int Run(int argc, const char* const* argv) {
 
 int RunVedavad(int argc, const char* const* argv, int fd) {
     OutputToDescriptor(fd);
+    // A signal still removes an unfinished copy and writes out the report.
+    InterruptionHandlers handlers;
     int iStatus = Run(argc, argv);
     OutputToDescriptor(1);
     return iStatus;

@@ -1,6 +1,8 @@
 // Test support: runs the real vedavad executable as a child process in the
 // current directory under a limit of its address space, and reports its exit
-// status and its output. A run that needs more memory than the limit ends in
+// status, the signal that ended it, and its output. A child of this test
+// process can also run the analyser in-process, with the test's own seams
+// set. A run that needs more memory than the limit ends in
 // "Ran out of memory", so the limit bounds the memory of every such run.
 //
 // The peak resident set that wait4 or getrusage report for a child is no
@@ -15,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,10 +42,45 @@ constexpr unsigned long kAddressSpaceLimit = 0;
 constexpr unsigned long kAddressSpaceLimit = 64UL << 20;
 #endif
 
-// The address-space limit of the child in bytes; 0 for none.
+namespace child_detail {
+
+constexpr const char* kOutputPath = ".child-output";
+
+// In the child: standard output and standard error into the output file, no
+// core file in the test's directory.
+inline void PrepareChild() {
+    int fd = ::open(kOutputPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) ::_exit(126);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::close(fd);
+    struct rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+}
+
+// In the parent: waits for the child and collects what it left.
+inline ChildResult CollectChild(pid_t pid) {
+    ChildResult result;
+    if (pid < 0) return result;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    ByteVector bytes = ReadFile(kOutputPath);
+    result.output.assign(bytes.begin(), bytes.end());
+    ::unlink(kOutputPath);
+    return result;
+}
+
+}  // namespace child_detail
+
+// The address-space limit of the child in bytes; 0 for none. prepare, when
+// given, runs in the child just before the executable starts (limits,
+// ignored signals).
 inline ChildResult RunExecutable(const std::vector<std::string>& args,
-                                 unsigned long addressSpaceLimit = kAddressSpaceLimit) {
-    const std::string outputPath = ".child-output";
+                                 unsigned long addressSpaceLimit = kAddressSpaceLimit,
+                                 void (*prepare)() = nullptr) {
     std::vector<std::string> argvStrings = {"vedavad"};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -52,29 +90,28 @@ inline ChildResult RunExecutable(const std::vector<std::string>& args,
     std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
-        int fd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) ::_exit(126);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        ::close(fd);
+        child_detail::PrepareChild();
         if (addressSpaceLimit != 0) {
             struct rlimit limit = {addressSpaceLimit, addressSpaceLimit};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
         }
+        if (prepare != nullptr) prepare();
         ::execv(VEDAVAD_BINARY, argv.data());
         ::_exit(127);
     }
-    ChildResult result;
-    if (pid < 0) return result;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    return child_detail::CollectChild(pid);
+}
+
+// Runs body in a child of this process (the test binary, with whatever
+// seams the test set) and exits with its result.
+inline ChildResult RunInChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        child_detail::PrepareChild();
+        ::_exit(body());
     }
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    ByteVector bytes = ReadFile(outputPath);
-    result.output.assign(bytes.begin(), bytes.end());
-    ::unlink(outputPath.c_str());
-    return result;
+    return child_detail::CollectChild(pid);
 }
 
 }  // namespace zrn

@@ -11,6 +11,7 @@
 
 #include "repair/zrnfix.h"
 #include "tests/support/zrn_builder.h"
+#include "vedavad/elements.h"
 #include "vedavad/functions.h"
 #include "vedavad/names.h"
 #include "vedavad/output.h"
@@ -63,8 +64,8 @@ inline const std::vector<std::string>& ExpressionFieldNames() {
 }
 
 // The scene of a reconstruction: the current record is the PASSWORD record of
-// an application file "app.zrn" in the current directory, which a repair
-// copies without that record. Every run starts from the same state.
+// an application file "app.zrn" in the current directory, open as the scan
+// has it, which a repair copies without that record. Every run starts from the same state.
 class ExpressionScene {
   public:
     ExpressionScene() {
@@ -85,6 +86,7 @@ class ExpressionScene {
         lBeginningOfRecord = recordStart_;
         u2Record = kPassword;
         std::filesystem::remove("fixed1.zrn");
+        OpenReadFile("app.zrn");
 
         ExpressionOutcome outcome;
         OutputToString(&outcome.output);
@@ -97,6 +99,7 @@ class ExpressionScene {
             outcome.ending = Ending::kRestart;
         }
         OutputToDescriptor(1);
+        CloseReadFile();
         for (U2 id = 0; id < NUMBER_OF_FUNCTIONS; ++id) {
             outcome.usage.push_back(iFunctionUsageCount(id));
         }
