@@ -81,7 +81,7 @@ void Write(const char* pszFormat, ...) {
 }
 
 void WriteText(std::string_view text) {
-    sinkBufferF.Append(text.data(), text.size());
+    AppendVisible(sinkBufferF, text.data(), text.size());
     FlushIfFull();
 }
 
@@ -101,12 +101,17 @@ void OutputToDescriptor(int fd) {
     // the run opens later may be given its number.
     iSinkErrorF = ::fcntl(fd, F_GETFD) < 0 ? errno : 0;
     bSinkIsTerminalF = iSinkErrorF == 0 && ::isatty(fd) == 1;
+    // On a terminal the control characters of the file's texts and of the
+    // command line would act instead of showing: they are shown in caret
+    // form. A report to a file or a pipe keeps every byte.
+    sinkBufferF.ShowControls(bSinkIsTerminalF);
     sinkBufferF.Clear();
     sinkBufferF.Room(kSinkFlushSize + 4096);
 }
 
 void OutputToString(std::string* pCapture) {
     pCaptureF = pCapture;
+    sinkBufferF.ShowControls(false);
     sinkBufferF.Clear();
 }
 
