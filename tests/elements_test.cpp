@@ -216,11 +216,13 @@ TEST_F(ElementScanTest, LongestNamesAndTheirLimit) {
     EXPECT_NE(result.output.find("Error in app.zrn:  Read count too big\n"), std::string::npos);
 }
 
+// The memory file of a process is a regular file whose first bytes, at an
+// address nothing is mapped at, cannot be read.
 TEST_F(ElementScanTest, ReadErrorOfTheFile) {
-    std::filesystem::create_directory("folder.zrn");
-    RunResult result = Run({"folder.zrn"});
+    std::filesystem::create_symlink("/proc/self/mem", "unreadable.zrn");
+    RunResult result = Run({"unreadable.zrn"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, "Error in folder.zrn:  File read error\n");
+    EXPECT_EQ(result.output, "Error in unreadable.zrn:  File read error\n");
 }
 
 }  // namespace

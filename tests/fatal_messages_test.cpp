@@ -65,7 +65,7 @@ ByteVector WrongPassword() {
 enum class Setup {
     kAppFile,           // the row's file as app.zrn
     kNothing,           // an empty directory
-    kFolder,            // a directory named folder.zrn
+    kUnreadable,        // unreadable.zrn, a regular file whose first read fails
     kCopyIsAFolder,     // app.zrn and a directory named fixed1.zrn
     kNoSpareDescriptor  // app.zrn; the run may open no file beside it
 };
@@ -154,15 +154,15 @@ std::vector<FatalCase> FatalCases() {
         {"a file that cannot be read",
          {},
          "",
-         "Error in folder.zrn:  File read error",
-         Setup::kFolder,
-         "folder.zrn"},
+         "Error in unreadable.zrn:  File read error",
+         Setup::kUnreadable,
+         "unreadable.zrn"},
         {"a byte dump of a file that cannot be read",
          {},
          "-b",
-         "Error in folder.zrn:  File read error",
-         Setup::kFolder,
-         "folder.zrn"},
+         "Error in unreadable.zrn:  File read error",
+         Setup::kUnreadable,
+         "unreadable.zrn"},
         // Form records and property lists.
         {"IGNORE_REMOTE of 2", With(kIgnoreRemote, IgnoreRemote(2)), "",
          InApp("invalid Ignore Remote Requests -- 2")},
@@ -248,8 +248,11 @@ TEST_F(FatalMessagesTest, EveryFatalExitPrintsItsMessageAndEndsWithStatusOne) {
             case Setup::kNothing:
                 std::filesystem::remove("app.zrn");
                 break;
-            case Setup::kFolder:
-                std::filesystem::create_directory("folder.zrn");
+            case Setup::kUnreadable:
+                // The memory file of a process: nothing is mapped at its
+                // first bytes.
+                std::filesystem::remove("unreadable.zrn");
+                std::filesystem::create_symlink("/proc/self/mem", "unreadable.zrn");
                 break;
             case Setup::kCopyIsAFolder:
                 WriteFile("app.zrn", row.file);

@@ -5,6 +5,7 @@
 #include "vedavad/elements.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,9 +56,34 @@ ssize_t FillBuffer() {
 
 }  // namespace
 
+namespace {
+
+// Opens the file for reading if it can hold an application: a regular file,
+// or a block device with an image on it. A FIFO, a socket, a terminal or any
+// other device, and a directory, count as files that do not open. The open
+// never waits: it is made without blocking, the type is looked at, and only
+// then is the descriptor made blocking again. Returns -1 for a file that is
+// refused.
+int OpenApplicationFile(const std::string& sName) {
+    int fd = ::open(sName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st;
+    int iFlags = -1;
+    if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+        iFlags = ::fcntl(fd, F_GETFL);
+    }
+    if (iFlags < 0 || ::fcntl(fd, F_SETFL, iFlags & ~O_NONBLOCK) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 bool OpenReadFile(const std::string& sName) {
     CloseReadFile();
-    hReadFileF = ::open(sName.c_str(), O_RDONLY | O_CLOEXEC);
+    hReadFileF = OpenApplicationFile(sName);
     EmptyBufferAt(0);
     return hReadFileF >= 0;
 }

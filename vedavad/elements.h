@@ -15,7 +15,9 @@
 
 extern U2 u2LongestString;
 
-// The application file (hReadFileF). Opened read-only.
+// The application file (hReadFileF). Opened read-only; false when it does
+// not open, or is not a file that can hold an application (a FIFO, a socket,
+// a directory, a character device), which is never waited on.
 bool OpenReadFile(const std::string& sName);
 void CloseReadFile();
 // The descriptor of the open application file, -1 when none is open. Reads

@@ -98,11 +98,12 @@ void Pad(ReportBuffer& out, int iCount, char c) {
     out.Commit(static_cast<std::size_t>(iCount));
 }
 
-// Writes a field of text with its padding.
+// Writes a field of text with its padding; the width counts the characters
+// as shown.
 void AppendField(ReportBuffer& out, const Spec& spec, const char* pText, std::size_t uLength) {
-    int iPad = spec.iWidth - static_cast<int>(uLength);
+    int iPad = spec.iWidth - static_cast<int>(uVisibleLength(out, pText, uLength));
     if (!spec.bLeft) Pad(out, iPad, ' ');
-    out.Append(pText, uLength);
+    AppendVisible(out, pText, uLength);
     if (spec.bLeft) Pad(out, iPad, ' ');
 }
 
@@ -262,6 +263,48 @@ void ReportBuffer::Grow(std::size_t uCount) {
 
 namespace {
 
+bool bControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+// The first control character of the text, or pEnd.
+const char* FindControl(const char* p, const char* pEnd) {
+    while (p < pEnd && !bControl(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
+}  // namespace
+
+void AppendWithCarets(ReportBuffer& out, const char* pText, std::size_t uLength) {
+    const char* pEnd = pText + uLength;
+    const char* p = FindControl(pText, pEnd);
+    if (p == pEnd || bInReadOnlyMemory(pText)) {
+        out.Append(pText, uLength);
+        return;
+    }
+    out.Append(pText, static_cast<std::size_t>(p - pText));
+    while (p < pEnd) {
+        char* pOut = out.Room(2);
+        pOut[0] = '^';
+        pOut[1] = static_cast<char>(static_cast<unsigned char>(*p) ^ 0x40);
+        out.Commit(2);
+        const char* pRun = p + 1;
+        p = FindControl(pRun, pEnd);
+        out.Append(pRun, static_cast<std::size_t>(p - pRun));
+    }
+}
+
+std::size_t uVisibleLength(const ReportBuffer& out, const char* pText, std::size_t uLength) {
+    if (!out.bShowsControls() || bInReadOnlyMemory(pText)) return uLength;
+    std::size_t uShown = uLength;
+    for (std::size_t i = 0; i < uLength; ++i) {
+        if (bControl(static_cast<unsigned char>(pText[i]))) ++uShown;
+    }
+    return uShown;
+}
+
+namespace {
+
 // The first '%' from p on, before pEnd (or pEnd): a word at a time, since
 // the literal runs between conversions are most of a format. The last bytes
 // are looked at in the word that ends at pEnd, when the format is that long.
@@ -347,7 +390,7 @@ void AppendParsed(ReportBuffer& out, const ParsedFormat& parsed, FormatArguments
             case Piece::Kind::kString: {
                 const char* sz = va_arg(args.list, const char*);
                 if (sz == nullptr) sz = "(null)";
-                out.Append(sz, std::strlen(sz));
+                AppendVisible(out, sz, std::strlen(sz));
                 break;
             }
             case Piece::Kind::kUnsigned:
@@ -370,9 +413,9 @@ void AppendParsed(ReportBuffer& out, const ParsedFormat& parsed, FormatArguments
     }
 }
 
-// True when p lies in memory that no one can write: a string literal of the
-// program or of a library it loaded. Such a format stays what it is, so its
-// parse can be kept.
+}  // namespace
+
+// A format in read-only memory stays what it is, so its parse can be kept.
 bool bInReadOnlyMemory(const void* p) {
     struct Range {
         std::uintptr_t uBegin;
@@ -410,6 +453,8 @@ bool bInReadOnlyMemory(const void* p) {
     }
     return false;
 }
+
+namespace {
 
 // The parses of the read-only formats met, by address, in a table with
 // open addressing: a program has a few hundred formats, all kept. Should the

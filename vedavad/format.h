@@ -53,6 +53,11 @@ class ReportBuffer {
         uSize_ += uCount;
     }
     void Clear() { uSize_ = 0; }
+    // Whether the text of %s and %c conversions, and of AppendVisible, has
+    // its control characters shown in caret form: for a report that goes to
+    // a terminal.
+    void ShowControls(bool bShow) { bShowControls_ = bShow; }
+    bool bShowsControls() const { return bShowControls_; }
     std::size_t size() const { return uSize_; }
     const char* data() const { return pData_.get(); }
     std::string_view view() const { return {pData_.get(), uSize_}; }
@@ -63,7 +68,27 @@ class ReportBuffer {
     std::unique_ptr<char[]> pData_;
     std::size_t uSize_ = 0;
     std::size_t uCapacity_ = 0;
+    bool bShowControls_ = false;
 };
+
+// True when p lies in memory that no one can write: a string literal or a
+// constant table of the program or of a library it loaded.
+bool bInReadOnlyMemory(const void* p);
+
+// Appends the text; on a buffer that shows control characters, each one
+// (0x00 to 0x1F, and 0x7F) as a caret and the character 0x40 away: ESC as
+// "^[", a newline as "^J", DEL as "^?". Text of the program's own, which lies
+// in read-only memory, is appended unchanged: its newlines are the report's.
+void AppendWithCarets(ReportBuffer& out, const char* pText, std::size_t uLength);
+inline void AppendVisible(ReportBuffer& out, const char* pText, std::size_t uLength) {
+    if (out.bShowsControls()) {
+        AppendWithCarets(out, pText, uLength);
+    } else {
+        out.Append(pText, uLength);
+    }
+}
+// The number of characters AppendVisible writes for the text.
+std::size_t uVisibleLength(const ReportBuffer& out, const char* pText, std::size_t uLength);
 
 // Appends the formatted text; the same bytes vsnprintf would write. args is
 // consumed; fallback, a second list of the same arguments, is used only

@@ -1,11 +1,14 @@
 // The categorised output routines and the one buffered sink behind them.
 #include "vedavad/output.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "vedavad/format.h"
 #include "vedavad/options.h"
@@ -19,6 +22,9 @@ ReportBuffer sinkBufferF;
 std::string* pCaptureF = nullptr;
 int iSinkFdF = 1;
 bool bSinkIsTerminalF = false;
+// The error number of the write that failed; 0 while the report gets through.
+// Once set, nothing more is written to the descriptor.
+int iSinkErrorF = 0;
 
 // A captured report is handed over at once, so that it is complete at every
 // moment; a report to a descriptor is written in large blocks.
@@ -75,7 +81,7 @@ void Write(const char* pszFormat, ...) {
 }
 
 void WriteText(std::string_view text) {
-    sinkBufferF.Append(text.data(), text.size());
+    AppendVisible(sinkBufferF, text.data(), text.size());
     FlushIfFull();
 }
 
@@ -91,15 +97,46 @@ void OutputCommit(std::size_t uCount) {
 void OutputToDescriptor(int fd) {
     pCaptureF = nullptr;
     iSinkFdF = fd;
-    bSinkIsTerminalF = ::isatty(fd) == 1;
+    // A descriptor that is closed at the start is never written to: a file
+    // the run opens later may be given its number.
+    iSinkErrorF = ::fcntl(fd, F_GETFD) < 0 ? errno : 0;
+    bSinkIsTerminalF = iSinkErrorF == 0 && ::isatty(fd) == 1;
+    // On a terminal the control characters of the file's texts and of the
+    // command line would act instead of showing: they are shown in caret
+    // form. A report to a file or a pipe keeps every byte.
+    sinkBufferF.ShowControls(bSinkIsTerminalF);
     sinkBufferF.Clear();
     sinkBufferF.Room(kSinkFlushSize + 4096);
 }
 
 void OutputToString(std::string* pCapture) {
     pCaptureF = pCapture;
+    sinkBufferF.ShowControls(false);
     sinkBufferF.Clear();
 }
+
+namespace {
+
+// Writes all uCount bytes; returns 0, or the error number of the write that
+// failed. A descriptor that is not ready is waited on, never spun on.
+int iWriteAll(int fd, const char* p, std::size_t uCount) {
+    while (uCount > 0) {
+        ssize_t iWritten = ::write(fd, p, uCount);
+        if (iWritten < 0 && errno == EINTR) continue;
+        if (iWritten < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready = {fd, POLLOUT, 0};
+            if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
+            continue;
+        }
+        if (iWritten < 0) return errno;
+        if (iWritten == 0) return EIO;  // no progress and no reason: never retried
+        p += iWritten;
+        uCount -= static_cast<std::size_t>(iWritten);
+    }
+    return 0;
+}
+
+}  // namespace
 
 void FlushOutput() {
     if (pCaptureF != nullptr) {
@@ -107,18 +144,19 @@ void FlushOutput() {
         sinkBufferF.Clear();
         return;
     }
-    const char* p = sinkBufferF.data();
-    std::size_t uLeft = sinkBufferF.size();
-    while (uLeft > 0) {
-        ssize_t iWritten = ::write(iSinkFdF, p, uLeft);
-        if (iWritten < 0) {
-            if (errno == EINTR) continue;
-            break;  // standard output is gone; the report has nowhere to go
-        }
-        p += iWritten;
-        uLeft -= static_cast<std::size_t>(iWritten);
-    }
+    if (iSinkErrorF == 0) iSinkErrorF = iWriteAll(iSinkFdF, sinkBufferF.data(), sinkBufferF.size());
     sinkBufferF.Clear();
+    // A report that cannot be written ends the run like a fatal error.
+    if (iSinkErrorF != 0) throw ExitProgram{1};
+}
+
+void TellOutputFailure() {
+    if (pCaptureF != nullptr || iSinkErrorF == 0) return;
+    std::string sLine = "vedavad: cannot write the report: ";
+    sLine += std::strerror(iSinkErrorF);
+    sLine += '\n';
+    // Standard error may be gone as well; then there is nowhere left to say so.
+    static_cast<void>(iWriteAll(2, sLine.data(), sLine.size()));
 }
 
 bool bOutputIsTerminal() {

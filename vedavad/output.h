@@ -62,7 +62,13 @@ void OutputCommit(std::size_t uCount);
 // captures everything into a string.
 void OutputToDescriptor(int fd);
 void OutputToString(std::string* pCapture);
+// Hands the buffered report on. When the descriptor takes no more of it (or
+// was closed from the start), the rest of the report is dropped and the run
+// ends with exit status 1 through ExitProgram; every later flush ends it too.
 void FlushOutput();
+// After a run whose report could not be written: one line on standard error
+// that names the failure. Nothing otherwise.
+void TellOutputFailure();
 bool bOutputIsTerminal();
 
 // Writes out what the sink holds with nothing but write(), for a signal

@@ -35,6 +35,7 @@ int Run(int argc, const char* const* argv) {
     int iStatus = 0;
     try {
         try {
+            FlushOutput();  // a standard output closed from the start ends the run at once
             StartUp(argc, argv);
             ScanApplication();
         } catch (const std::bad_alloc&) {
@@ -44,7 +45,12 @@ int Run(int argc, const char* const* argv) {
         iStatus = exit.iStatus;
     }
     CloseReadFile();
-    FlushOutput();
+    try {
+        FlushOutput();
+    } catch (const ExitProgram& exit) {
+        iStatus = exit.iStatus;
+    }
+    TellOutputFailure();
     return iStatus;
 }
 
