@@ -173,10 +173,9 @@ const FunctionInfo pFunctionInfoF[NUMBER_OF_FUNCTIONS] = {
     {"@SETTITLE(", 0},          // 160
 };
 
-namespace {
-
-// Uses of each identifier in this pass. Wide enough that no file can wrap it.
 long long iUsageCountF[NUMBER_OF_FUNCTIONS] = {};
+
+namespace {
 
 constexpr const char* EventStringsF[NUMBER_OF_EVENTS] = {
     "Open",

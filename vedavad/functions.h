@@ -15,6 +15,9 @@ struct FunctionInfo {
 };
 
 extern const FunctionInfo pFunctionInfoF[NUMBER_OF_FUNCTIONS];
+// Uses of each identifier in this pass: 64 bits, so that no file can wrap a
+// count; the usage report prints them in full.
+extern long long iUsageCountF[NUMBER_OF_FUNCTIONS];
 
 // The keyword of a function identifier: the stored one for a current
 // function, otherwise "@FUNCTION" and the identifier, with "(" when asked.

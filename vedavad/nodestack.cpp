@@ -5,8 +5,8 @@
 
 #include "vedavad/output.h"
 
-std::int32_t lNodeTotalF = 0;
-U2 uMaxStackUsageF = 0;
+std::int64_t lNodeTotalF = 0;
+std::uint64_t uMaxStackUsageF = 0;
 U2 uNextNodeF = 0;
 
 namespace {

@@ -35,10 +35,12 @@ struct NodeItem {
     ~NodeItem();
 };
 
-// Nodes read in all trees of the current pass (a 32-bit count).
-extern std::int32_t lNodeTotalF;
-// The largest stack depth seen at the moment of a push.
-extern U2 uMaxStackUsageF;
+// Nodes read in all trees of the current pass. 64 bits: no file is large
+// enough to wrap it.
+extern std::int64_t lNodeTotalF;
+// The largest stack depth seen at the moment of a push; as wide as the node
+// total, like every counter of the statistics.
+extern std::uint64_t uMaxStackUsageF;
 // Nodes on the stack.
 extern U2 uNextNodeF;
 
