@@ -1,6 +1,7 @@
 // The readable form of a decision tree, printed under options a and t after
 // the tree's dump: top-level nodes without their conditions, every deeper
 // node as an "If" line with its content one level further in.
+#include <cstring>
 #include <vector>
 
 #include "vedavad/names.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr const char* kTreeCategory = "at";
+// The spaces of one indentation level.
+constexpr std::size_t kIndentStep = 4;
 
 // The content line of a node, after its indentation. bThen: the node stands
 // under an "If" line.
@@ -40,7 +43,12 @@ void PrintNodeContent(const NodeItem& node, bool bThen) {
 }  // namespace
 
 void PrintIndent(int iIndent) {
-    for (int i = 0; i < iIndent; ++i) Print(kTreeCategory, "    ");
+    // All the steps of a line in one piece: a deep tree's lines are mostly
+    // indentation.
+    if (iIndent <= 0 || !bCategoryOn(kTreeCategory)) return;
+    std::size_t uWidth = static_cast<std::size_t>(iIndent) * kIndentStep;
+    std::memset(OutputRoom(uWidth), ' ', uWidth);
+    OutputCommit(uWidth);
 }
 
 void PrintTree(const NodeItem* pNode, int iIndent) {
