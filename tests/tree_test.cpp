@@ -420,6 +420,36 @@ TEST_F(TreeTest, CountersOfThePassCarryPast32Bits) {
               1);
 }
 
+// A kept tree's texts are rebuilt from its object code when it is printed:
+// the same texts, and each function use still counted once, by the read.
+TEST_F(TreeTest, PrintedTextsCountTheirFunctionUsesOnce) {
+    // Under a branch on Status: a conclusion whose condition and conclusion
+    // each use @FUNCTION22 once, and whose texts name a field.
+    Bytes tree = Tree({
+        ConclusionNode(0, Code({Name(kQty), Number("1"), Function(22, 2)}),
+                       Code({Name(kPrice), Function(22, 1)})),
+        BranchNode(kHasChild, Code({}), kStatus),
+    });
+    const Lines_t printed = {
+        "Value Tree for Field Total",
+        "    Branch on Status",
+        "        If @FUNCTION22(Qty,1)",
+        "            Then @FUNCTION22(Price)",
+    };
+    for (const std::string options : {"-s", "-st", "-at", "-dst", "-ost"}) {
+        RunResult result = RunTree(tree, options);
+        EXPECT_EQ(result.status, 0) << options;
+        EXPECT_EQ(
+            CountLines(result.output, "Warning:  Unrecognized function @FUNCTION22() used 2 times"),
+            1)
+            << options;
+        if (options.find_first_of("at") == std::string::npos) continue;
+        Lines_t lines = ReportFrom(result.output, printed[0]);
+        lines.resize(std::min(lines.size(), printed.size()));
+        EXPECT_EQ(lines, printed) << options;
+    }
+}
+
 // A long sibling chain is printed and released without running out of call
 // stack; so is a deep chain of children.
 TEST_F(TreeTest, KeepsLongAndDeepTrees) {

@@ -177,6 +177,9 @@ long long iUsageCountF[NUMBER_OF_FUNCTIONS] = {};
 
 namespace {
 
+// Off only while a text already counted is rebuilt.
+bool bCountUsesF = true;
+
 constexpr const char* EventStringsF[NUMBER_OF_EVENTS] = {
     "Open",
     "Close",
@@ -319,7 +322,15 @@ void CheckFunctionId(U2 u2FunctionId) {
 }
 
 void CountFunctionId(U2 u2FunctionId) {
-    if (u2FunctionId < NUMBER_OF_FUNCTIONS) ++iUsageCountF[u2FunctionId];
+    if (bCountUsesF && u2FunctionId < NUMBER_OF_FUNCTIONS) ++iUsageCountF[u2FunctionId];
+}
+
+UncountedFunctionUses::UncountedFunctionUses() : bCountedBefore_(bCountUsesF) {
+    bCountUsesF = false;
+}
+
+UncountedFunctionUses::~UncountedFunctionUses() {
+    bCountUsesF = bCountedBefore_;
 }
 
 long long iFunctionUsageCount(U2 u2FunctionId) {
@@ -339,6 +350,7 @@ void CheckFunctionUsage() {
 
 void ResetFunctionUsage() {
     for (long long& iCount : iUsageCountF) iCount = 0;
+    bCountUsesF = true;
 }
 
 const char* szEventIdToString(U2 u2Id) {
