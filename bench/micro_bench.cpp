@@ -2,7 +2,7 @@
 // off, a whole plain check of a small file, the expression text of the
 // largest object code on a typical shape and on the worst one; and of two
 // hostile files: one pass of the repair per bad record, and the object code
-// whose text takes the longest walk.
+// whose text takes the longest walk; and the readable form of a deep tree.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -251,6 +251,30 @@ void BM_LongestExpressionWalk(benchmark::State& state) {
     ::unlink(path.c_str());
 }
 BENCHMARK(BM_LongestExpressionWalk)->Unit(benchmark::kMillisecond);
+
+// The readable form of a chain of state.range(0) nodes, each the only child
+// of the next, under option t: the printed lines are mostly indentation, the
+// deepest over 8 * state.range(0) spaces. The report goes to /dev/null.
+void BM_PrintDeepChain(benchmark::State& state) {
+    const int iParents = static_cast<int>(state.range(0));
+    zrn::Bytes nodes = zrn::NullNode(0, zrn::Code({zrn::Number("0")}));
+    for (int i = 0; i < iParents; ++i) {
+        nodes.Append(zrn::NullNode(zrn::kHasChild, zrn::Code({zrn::Number("1")})));
+    }
+    std::string path = TempFile(
+        zrn::StandardFile().Record(zrn::kFieldTree, zrn::OwnedTree(1, nodes.U1(0))).End().Build());
+    int fd = ::open("/dev/null", O_WRONLY);
+    const char* argv[] = {"vedavad", "-t", path.c_str(), nullptr};
+    for (auto _ : state) {
+        if (RunVedavad(3, argv, fd) != 0) {
+            state.SkipWithError("the chain did not pass");
+            break;
+        }
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+}
+BENCHMARK(BM_PrintDeepChain)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

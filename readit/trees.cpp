@@ -1,13 +1,15 @@
 // Readers of the five decision-tree records and the common tree reader. The
 // nodes are dumped as they are read, their order is checked on the node
-// stack, and under options a and t the tree is built and printed readably.
-#include <memory>
+// stack, and under options a and t the tree is built and printed readably;
+// a built tree keeps the object code of its expressions, not their texts.
+#include <string>
 
 #include "readit/readers.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/nodestack.h"
+#include "vedavad/objlist.h"
 #include "vedavad/options.h"
 #include "vedavad/output.h"
 #include "vedavad/scan.h"
@@ -27,20 +29,41 @@ constexpr const char* kNodeNames[LAST_NODE_KIND + 1] = {
 // kept: nothing is allocated per node.
 NodeItem scratchNodeF;
 
-// While a tree is read, the nodes on the stack belong to the reader. When
-// the reading ends early (a fatal error, a repair), they are released here.
-class KeptNodes {
+// However the reading of a tree ends (its print, a fatal error, a repair),
+// the kept tree is released.
+class KeptTreeRelease {
   public:
-    explicit KeptNodes(bool bKeep) : bKeep_(bKeep) {}
-    KeptNodes(const KeptNodes&) = delete;
-    KeptNodes& operator=(const KeptNodes&) = delete;
-    ~KeptNodes() {
-        while (bKeep_ && uNextNodeF > 0) ReleaseTree(std::unique_ptr<NodeItem>(PopNode()));
-    }
-
-  private:
-    bool bKeep_;
+    KeptTreeRelease() = default;
+    KeptTreeRelease(const KeptTreeRelease&) = delete;
+    KeptTreeRelease& operator=(const KeptTreeRelease&) = delete;
+    ~KeptTreeRelease() { ReleaseKeptTree(); }
 };
+
+// An expression of a kept node: read, checked, printed and listed like any
+// other, and its object code kept for the printer, which rebuilds the text.
+// When its line is not printed, its text is not built now either.
+void ReadKeptExpression(const char* szLine) {
+    if (bCategoryOn("ado")) {
+        std::string sText = ReadObjectCode();
+        Print("ado", szLine, sText.c_str());
+        KeepObjectCode(pCodeBeginF.data(), u2CodeLengthF);
+        WriteObjectCode();
+        return;
+    }
+    U2 u2Length = U2IN();
+    const U1* pCode = BINView(u2Length, pCodeBeginF);
+    CheckExpression(pCode, u2Length);
+    KeepObjectCode(pCode, u2Length);
+    ResetObjectCode();
+}
+
+void ReadNodeExpression(const char* szLine, bool bKeep) {
+    if (bKeep) {
+        ReadKeptExpression(szLine);
+    } else {
+        ReadExpressionLine(szLine);
+    }
+}
 
 void ReadBranchField(NodeItem& node) {
     node.u2FieldId = U2IN();
@@ -60,13 +83,13 @@ void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep) {
     Print("ad", "    NodeDef:  0x%x -- %s%s%s\n", u1NodeDef, kNodeNames[node.uType],
           (u1NodeDef & NODE_HAS_CHILD) ? ", has child" : "",
           (u1NodeDef & NODE_HAS_SIBLING) ? ", has sibling" : "");
-    ReadExpressionLine("        Condition:  :%s:\n", bKeep ? &node.szCondition : nullptr);
+    ReadNodeExpression("        Condition:  :%s:\n", bKeep);
     switch (node.uType) {
         case BRANCH_NODE:
             ReadBranchField(node);
             break;
         case CONCLUSION_NODE:
-            ReadExpressionLine("        Conclusion: :%s:\n", bKeep ? &node.szExpression : nullptr);
+            ReadNodeExpression("        Conclusion: :%s:\n", bKeep);
             break;
         default:
             break;
@@ -76,8 +99,8 @@ void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep) {
 // The links of a node that is kept: its sibling is on top of the stack, its
 // first child below it.
 void LinkNode(NodeItem& node, U1 u1NodeDef) {
-    if (u1NodeDef & NODE_HAS_SIBLING) node.pNextSibling.reset(PopNode());
-    if (u1NodeDef & NODE_HAS_CHILD) node.pFirstChild.reset(PopNode());
+    if (u1NodeDef & NODE_HAS_SIBLING) node.pNextSibling = PopNode();
+    if (u1NodeDef & NODE_HAS_CHILD) node.pFirstChild = PopNode();
 }
 
 // A node that is not kept only checks the order: the scratch node is popped
@@ -90,14 +113,14 @@ void CheckNodeLinks(U1 u1NodeDef) {
 void ReadTree(const char* szDescription1, const char* szDescription2) {
     bool bKeep = bOptSmallA || bOptSmallT;
     ClearNodeStack();
-    KeptNodes kept(bKeep);
+    ReleaseKeptTree();
+    KeptTreeRelease release;
     for (U1 u1NodeDef = U1IN(); u1NodeDef != 0; u1NodeDef = U1IN()) {
         if (bKeep) {
-            auto pNode = std::make_unique<NodeItem>();
+            NodeItem* pNode = NewKeptNode();
             ReadNode(*pNode, u1NodeDef, bKeep);
             LinkNode(*pNode, u1NodeDef);
-            PushNode(pNode.get());
-            pNode.release();
+            PushNode(pNode);
         } else {
             scratchNodeF.uType = 0;
             scratchNodeF.u2FieldId = 0;
@@ -109,10 +132,9 @@ void ReadTree(const char* szDescription1, const char* szDescription2) {
     Print("ad", "    NodeDef:  0x%x -- End of tree\n", 0U);
     if (uNextNodeF != 1) ErrExit("Tree is unbalanced");
     if (!bKeep) return;
-    std::unique_ptr<NodeItem> pRoot(PopNode());
+    NodeItem* pRoot = PopNode();
     Print("at", "%s%s\n", szDescription1, szDescription2);
-    PrintTree(pRoot.get(), 1);
-    ReleaseTree(std::move(pRoot));
+    PrintTree(pRoot, 1);
 }
 
 // What stands in front of the tree of a record.

@@ -287,13 +287,13 @@ TEST_F(FatalMessagesTest, ExhaustedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit does not work with the address sanitizer";
 #else
-    // A million kept nodes, each holding the one before as its sibling:
-    // about a hundred bytes of memory for every three bytes of the file, far
+    // Four million kept nodes, each holding the one before as its sibling:
+    // some thirty bytes of memory for every three bytes of the file, far
     // more than the limit of the run allows. Printed, the tree would take a
     // line per node.
     Bytes nodes;
     nodes.Append(NullNode(0, Code({})));
-    for (int i = 0; i < 1000000; ++i) nodes.Append(NullNode(kHasSibling, Code({})));
+    for (int i = 0; i < 4000000; ++i) nodes.Append(NullNode(kHasSibling, Code({})));
     WriteFile("app.zrn", WithTree(nodes.U1(0)));
     ChildResult result = RunExecutable({"-t", "app.zrn"});
     EXPECT_EQ(result.signal, 0);

@@ -49,6 +49,21 @@ Bytes LongestExpression() {
     return Code(elements.Append(Otherwise()));
 }
 
+// About a megabyte of nodes whose conditions each name a field of 4095
+// characters: a leaf with a conclusion that names it too, under a node that
+// has it as child, then the rest of the nodes as siblings at the top level.
+// Kept as texts, the nodes would take 4 KB each; only the leaf's texts are
+// printed, the top-level nodes showing without their conditions.
+ByteVector ManyNodesNamingALongField() {
+    Bytes nodes = ConclusionNode(0, Code({Name(1)}), Code({Name(1)}));
+    nodes.Append(NullNode(kHasChild, Code({Name(1)})));
+    while (nodes.size() < (1U << 20)) nodes.Append(NullNode(kHasSibling, Code({Name(1)})));
+    return StandardFile({std::string(4095, 'F')})
+        .Record(kFieldTree, OwnedTree(1, nodes.U1(0)))
+        .End()
+        .Build();
+}
+
 std::vector<std::string> Numbered(const std::string& prefix, int count) {
     std::vector<std::string> names;
     for (int i = 1; i <= count; ++i) names.push_back(prefix + std::to_string(i));
@@ -127,6 +142,13 @@ std::vector<HostileCase> HostileCases() {
          0,
          kComplete,
          {std::string(4 * 1998, ' ') + "If ", std::string(4 * 1999, ' ') + "Then ERR"}},
+        {"a kept tree of small nodes that name a field of 4095 characters",
+         ManyNodesNamingALongField(),
+         "-ts",
+         0,
+         "    File format version:  12",
+         {"        If " + std::string(4095, 'F'), "            Then " + std::string(4095, 'F'),
+          "    Number of tree nodes:  174762"}},
         {"a chain of a million nodes, checked only",
          WithTree(Chain(999999)),
          "-s",

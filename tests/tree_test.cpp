@@ -6,6 +6,11 @@
 #include "tests/support/objcode_builder.h"
 #include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
+#include "vedavad/elements.h"
+#include "vedavad/functions.h"
+#include "vedavad/nodestack.h"
+#include "vedavad/output.h"
+#include "vedavad/scan.h"
 
 namespace zrn {
 namespace {
@@ -351,6 +356,97 @@ TEST_F(TreeTest, CountsNodesAndTheDeepestStackOfThePass) {
                                   "    Node stack usage:  3 out of 1000\n"),
                   std::string::npos)
             << two.output;
+    }
+}
+
+// The scan once more on the file of the run before, with the state that run
+// left (options, file name) and whatever the caller preset; its report.
+std::string ScanAgain() {
+    std::string output;
+    OutputToString(&output);
+    try {
+        ScanApplication();
+    } catch (const ExitProgram&) {
+        output += "(stopped)\n";
+    }
+    CloseReadFile();
+    FlushOutput();
+    OutputToDescriptor(1);
+    return output;
+}
+
+// The counters of a pass are wider than any file could fill: preset just
+// below a 32-bit boundary, the file's own node and function use carry them
+// across it, and the statistics and the usage report print every digit.
+TEST_F(TreeTest, CountersOfThePassCarryPast32Bits) {
+    // One node in a kept tree, whose conclusion uses an obsolete function.
+    ByteVector file = FileWith(
+        kFieldTree,
+        OwnedTree(kTotal,
+                  Tree({ConclusionNode(0, Code({}), Code({Number("1"), Function(20, 1)}))})));
+    struct Case {
+        long long iPreset;
+        std::string sCount;       // the preset plus the file's one use
+        std::string sStackUsage;  // the preset plus one
+    };
+    const std::vector<Case> cases = {
+        {2147483646LL, "2147483647", "2147483647"},
+        {2147483647LL, "2147483648", "2147483648"},
+        {4294967295LL, "4294967296", "4294967296"},
+        {9007199254740992LL, "9007199254740993", "9007199254740993"},
+    };
+    for (const Case& c : cases) {
+        // A whole run first: every module's state as a fresh process has it.
+        ASSERT_EQ(RunFile(file, "-st").status, 0);
+        lNodeTotalF = c.iPreset;
+        uMaxStackUsageF = static_cast<std::uint64_t>(c.iPreset);
+        iUsageCountF[20] = c.iPreset;
+        Lines_t lines = Lines(ScanAgain());
+        for (std::string& line : lines) line = WithoutProgress(line);
+        for (const std::string& line : Lines_t{
+                 "Value Tree for Field Total",
+                 "    @FUNCTION20(1)",
+                 "Warning:  Unrecognized function @FUNCTION20() used " + c.sCount + " times",
+                 "    Number of tree nodes:  " + c.sCount,
+                 "    Node stack usage:  " + c.sStackUsage + " out of 1000",
+             }) {
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+        }
+    }
+    // The next run starts from zero again.
+    RunResult fresh = RunFile(file, "-s");
+    EXPECT_EQ(CountLines(fresh.output, "    Number of tree nodes:  1"), 1);
+    EXPECT_EQ(CountLines(fresh.output, "Warning:  Unrecognized function @FUNCTION20() used 1 time"),
+              1);
+}
+
+// A kept tree's texts are rebuilt from its object code when it is printed:
+// the same texts, and each function use still counted once, by the read.
+TEST_F(TreeTest, PrintedTextsCountTheirFunctionUsesOnce) {
+    // Under a branch on Status: a conclusion whose condition and conclusion
+    // each use @FUNCTION22 once, and whose texts name a field.
+    Bytes tree = Tree({
+        ConclusionNode(0, Code({Name(kQty), Number("1"), Function(22, 2)}),
+                       Code({Name(kPrice), Function(22, 1)})),
+        BranchNode(kHasChild, Code({}), kStatus),
+    });
+    const Lines_t printed = {
+        "Value Tree for Field Total",
+        "    Branch on Status",
+        "        If @FUNCTION22(Qty,1)",
+        "            Then @FUNCTION22(Price)",
+    };
+    for (const std::string options : {"-s", "-st", "-at", "-dst", "-ost"}) {
+        RunResult result = RunTree(tree, options);
+        EXPECT_EQ(result.status, 0) << options;
+        EXPECT_EQ(
+            CountLines(result.output, "Warning:  Unrecognized function @FUNCTION22() used 2 times"),
+            1)
+            << options;
+        if (options.find_first_of("at") == std::string::npos) continue;
+        Lines_t lines = ReportFrom(result.output, printed[0]);
+        lines.resize(std::min(lines.size(), printed.size()));
+        EXPECT_EQ(lines, printed) << options;
     }
 }
 

@@ -173,10 +173,12 @@ const FunctionInfo pFunctionInfoF[NUMBER_OF_FUNCTIONS] = {
     {"@SETTITLE(", 0},          // 160
 };
 
+long long iUsageCountF[NUMBER_OF_FUNCTIONS] = {};
+
 namespace {
 
-// Uses of each identifier in this pass. Wide enough that no file can wrap it.
-long long iUsageCountF[NUMBER_OF_FUNCTIONS] = {};
+// Off only while a text already counted is rebuilt.
+bool bCountUsesF = true;
 
 constexpr const char* EventStringsF[NUMBER_OF_EVENTS] = {
     "Open",
@@ -320,7 +322,15 @@ void CheckFunctionId(U2 u2FunctionId) {
 }
 
 void CountFunctionId(U2 u2FunctionId) {
-    if (u2FunctionId < NUMBER_OF_FUNCTIONS) ++iUsageCountF[u2FunctionId];
+    if (bCountUsesF && u2FunctionId < NUMBER_OF_FUNCTIONS) ++iUsageCountF[u2FunctionId];
+}
+
+UncountedFunctionUses::UncountedFunctionUses() : bCountedBefore_(bCountUsesF) {
+    bCountUsesF = false;
+}
+
+UncountedFunctionUses::~UncountedFunctionUses() {
+    bCountUsesF = bCountedBefore_;
 }
 
 long long iFunctionUsageCount(U2 u2FunctionId) {
@@ -340,6 +350,7 @@ void CheckFunctionUsage() {
 
 void ResetFunctionUsage() {
     for (long long& iCount : iUsageCountF) iCount = 0;
+    bCountUsesF = true;
 }
 
 const char* szEventIdToString(U2 u2Id) {

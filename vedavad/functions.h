@@ -15,6 +15,9 @@ struct FunctionInfo {
 };
 
 extern const FunctionInfo pFunctionInfoF[NUMBER_OF_FUNCTIONS];
+// Uses of each identifier in this pass: 64 bits, so that no file can wrap a
+// count; the usage report prints them in full.
+extern long long iUsageCountF[NUMBER_OF_FUNCTIONS];
 
 // The keyword of a function identifier: the stored one for a current
 // function, otherwise "@FUNCTION" and the identifier, with "(" when asked.
@@ -30,6 +33,18 @@ unsigned uFunctionNameLength(U2 u2Id, BOOL bAddLeftParen);
 void CheckFunctionId(U2 u2FunctionId);
 // One more use of the identifier in this pass.
 void CountFunctionId(U2 u2FunctionId);
+// While one lives, CountFunctionId counts nothing: for a text rebuilt from
+// object code whose uses were counted when it was read.
+class UncountedFunctionUses {
+  public:
+    UncountedFunctionUses();
+    UncountedFunctionUses(const UncountedFunctionUses&) = delete;
+    UncountedFunctionUses& operator=(const UncountedFunctionUses&) = delete;
+    ~UncountedFunctionUses();
+
+  private:
+    bool bCountedBefore_;
+};
 // The uses of an identifier counted in this pass (0 above the table).
 long long iFunctionUsageCount(U2 u2FunctionId);
 // Warns about every obsolete function used in the current pass.

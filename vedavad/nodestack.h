@@ -1,9 +1,10 @@
-// The node stack that checks the stored order of a decision tree, the node
-// of a tree in memory, and the node counters reported in the statistics.
+// The node stack that checks the stored order of a decision tree, the tree
+// kept in memory for printing with the rebuild of its texts, and the node
+// counters reported in the statistics.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "vedavad/types.h"
@@ -18,39 +19,50 @@ enum NodeKind : U1 {
     EVENT_NODE = 4,
 };
 
-// A decision-tree node. It owns its texts and, through its two links,
-// everything below and after it.
+// A decision-tree node. A kept node (options a and t) holds what rebuilds its
+// texts, not the texts: a condition or conclusion naming long field names
+// can take thousands of times the bytes of its object code. The nodes and
+// their object code belong to the kept tree below.
 struct NodeItem {
+    NodeItem* pFirstChild = nullptr;
+    NodeItem* pNextSibling = nullptr;
+    // Where the node's object code starts in the kept tree's code: the
+    // condition as stored (U2 length, elements), then, for a conclusion
+    // node, the conclusion the same way.
+    std::size_t uCode = 0;
+    U2 u2FieldId = 0;  // branch nodes only; 0 for a Yes/No branch
     U1 uType = 0;
-    std::unique_ptr<NodeItem> pFirstChild;
-    std::unique_ptr<NodeItem> pNextSibling;
-    std::string szCondition;
-    std::string szExpression;  // conclusion nodes only
-    U2 u2FieldId = 0;          // branch nodes only; 0 for a Yes/No branch
-
-    NodeItem() = default;
-    NodeItem(const NodeItem&) = delete;
-    NodeItem& operator=(const NodeItem&) = delete;
-    // Releases the subtree without recursion, however deep or long it is.
-    ~NodeItem();
 };
 
-// Nodes read in all trees of the current pass (a 32-bit count).
-extern std::int32_t lNodeTotalF;
-// The largest stack depth seen at the moment of a push.
-extern U2 uMaxStackUsageF;
+// Nodes read in all trees of the current pass. 64 bits: no file is large
+// enough to wrap it.
+extern std::int64_t lNodeTotalF;
+// The largest stack depth seen at the moment of a push; as wide as the node
+// total, like every counter of the statistics.
+extern std::uint64_t uMaxStackUsageF;
 // Nodes on the stack.
 extern U2 uNextNodeF;
 
-// The stack holds plain pointers: nodes the tree reader owns while it reads
-// a tree, or its one scratch node when no tree is kept.
+// The stack holds plain pointers: nodes of the kept tree, or the tree
+// reader's one scratch node when no tree is kept.
 void PushNode(NodeItem* pNode);
 NodeItem* PopNode();
 // Empties the stack at the start of a tree.
 void ClearNodeStack();
 
-// Releases a node and everything below and after it; null does nothing.
-void ReleaseTree(std::unique_ptr<NodeItem> pNode);
+// The tree being kept: a new node, whose code starts where the kept code
+// ends now; the object code of its condition and then of its conclusion,
+// appended as each is read.
+NodeItem* NewKeptNode();
+void KeepObjectCode(const U1* pCode, U2 u2Length);
+// Releases every kept node and the kept code.
+void ReleaseKeptTree();
+
+// The texts of a kept node, rebuilt from its object code. Every check and
+// every function use was made when the node was read: the rebuild counts
+// nothing again.
+std::string szConditionText(const NodeItem& node);
+std::string szExpressionText(const NodeItem& node);  // conclusion nodes only
 
 // The readable form of a tree, category "at".
 void PrintIndent(int iIndent);

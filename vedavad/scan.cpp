@@ -121,8 +121,9 @@ void PrintStatistics() {
     Print("as", "    Number of forms:  %u\n", u2NumberOfFormsF);
     Print("as", "    Number of fields:  %u\n", u2NumberOfFieldsF);
     Print("as", "    Number of fonts:  %u\n", u2NumberOfFontsF);
-    Print("as", "    Number of tree nodes:  %ld\n", static_cast<long>(lNodeTotalF));
-    Print("as", "    Node stack usage:  %u out of %u\n", uMaxStackUsageF + 1U, NODE_STACK_SIZE);
+    Print("as", "    Number of tree nodes:  %lld\n", static_cast<long long>(lNodeTotalF));
+    Print("as", "    Node stack usage:  %llu out of %u\n",
+          static_cast<unsigned long long>(uMaxStackUsageF) + 1U, NODE_STACK_SIZE);
     Print("as", "    Longest string:  %u\n", u2LongestString);
     Print("as", "    File format version:  %u\n", u2VersionF);
 }

@@ -1,6 +1,8 @@
 // The readable form of a decision tree, printed under options a and t after
 // the tree's dump: top-level nodes without their conditions, every deeper
-// node as an "If" line with its content one level further in.
+// node as an "If" line with its content one level further in. The texts are
+// rebuilt from the kept object code as they are printed.
+#include <cstring>
 #include <vector>
 
 #include "vedavad/names.h"
@@ -10,6 +12,8 @@
 namespace {
 
 constexpr const char* kTreeCategory = "at";
+// The spaces of one indentation level.
+constexpr std::size_t kIndentStep = 4;
 
 // The content line of a node, after its indentation. bThen: the node stands
 // under an "If" line.
@@ -24,7 +28,7 @@ void PrintNodeContent(const NodeItem& node, bool bThen) {
             }
             break;
         case CONCLUSION_NODE:
-            Print(kTreeCategory, "%s%s\n", szThen, node.szExpression.c_str());
+            Print(kTreeCategory, "%s%s\n", szThen, szExpressionText(node).c_str());
             break;
         case NULL_NODE:
             Print(kTreeCategory, "%sERR\n", szThen);
@@ -40,7 +44,12 @@ void PrintNodeContent(const NodeItem& node, bool bThen) {
 }  // namespace
 
 void PrintIndent(int iIndent) {
-    for (int i = 0; i < iIndent; ++i) Print(kTreeCategory, "    ");
+    // All the steps of a line in one piece: a deep tree's lines are mostly
+    // indentation.
+    if (iIndent <= 0 || !bCategoryOn(kTreeCategory)) return;
+    std::size_t uWidth = static_cast<std::size_t>(iIndent) * kIndentStep;
+    std::memset(OutputRoom(uWidth), ' ', uWidth);
+    OutputCommit(uWidth);
 }
 
 void PrintTree(const NodeItem* pNode, int iIndent) {
@@ -59,15 +68,15 @@ void PrintTree(const NodeItem* pNode, int iIndent) {
         }
         const NodeItem& node = *top.pNode;
         int iLevel = top.iIndent;
-        top.pNode = node.pNextSibling.get();
+        top.pNode = node.pNextSibling;
         int iContent = iLevel;
         if (iLevel > 1) {
             PrintIndent(iLevel);
-            Print(kTreeCategory, "If %s\n", node.szCondition.c_str());
+            Print(kTreeCategory, "If %s\n", szConditionText(node).c_str());
             iContent = iLevel + 1;
         }
         PrintIndent(iContent);
         PrintNodeContent(node, iContent > 1);
-        if (node.pFirstChild) pending.push_back({node.pFirstChild.get(), iContent + 1});
+        if (node.pFirstChild != nullptr) pending.push_back({node.pFirstChild, iContent + 1});
     }
 }
