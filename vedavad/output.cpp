@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -25,6 +26,9 @@ bool bSinkIsTerminalF = false;
 // The error number of the write that failed; 0 while the report gets through.
 // Once set, nothing more is written to the descriptor.
 int iSinkErrorF = 0;
+// How much of the sink's buffer the flush in progress has written, so that
+// a signal that interrupts it writes out only the rest.
+std::atomic<std::size_t> uFlushedF{0};
 
 // A captured report is handed over at once, so that it is complete at every
 // moment; a report to a descriptor is written in large blocks.
@@ -106,6 +110,7 @@ void OutputToDescriptor(int fd) {
     // form. A report to a file or a pipe keeps every byte.
     sinkBufferF.ShowControls(bSinkIsTerminalF);
     sinkBufferF.Clear();
+    uFlushedF = 0;
     sinkBufferF.Room(kSinkFlushSize + 4096);
 }
 
@@ -113,13 +118,16 @@ void OutputToString(std::string* pCapture) {
     pCaptureF = pCapture;
     sinkBufferF.ShowControls(false);
     sinkBufferF.Clear();
+    uFlushedF = 0;
 }
 
 namespace {
 
 // Writes all uCount bytes; returns 0, or the error number of the write that
 // failed. A descriptor that is not ready is waited on, never spun on.
-int iWriteAll(int fd, const char* p, std::size_t uCount) {
+// Writes all uCount bytes; adds each write's bytes to *pProgress when given.
+int iWriteAll(int fd, const char* p, std::size_t uCount,
+              std::atomic<std::size_t>* pProgress = nullptr) {
     while (uCount > 0) {
         ssize_t iWritten = ::write(fd, p, uCount);
         if (iWritten < 0 && errno == EINTR) continue;
@@ -132,8 +140,15 @@ int iWriteAll(int fd, const char* p, std::size_t uCount) {
         if (iWritten == 0) return EIO;  // no progress and no reason: never retried
         p += iWritten;
         uCount -= static_cast<std::size_t>(iWritten);
+        if (pProgress != nullptr) *pProgress += static_cast<std::size_t>(iWritten);
     }
     return 0;
+}
+
+// Writes what the sink's buffer holds beyond what is already written.
+int iWriteSink() {
+    const std::size_t uDone = uFlushedF;
+    return iWriteAll(iSinkFdF, sinkBufferF.data() + uDone, sinkBufferF.size() - uDone, &uFlushedF);
 }
 
 }  // namespace
@@ -144,8 +159,11 @@ void FlushOutput() {
         sinkBufferF.Clear();
         return;
     }
-    if (iSinkErrorF == 0) iSinkErrorF = iWriteAll(iSinkFdF, sinkBufferF.data(), sinkBufferF.size());
+    if (iSinkErrorF == 0) iSinkErrorF = iWriteSink();
+    // Emptied before the count goes back, so that a signal in between finds
+    // nothing left to write.
     sinkBufferF.Clear();
+    uFlushedF = 0;
     // A report that cannot be written ends the run like a fatal error.
     if (iSinkErrorF != 0) throw ExitProgram{1};
 }
@@ -164,9 +182,13 @@ bool bOutputIsTerminal() {
 }
 
 void FlushOutputFromSignal() {
-    if (pCaptureF != nullptr) return;
-    const char* p = sinkBufferF.data();
-    std::size_t uLeft = sinkBufferF.size();
+    if (pCaptureF != nullptr || iSinkErrorF != 0) return;
+    // A flush that the signal interrupted has written part of the buffer.
+    const std::size_t uDone = uFlushedF;
+    const std::size_t uSize = sinkBufferF.size();
+    if (uDone >= uSize) return;
+    const char* p = sinkBufferF.data() + uDone;
+    std::size_t uLeft = uSize - uDone;
     while (uLeft > 0) {
         ssize_t iWritten = ::write(iSinkFdF, p, uLeft);
         if (iWritten < 0 && errno == EINTR) continue;
@@ -174,5 +196,4 @@ void FlushOutputFromSignal() {
         p += iWritten;
         uLeft -= static_cast<std::size_t>(iWritten);
     }
-    sinkBufferF.Clear();
 }
