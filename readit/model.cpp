@@ -232,6 +232,10 @@ void ReadExpressionInto(const char* szLine, std::string* pKeptText, ModelExpress
     if (pKeptText != nullptr) *pKeptText = pExpression->sText;
 }
 
+const char* szModelRecordKind(U2 u2Type) {
+    return u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type].szKind : "";
+}
+
 ModelId ModelFieldId(U2 u2FieldId) {
     return {u2FieldId, bFieldIdNamed(u2FieldId) ? sFieldName(u2FieldId) : std::string()};
 }

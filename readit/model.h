@@ -63,6 +63,7 @@ struct ModelProperty {
     // format, line type or colour number.
     U1 u1Value = 0;
     bool bHasValue = false;
+    const char* szValueLabel = "";      // the payload's label in the report (Places, Color, ...)
     const char* szValueName = nullptr;  // alignment or date format name
     std::vector<const char*> sides;     // BORDERMASK: the sides shown
     ModelId font;                       // FONT, EDITFONT
@@ -118,6 +119,7 @@ struct ModelItem {
 struct ModelNode {
     U1 u1NodeDef = 0;
     U1 u1Kind = 0;
+    const char* szKindName = "";  // Branch node, Conclusion node, ...
     ModelExpression condition;
     ModelId field;               // branch nodes
     ModelExpression conclusion;  // conclusion nodes
@@ -291,6 +293,9 @@ void ModelScanEnded();
 void ReadExpressionInto(const char* szLine, std::string* pKeptText, ModelExpression* pExpression);
 // A field id and its name.
 ModelId ModelFieldId(U2 u2FieldId);
+
+// The kind of a record type ("form_field"); "" for a type outside the table.
+const char* szModelRecordKind(U2 u2Type);
 
 // Forgets any record half filled; at the start of every run and pass.
 void ResetModel();

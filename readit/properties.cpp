@@ -139,10 +139,12 @@ U1 ReadByteDetail(const char* szLabel) {
 }
 
 // A one-byte payload into the model property, when there is one.
-void KeepValue(ModelProperty* pKept, U1 u1Value, const char* szValueName = nullptr) {
+void KeepValue(ModelProperty* pKept, const char* szLabel, U1 u1Value,
+               const char* szValueName = nullptr) {
     if (pKept == nullptr) return;
     pKept->u1Value = u1Value;
     pKept->bHasValue = true;
+    pKept->szValueLabel = szLabel;
     pKept->szValueName = szValueName;
 }
 
@@ -171,19 +173,19 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pK
         case Payload::ePicture:
             break;
         case Payload::eBorder:
-            KeepValue(pKept, ReadBorderMask(pKept));
+            KeepValue(pKept, "BorderMask", ReadBorderMask(pKept));
             break;
         case Payload::eAlignment: {
             U1 u1Alignment = ReadAlignment();
-            KeepValue(pKept, u1Alignment, kAlignmentNames[u1Alignment]);
+            KeepValue(pKept, "Alignment", u1Alignment, kAlignmentNames[u1Alignment]);
             break;
         }
         case Payload::ePlaces:
-            KeepValue(pKept, ReadByteDetail("Places"));
+            KeepValue(pKept, "Places", ReadByteDetail("Places"));
             break;
         case Payload::eDate: {
             U1 u1DateFormat = ReadDateFormat();
-            KeepValue(pKept, u1DateFormat, kDateFormats[u1DateFormat]);
+            KeepValue(pKept, "DateFormat", u1DateFormat, kDateFormats[u1DateFormat]);
             break;
         }
         case Payload::eFont: {
@@ -197,10 +199,10 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pK
             break;
         }
         case Payload::eLineType:
-            KeepValue(pKept, ReadByteDetail("LineType"));
+            KeepValue(pKept, "LineType", ReadByteDetail("LineType"));
             break;
         case Payload::eColor:
-            KeepValue(pKept, ReadByteDetail("Color"));
+            KeepValue(pKept, "Color", ReadByteDetail("Color"));
             break;
     }
 }

@@ -139,7 +139,10 @@ void ReadTree(const char* szDescription1, const char* szDescription2) {
             CheckNodeLinks(u1NodeDef);
             PushNode(&scratchNodeF);
         }
-        if (pModelTree) LinkModelNode(*pModelTree, u1NodeDef);
+        if (pModelTree) {
+            pModelTree->nodes.back().szKindName = kNodeNames[u1NodeDef & NODE_KIND_MASK];
+            LinkModelNode(*pModelTree, u1NodeDef);
+        }
     }
     Print("ad", "    NodeDef:  0x%x -- End of tree\n", 0U);
     if (uNextNodeF != 1) ErrExit("Tree is unbalanced");
