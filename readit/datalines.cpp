@@ -9,13 +9,16 @@
 #include "vedavad/names.h"
 #include "vedavad/output.h"
 
-void ReadStringLine(const char* szFormat) {
+void ReadStringLine(const char* szFormat, std::string* pKept) {
     U2 u2Length = U2IN();
-    if (!bCategoryOn("ad")) {
+    bool bPrinted = bCategoryOn("ad");
+    if (!bPrinted && pKept == nullptr) {
         SVINCheck(u2Length);
         return;
     }
-    PrintFormatted(szFormat, SVINTemp(u2Length).c_str());
+    const std::string& sString = SVINTemp(u2Length);
+    if (bPrinted) PrintFormatted(szFormat, sString.c_str());
+    if (pKept != nullptr) *pKept = sString;
 }
 
 U2 ReadFieldIdLine(const FieldIdLine& line) {
@@ -38,8 +41,9 @@ U2 ReadFieldNameLine(const FieldIdLine& line) {
     return u2FieldId;
 }
 
-void ReadCheckedFieldId() {
+U2 ReadCheckedFieldId() {
     U2 u2FieldId = U2IN();
     CheckFieldId(u2FieldId);
     Print("ad", "    FieldId:  %u :%s:\n", u2FieldId, szFieldName(u2FieldId));
+    return u2FieldId;
 }

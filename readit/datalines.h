@@ -3,10 +3,13 @@
 // without the name of the field it refers to.
 #pragma once
 
+#include <string>
+
 #include "vedavad/types.h"
 
-// Reads a string element and prints it with szFormat (one %s), category "ad".
-void ReadStringLine(const char* szFormat);
+// Reads a string element and prints it with szFormat (one %s), category "ad";
+// keeps it in *pKept when given.
+void ReadStringLine(const char* szFormat, std::string* pKept = nullptr);
 
 // A field id's line in its two forms: szNamed when the id names a field of the
 // current table, szBare (one %u, the id) for 0 and for any id with no name.
@@ -21,5 +24,5 @@ U2 ReadFieldIdLine(const FieldIdLine& line);
 U2 ReadFieldNameLine(const FieldIdLine& line);
 
 // Reads the field id that owns a record and checks it (an invalid one repairs
-// the record), then prints "    FieldId:  %u :%s:\n" with its name.
-void ReadCheckedFieldId();
+// the record), then prints "    FieldId:  %u :%s:\n" with its name. Returns it.
+U2 ReadCheckedFieldId();

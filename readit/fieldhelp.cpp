@@ -1,6 +1,7 @@
 // The help text of a field (FIELDHELP) and the list of values a field
 // expects (FIELDEXPECT).
 #include "readit/datalines.h"
+#include "readit/model.h"
 #include "readit/readers.h"
 #include "readit/values.h"
 #include "vedavad/elements.h"
@@ -9,14 +10,20 @@
 
 void ReadFieldHelp(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FIELDHELP record", u4RecordLength);
-    ReadCheckedFieldId();
-    ReadStringLine("    HelpText:  :%s:\n");
+    U2 u2FieldId = ReadCheckedFieldId();
+    ModelFieldData* pData = pModelRecordF ? &pModelRecordF->fieldData : nullptr;
+    if (pData) pData->field = ModelFieldId(u2FieldId);
+    ReadStringLine("    HelpText:  :%s:\n", pData ? &pData->sHelpText : nullptr);
 }
 
 void ReadFieldExpect(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FIELDEXPECT record", u4RecordLength);
-    ReadCheckedFieldId();
+    U2 u2FieldId = ReadCheckedFieldId();
+    ModelFieldData* pData = pModelRecordF ? &pModelRecordF->fieldData : nullptr;
+    if (pData) pData->field = ModelFieldId(u2FieldId);
     U2 u2NumberOfValues = U2IN();
     Print("ad", "    NumberOfValues:  %u\n", u2NumberOfValues);
-    for (unsigned i = 0; i < u2NumberOfValues; ++i) ReadExpectedValue();
+    for (unsigned i = 0; i < u2NumberOfValues; ++i) {
+        ReadExpectedValue(pData ? &pData->values.emplace_back() : nullptr);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "readit/code_names.h"
 #include "readit/datalines.h"
+#include "readit/model.h"
 #include "readit/properties.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
@@ -40,6 +41,11 @@ constexpr U2 kBitmapFormat = 1;
 constexpr U2 kMetafileFormat = 2;
 constexpr U2 kOleFormat = 3;
 
+// The item being filled, when a consumer wants the record.
+ModelItem* pModelItem() {
+    return pModelRecordF ? &pModelRecordF->item : nullptr;
+}
+
 // FORMSIZE and FORMFIELD spell their record-length line with a blank.
 void PrintSpacedRecordLength(U4 u4RecordLength) {
     Print("al", "    Record Length:  %lu\n", static_cast<unsigned long>(u4RecordLength));
@@ -51,19 +57,28 @@ void PrintPictureLength(const char* szIndent, U4 u4Skip) {
 
 // One picture entry after its format and length. The length moves the file
 // only for OLE objects and unrecognized formats.
-void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip) {
+void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture) {
+    if (pPicture) {
+        pPicture->u2Format = u2PictureFormat;
+        pPicture->u4Length = u4Skip;
+    }
     switch (u2PictureFormat) {
         case kBitmapFormat:
             Print("ad", "    PictureFormat:  MS Windows BitMap\n");
             PrintPictureLength("         ", u4Skip);
-            ReadStringLine("        FileName:  :%s:\n");
+            ReadStringLine("        FileName:  :%s:\n", pPicture ? &pPicture->sFileName : nullptr);
+            if (pPicture) pPicture->szFormatName = "MS Windows BitMap";
             break;
         case kMetafileFormat: {
             Print("ad", "    PictureFormat:  MS Windows Metafile\n");
             PrintPictureLength("        ", u4Skip);
-            ReadStringLine("        FileName:  :%s:\n");
+            ReadStringLine("        FileName:  :%s:\n", pPicture ? &pPicture->sFileName : nullptr);
             U2 u2MapMode = U2IN();
             Print("ad", "        MapMode:  %u\n", u2MapMode);
+            if (pPicture) {
+                pPicture->szFormatName = "MS Windows Metafile";
+                pPicture->u2MapMode = u2MapMode;
+            }
             break;
         }
         case kOleFormat: {
@@ -80,6 +95,11 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip) {
             const char* szType = szCodeName(kOleTypeNames, u1Type);
             Print("ad", "        u1Type:    %u -- %s\n", u1Type,
                   szType != nullptr ? szType : "Unrecognized Type");
+            if (pPicture) {
+                pPicture->szFormatName = "Windows OLE Object";
+                pPicture->u1OleType = u1Type;
+                pPicture->szOleTypeName = szType != nullptr ? szType : "Unrecognized Type";
+            }
             break;
         }
         default:
@@ -94,12 +114,17 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip) {
 // FORMPATTERN and FORMOVAL share their body.
 void ReadPatternBody(const char* szTitle, U4 u4RecordLength) {
     PrintRecordHeading(szTitle, u4RecordLength);
-    ReadItemRectangle();
+    ModelItem* pItem = pModelItem();
+    ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
     U1 u1Pattern = U1IN();
     const char* szPattern = szCodeName(kPatternNames, u1Pattern);
     if (szPattern == nullptr) ErrExit("Unknown pattern value -- %u", u1Pattern);
     Print("ad", "    Pattern:  %s\n", szPattern);
-    ReadItemProperties();
+    if (pItem) {
+        pItem->u1Pattern = u1Pattern;
+        pItem->szPatternName = szPattern;
+    }
+    ReadItemProperties(pItem ? &pItem->properties : nullptr);
 }
 
 }  // namespace
@@ -110,11 +135,17 @@ U2 ReadU2Line(const char* szLabel) {
     return u2Value;
 }
 
-void ReadItemRectangle() {
-    ReadU2Line("x Loc");
-    ReadU2Line("y Loc");
-    ReadU2Line("x Size");
-    ReadU2Line("y Size");
+void ReadItemRectangle(U2* pRectangle) {
+    U2 u2XLoc = ReadU2Line("x Loc");
+    U2 u2YLoc = ReadU2Line("y Loc");
+    U2 u2XSize = ReadU2Line("x Size");
+    U2 u2YSize = ReadU2Line("y Size");
+    if (pRectangle) {
+        pRectangle[0] = u2XLoc;
+        pRectangle[1] = u2YLoc;
+        pRectangle[2] = u2XSize;
+        pRectangle[3] = u2YSize;
+    }
 }
 
 void ReadIgnoreRemote(FilePos, U4) {
@@ -122,6 +153,7 @@ void ReadIgnoreRemote(FilePos, U4) {
     U1 u1IgnoreRemote = U1IN();
     Print("ad", "    Ignore Remote Requests:  %s\n", u1IgnoreRemote != 0 ? "Yes" : "No");
     if (u1IgnoreRemote > 1) ErrExit("invalid Ignore Remote Requests -- %u", u1IgnoreRemote);
+    if (pModelRecordF) pModelRecordF->u1IgnoreRemote = u1IgnoreRemote;
 }
 
 void ReadFormSize(FilePos, U4 u4RecordLength) {
@@ -130,34 +162,43 @@ void ReadFormSize(FilePos, U4 u4RecordLength) {
     u2CurrentFormIdF = U2IN();
     CheckFormId(u2CurrentFormIdF);
     Print("ad", "    FormId:  %u\n", u2CurrentFormIdF);
-    ReadU2Line("x Size");
-    ReadU2Line("y Size");
+    U2 u2XSize = ReadU2Line("x Size");
+    U2 u2YSize = ReadU2Line("y Size");
+    if (ModelItem* pItem = pModelItem()) {
+        pItem->form = {u2CurrentFormIdF, szFormName(u2CurrentFormIdF)};
+        pItem->rectangle = {0, 0, u2XSize, u2YSize};
+    }
 }
 
 void ReadFormField(FilePos, U4 u4RecordLength) {
     PrintRecordTitle("FORMFIELD record");
     PrintSpacedRecordLength(u4RecordLength);
-    ReadCheckedFieldId();
-    ReadItemRectangle();
-    ReadItemProperties();
+    U2 u2FieldId = ReadCheckedFieldId();
+    ModelItem* pItem = pModelItem();
+    if (pItem) pItem->field = ModelFieldId(u2FieldId);
+    ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
+    ReadItemProperties(pItem ? &pItem->properties : nullptr);
 }
 
 void ReadFormText(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FORMTEXT record", u4RecordLength);
-    ReadStringLine("    Text:  :%s:\n");
-    ReadItemRectangle();
-    ReadItemProperties();
+    ModelItem* pItem = pModelItem();
+    ReadStringLine("    Text:  :%s:\n", pItem ? &pItem->sText : nullptr);
+    ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
+    ReadItemProperties(pItem ? &pItem->properties : nullptr);
 }
 
 void ReadFormPicture(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FORMPICTURE record", u4RecordLength);
-    ReadItemRectangle();
+    ModelItem* pItem = pModelItem();
+    ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
     for (U2 u2PictureFormat = U2IN(); u2PictureFormat != 0; u2PictureFormat = U2IN()) {
         U4 u4Skip = U4IN();
-        ReadPictureEntry(u2PictureFormat, u4Skip);
+        ReadPictureEntry(u2PictureFormat, u4Skip,
+                         pItem ? &pItem->pictures.emplace_back() : nullptr);
     }
     Print("ad", "    PictureFormat:  end of picture formats\n");
-    ReadItemProperties();
+    ReadItemProperties(pItem ? &pItem->properties : nullptr);
 }
 
 void ReadFormPattern(FilePos, U4 u4RecordLength) {
@@ -170,11 +211,13 @@ void ReadFormOval(FilePos, U4 u4RecordLength) {
 
 void ReadFormLine(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FORMLINE record", u4RecordLength);
-    ReadU2Line("x BeginLoc");
-    ReadU2Line("y BeginLoc");
-    ReadU2Line("x EndLoc");
-    ReadU2Line("y EndLoc");
-    ReadItemProperties();
+    U2 u2XBegin = ReadU2Line("x BeginLoc");
+    U2 u2YBegin = ReadU2Line("y BeginLoc");
+    U2 u2XEnd = ReadU2Line("x EndLoc");
+    U2 u2YEnd = ReadU2Line("y EndLoc");
+    ModelItem* pItem = pModelItem();
+    if (pItem) pItem->rectangle = {u2XBegin, u2YBegin, u2XEnd, u2YEnd};
+    ReadItemProperties(pItem ? &pItem->properties : nullptr);
 }
 
 void ReadColorPalette(FilePos, U4 u4RecordLength) {
@@ -185,6 +228,7 @@ void ReadColorPalette(FilePos, U4 u4RecordLength) {
         U2 u2Blue = U2IN();
         Print("ad", "    Color %2d: Red = %3u; Green = %3u; Blue = %3u\n", iLoop, u2Red, u2Green,
               u2Blue);
+        if (pModelRecordF) pModelRecordF->palette[iLoop] = {u2Red, u2Green, u2Blue};
     }
 }
 

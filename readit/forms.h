@@ -10,7 +10,8 @@ extern U2 u2CurrentFormIdF;
 // Reads a U2 and prints it under its label ("    label:  value"); returns it.
 U2 ReadU2Line(const char* szLabel);
 
-// Reads and prints x Loc, y Loc, x Size and y Size of an item.
-void ReadItemRectangle();
+// Reads and prints x Loc, y Loc, x Size and y Size of an item, into the
+// four entries at pRectangle when given.
+void ReadItemRectangle(U2* pRectangle = nullptr);
 
 void ResetFormRecords();

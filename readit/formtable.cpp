@@ -3,6 +3,7 @@
 #include "readit/code_names.h"
 #include "readit/datalines.h"
 #include "readit/forms.h"
+#include "readit/model.h"
 #include "readit/properties.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
@@ -19,31 +20,50 @@ const char* szPasteWord(U2 u2PasteFlg) {
     return szWord != nullptr ? szWord : "";
 }
 
-void ReadColumn(unsigned uColumn) {
+void ReadColumn(unsigned uColumn, ModelColumn* pColumn) {
     Print("ad", "    ----------  Column %u  ----------\n", uColumn);
-    ReadCheckedFieldId();
-    ReadU2Line("ColWidth");
+    U2 u2FieldId = ReadCheckedFieldId();
+    U2 u2ColWidth = ReadU2Line("ColWidth");
     U1 u1ColBGColor = U1IN();
     Print("ad", "    ColBGColor:  %u\n", u1ColBGColor);
-    ReadItemProperties();
+    if (pColumn) {
+        pColumn->field = ModelFieldId(u2FieldId);
+        pColumn->u2ColWidth = u2ColWidth;
+        pColumn->u1ColBGColor = u1ColBGColor;
+    }
+    ReadItemProperties(pColumn ? &pColumn->properties : nullptr);
 }
 
 }  // namespace
 
 void ReadFormTable(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FORMTABLE record", u4RecordLength);
-    ReadStringLine("    TableName:  :%s:\n");
-    ReadItemRectangle();
-    ReadU2Line("TabLblDepth");
-    ReadU2Line("ColLblDepth");
-    ReadU2Line("CellDepth");
-    ReadU2Line("NumOfRows");
+    ModelItem* pItem = pModelRecordF ? &pModelRecordF->item : nullptr;
+    ReadStringLine("    TableName:  :%s:\n", pItem ? &pItem->sText : nullptr);
+    ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
+    U2 u2TabLblDepth = ReadU2Line("TabLblDepth");
+    U2 u2ColLblDepth = ReadU2Line("ColLblDepth");
+    U2 u2CellDepth = ReadU2Line("CellDepth");
+    U2 u2NumOfRows = ReadU2Line("NumOfRows");
     U2 u2NumberOfCols = ReadU2Line("NumOfCols");
     U2 u2PasteFlg = U2IN();
     Print("ad", "    PasteFlg:  %u%s\n", u2PasteFlg, szPasteWord(u2PasteFlg));
     U1 u1ScrollBar = U1IN();
     Print("ad", "    ScrollBar:  %u\n", u1ScrollBar);
-    for (unsigned i = 0; i < u2NumberOfCols; ++i) ReadColumn(i + 1);
+    if (pItem) {
+        pItem->u2TabLblDepth = u2TabLblDepth;
+        pItem->u2ColLblDepth = u2ColLblDepth;
+        pItem->u2CellDepth = u2CellDepth;
+        pItem->u2NumOfRows = u2NumOfRows;
+        pItem->u2NumOfCols = u2NumberOfCols;
+        pItem->u2PasteFlg = u2PasteFlg;
+        const char* szWord = szPasteWord(u2PasteFlg);
+        pItem->szPasteName = *szWord != '\0' ? szWord + 4 : "";
+        pItem->u1ScrollBar = u1ScrollBar;
+    }
+    for (unsigned i = 0; i < u2NumberOfCols; ++i) {
+        ReadColumn(i + 1, pItem ? &pItem->columns.emplace_back() : nullptr);
+    }
     Print("ad", "    ----------  Table Properties  ----------\n");
-    ReadItemProperties();
+    ReadItemProperties(pItem ? &pItem->properties : nullptr);
 }

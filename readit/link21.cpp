@@ -6,6 +6,7 @@
 #include <string>
 
 #include "readit/datalines.h"
+#include "readit/model.h"
 #include "readit/readers.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
@@ -34,26 +35,32 @@ const char* szLinkTypeName(U2 u2Type) {
 // A bit of a flag word with the line that shows it On or Off.
 struct FlagLine {
     U2 u2Bit;
+    const char* szName;
     const char* szLine;
 };
 
 constexpr FlagLine kLinkFlagLines[] = {
-    {0x0001, "        INEXACTFLAG = %s\n"}, {0x0002, "        LOCATEFLAG  = %s\n"},
-    {0x0004, "        LOCKFLAG    = %s\n"}, {0x0008, "        AUTOCOMMIT  = %s\n"},
-    {0x0010, "        AUTOINSERT  = %s\n"}, {0x0020, "        USELOCATES  = %s\n"},
-    {0x0040, "        RESTRICTED  = %s\n"},
+    {0x0001, "INEXACTFLAG", "        INEXACTFLAG = %s\n"},
+    {0x0002, "LOCATEFLAG", "        LOCATEFLAG  = %s\n"},
+    {0x0004, "LOCKFLAG", "        LOCKFLAG    = %s\n"},
+    {0x0008, "AUTOCOMMIT", "        AUTOCOMMIT  = %s\n"},
+    {0x0010, "AUTOINSERT", "        AUTOINSERT  = %s\n"},
+    {0x0020, "USELOCATES", "        USELOCATES  = %s\n"},
+    {0x0040, "RESTRICTED", "        RESTRICTED  = %s\n"},
 };
 
 constexpr FlagLine kFilterFlagLines[] = {
-    {0x0001, "            READFILTER  = %s\n"},
-    {0x0002, "            WRITEFILTER = %s\n"},
-    {0x0004, "            AUTOFILTER  = %s\n"},
+    {0x0001, "READFILTER", "            READFILTER  = %s\n"},
+    {0x0002, "WRITEFILTER", "            WRITEFILTER = %s\n"},
+    {0x0004, "AUTOFILTER", "            AUTOFILTER  = %s\n"},
 };
 
+// Prints the flag lines; keeps the flags in *pFlags when given.
 template <std::size_t N>
-void PrintFlagLines(U2 u2Flags, const FlagLine (&lines)[N]) {
+void PrintFlagLines(U2 u2Flags, const FlagLine (&lines)[N], std::vector<ModelFlag>* pFlags) {
     for (const FlagLine& line : lines) {
         Print("ad", line.szLine, (u2Flags & line.u2Bit) != 0 ? "On" : "Off");
+        if (pFlags) pFlags->push_back({line.szName, (u2Flags & line.u2Bit) != 0});
     }
 }
 
@@ -67,45 +74,69 @@ constexpr FieldIdLine kLocateField = {"         Locate Field:  %s\n",
 constexpr FieldIdLine kVirtualFieldId = {"          Field Id:  %u :%s:\n",
                                          "          Field Id:  %u\n"};
 
-void ReadFieldMappings() {
+// The record being filled, when a consumer wants it.
+ModelLinkInformation* pModelLink() {
+    return pModelRecordF ? &pModelRecordF->linkInformation : nullptr;
+}
+
+void ReadFieldMappings(ModelLinkInformation* pLink) {
     U2 u2Count = U2IN();
     for (unsigned i = 0; i < u2Count; ++i) {
-        ReadStringLine("        Table Field Name:  :%s\n");
-        ReadFieldNameLine(kReadField);
-        ReadFieldNameLine(kWriteField);
-        ReadFieldNameLine(kLocateField);
+        ModelMapping* pMapping = pLink ? &pLink->mappings.emplace_back() : nullptr;
+        ReadStringLine("        Table Field Name:  :%s\n",
+                       pMapping ? &pMapping->sTableFieldName : nullptr);
+        U2 u2Read = ReadFieldNameLine(kReadField);
+        U2 u2Write = ReadFieldNameLine(kWriteField);
+        U2 u2Locate = ReadFieldNameLine(kLocateField);
+        if (pMapping) {
+            pMapping->readField = ModelFieldId(u2Read);
+            pMapping->writeField = ModelFieldId(u2Write);
+            pMapping->locateField = ModelFieldId(u2Locate);
+        }
     }
 }
 
-void ReadFilters() {
+void ReadFilters(ModelLinkInformation* pLink) {
     U2 u2Count = U2IN();
     Print("ad", "    Number Of Filters:  %u\n", u2Count);
     for (unsigned i = 0; i < u2Count; ++i) {
-        ReadStringLine("        Filter Name:  :%s:\n");
+        ModelFilter* pFilter = pLink ? &pLink->filters.emplace_back() : nullptr;
+        ReadStringLine("        Filter Name:  :%s:\n", pFilter ? &pFilter->sName : nullptr);
         U2 u2Flags = U2IN();
         Print("ad", "          Filter Flags:  :%u:\n", u2Flags);
-        PrintFlagLines(u2Flags, kFilterFlagLines);
+        PrintFlagLines(u2Flags, kFilterFlagLines, pFilter ? &pFilter->flags : nullptr);
         U1 u1NotNullCode = U1IN();
         Print("ad", "          u1NotNullCode:  :%u:\n", u1NotNullCode);
-        ReadExpressionLine("          Filter:  :%s:\n");
+        if (pFilter) {
+            pFilter->u2Flags = u2Flags;
+            pFilter->u1NotNullCode = u1NotNullCode;
+        }
+        ReadExpressionInto("          Filter:  :%s:\n", pFilter ? &pFilter->filter : nullptr);
     }
 }
 
-void ReadActiveFilter() {
+void ReadActiveFilter(ModelLinkInformation* pLink) {
     U1 u1Bool = U1IN();
     Print("ad", "    Have Active Filter:  :%u:\n", u1Bool);
-    if (u1Bool != 0) ReadStringLine("        Filter Name:  :%s:\n");
+    if (pLink) pLink->bHasActiveFilter = u1Bool != 0;
+    if (u1Bool != 0) {
+        ReadStringLine("        Filter Name:  :%s:\n", pLink ? &pLink->sActiveFilter : nullptr);
+    }
 }
 
-void ReadVirtualFields() {
+void ReadVirtualFields(ModelLinkInformation* pLink) {
     U2 u2Count = U2IN();
     Print("ad", "    Number Of Virtual  Database Fields:  %u\n", u2Count);
     for (unsigned i = 0; i < u2Count; ++i) {
-        ReadStringLine("        Virtual FieldName:  :%s:\n");
+        ModelVirtualField* pField = pLink ? &pLink->virtualFields.emplace_back() : nullptr;
+        ReadStringLine("        Virtual FieldName:  :%s:\n", pField ? &pField->sName : nullptr);
         U1 u1NotNullCode = U1IN();
         Print("ad", "          Not Null Code:  :%u:\n", u1NotNullCode);
-        ReadExpressionLine("          Virtual Field Expression:  :%s:\n");
-        ReadFieldIdLine(kVirtualFieldId);
+        if (pField) pField->u1NotNullCode = u1NotNullCode;
+        ReadExpressionInto("          Virtual Field Expression:  :%s:\n",
+                           pField ? &pField->expression : nullptr);
+        U2 u2FieldId = ReadFieldIdLine(kVirtualFieldId);
+        if (pField) pField->field = ModelFieldId(u2FieldId);
     }
 }
 
@@ -113,21 +144,28 @@ void ReadVirtualFields() {
 
 void ReadLink21(FilePos, U4) {
     PrintRecordTitle("Link Information");
+    ModelLinkInformation* pLink = pModelLink();
     U2 u2Type = U2IN();
     Print("ad", "    Link Type:  %s\n", szLinkTypeName(u2Type));
-    ReadStringLine("    Link Name:  :%s:\n");
-    ReadStringLine("    Table Name: :%s:\n");
-    ReadStringLine("    Index:     :%s:\n");
-    ReadStringLine("    Primary Table Name:  :%s:\n");
+    if (pLink) {
+        pLink->u2Type = u2Type;
+        pLink->szTypeName = szLinkTypeName(u2Type);
+    }
+    ReadStringLine("    Link Name:  :%s:\n", pLink ? &pLink->sLinkName : nullptr);
+    ReadStringLine("    Table Name: :%s:\n", pLink ? &pLink->sTableName : nullptr);
+    ReadStringLine("    Index:     :%s:\n", pLink ? &pLink->sIndex : nullptr);
+    ReadStringLine("    Primary Table Name:  :%s:\n", pLink ? &pLink->sPrimaryTableName : nullptr);
     if (u2Type == kBtrieveLinkType) {
-        ReadStringLine("    Dictionary Path:  :%s:\n");
-        ReadStringLine("    Data Path:  :%s:\n");
+        if (pLink) pLink->bHasPaths = true;
+        ReadStringLine("    Dictionary Path:  :%s:\n", pLink ? &pLink->sDictionaryPath : nullptr);
+        ReadStringLine("    Data Path:  :%s:\n", pLink ? &pLink->sDataPath : nullptr);
     }
     U2 u2Flags = U2IN();
     Print("ad", "    Link Flags:  :%u:\n", u2Flags);
-    PrintFlagLines(u2Flags, kLinkFlagLines);
-    ReadFieldMappings();
-    ReadFilters();
-    ReadActiveFilter();
-    ReadVirtualFields();
+    PrintFlagLines(u2Flags, kLinkFlagLines, pLink ? &pLink->flags : nullptr);
+    if (pLink) pLink->u2Flags = u2Flags;
+    ReadFieldMappings(pLink);
+    ReadFilters(pLink);
+    ReadActiveFilter(pLink);
+    ReadVirtualFields(pLink);
 }

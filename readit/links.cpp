@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "readit/datalines.h"
+#include "readit/model.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
@@ -40,6 +41,17 @@ const char* szModeName(const ModeByte& mode, U1 u1Code) {
     return u1Code < mode.u1Codes ? mode.pszNames[u1Code] : nullptr;
 }
 
+// The link being filled, when a consumer wants the record.
+ModelLink* pModelLink() {
+    return pModelRecordF ? &pModelRecordF->link : nullptr;
+}
+
+// A string line kept in the link's member when there is a link.
+void ReadLinkString(const char* szFormat, std::string ModelLink::*pMember) {
+    ModelLink* pLink = pModelLink();
+    ReadStringLine(szFormat, pLink ? &(pLink->*pMember) : nullptr);
+}
+
 void ReadModeByte(const ModeByte& mode) {
     U1 u1Code = U1IN();
     Print("ad", mode.szLabel, u1Code);
@@ -50,6 +62,10 @@ void ReadModeByte(const ModeByte& mode) {
     }
     Print("ad", "%s", szName);
     Print("ad", "%s", mode.szLineEnd);
+    if (ModelLink* pLink = pModelLink()) {
+        pLink->u1Mode = u1Code;
+        pLink->szModeName = szName;
+    }
 }
 
 // Field id lines of the family, by the depth of their label.
@@ -72,22 +88,31 @@ void PrintLinkHeader(const char* szTitle, U4 u4RecordLength) {
 void ReadTablePairs(const char* szPairNameLine) {
     U2 u2NumberOfPairs = U2IN();
     Print("ad", "    NumberOfPairs:  %u\n", u2NumberOfPairs);
+    ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2NumberOfPairs; ++i) {
-        ReadStringLine(szPairNameLine);
-        ReadFieldIdLine(kReadFieldId);
-        ReadFieldIdLine(kWriteFieldId);
+        ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
+        ReadStringLine(szPairNameLine, pField ? &pField->sName : nullptr);
+        U2 u2Read = ReadFieldIdLine(kReadFieldId);
+        U2 u2Write = ReadFieldIdLine(kWriteFieldId);
+        if (pField) {
+            pField->readField = ModelFieldId(u2Read);
+            pField->writeField = ModelFieldId(u2Write);
+        }
     }
 }
 
 // The items a DDE conversation imports, each into one field.
 void ReadDdeImports() {
-    ReadStringLine("    ServerApp:  :%s:\n");
-    ReadStringLine("    LinkTopic:  :%s:\n");
+    ReadLinkString("    ServerApp:  :%s:\n", &ModelLink::sServerApp);
+    ReadLinkString("    LinkTopic:  :%s:\n", &ModelLink::sLinkTopic);
     U2 u2Count = U2IN();
     Print("ad", "    NumberOfImports:  %u\n", u2Count);
+    ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2Count; ++i) {
-        ReadStringLine("        RemoteItem:  :%s:\n");
-        ReadFieldIdLine(kImportFieldId);
+        ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
+        ReadStringLine("        RemoteItem:  :%s:\n", pField ? &pField->sName : nullptr);
+        U2 u2FieldId = ReadFieldIdLine(kImportFieldId);
+        if (pField) pField->readField = ModelFieldId(u2FieldId);
     }
 }
 
@@ -97,57 +122,64 @@ void ReadAsciiFields() {
     ReadModeByte(kAsciiAccess);
     U2 u2Count = U2IN();
     Print("ad", "    NumberOfFieldNames:  %u\n", u2Count);
-    for (unsigned i = 0; i < u2Count; ++i) ReadFieldIdLine(kListFieldId);
+    ModelLink* pLink = pModelLink();
+    for (unsigned i = 0; i < u2Count; ++i) {
+        U2 u2FieldId = ReadFieldIdLine(kListFieldId);
+        if (pLink) pLink->fields.push_back({{}, ModelFieldId(u2FieldId), {}});
+    }
 }
 
 }  // namespace
 
 void ReadDbaseLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("DBASE_LINK record", u4RecordLength);
-    ReadStringLine("    LinkName:  :%s:\n");
-    ReadStringLine("    DbaseName:  :%s:\n");
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
+    ReadLinkString("    DbaseName:  :%s:\n", &ModelLink::sTableName);
     ReadModeByte(kInexact);
     ReadTablePairs("        DbaseFieldName:  :%s:\n");
-    ReadStringLine("    Index:  :%s:\n");
+    ReadLinkString("    Index:  :%s:\n", &ModelLink::sIndex);
 }
 
 void ReadTbrxLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("TBRX_LINK record", u4RecordLength);
-    ReadStringLine("    LinkName:  :%s:\n");
-    ReadStringLine("    TableName:  :%s:\n");
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
+    ReadLinkString("    TableName:  :%s:\n", &ModelLink::sTableName);
     ReadModeByte(kClosest);
     ReadTablePairs("        TableFieldName:  :%s:\n");
-    ReadStringLine("    Index:  :%s:\n");
+    ReadLinkString("    Index:  :%s:\n", &ModelLink::sIndex);
 }
 
 void ReadBtrieveLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("BTRIEVE_LINK record", u4RecordLength);
-    ReadStringLine("    LinkName:  :%s:\n");
-    ReadStringLine("    Dictionary:  :%s:\n");
-    ReadStringLine("    TableName:  :%s:\n");
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
+    ReadLinkString("    Dictionary:  :%s:\n", &ModelLink::sDictionary);
+    ReadLinkString("    TableName:  :%s:\n", &ModelLink::sTableName);
     ReadModeByte(kClosest);
     ReadTablePairs("        TableFieldName:  :%s:\n");
-    ReadStringLine("    svIndex:  :%s:\n");
+    ReadLinkString("    svIndex:  :%s:\n", &ModelLink::sIndex);
 }
 
 void ReadOldDbaseLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("DBASE_LINK record (obsolete)", u4RecordLength);
-    ReadStringLine("    LinkName:  :%s:\n");
-    ReadStringLine("    DbaseName:  :%s:\n");
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
+    ReadLinkString("    DbaseName:  :%s:\n", &ModelLink::sTableName);
     ReadModeByte(kOldDbaseAccess);
     U2 u2NumberOfPairs = U2IN();
     Print("ad", "    NumberOfPairs:  %u\n", u2NumberOfPairs);
+    ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2NumberOfPairs; ++i) {
-        ReadStringLine("        DbaseFieldName:  :%s:\n");
-        ReadFieldIdLine(kOldDbaseFieldId);
+        ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
+        ReadStringLine("        DbaseFieldName:  :%s:\n", pField ? &pField->sName : nullptr);
+        U2 u2FieldId = ReadFieldIdLine(kOldDbaseFieldId);
+        if (pField) pField->readField = ModelFieldId(u2FieldId);
     }
-    ReadStringLine("    Index:  :%s:\n");
-    ReadStringLine("    IndexField:  :%s: (obsolete concept)\n");
+    ReadLinkString("    Index:  :%s:\n", &ModelLink::sIndex);
+    ReadLinkString("    IndexField:  :%s: (obsolete concept)\n", &ModelLink::sIndexField);
 }
 
 void ReadDdeLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("DDE_LINK record", u4RecordLength);
-    ReadStringLine("    LinkName:  :%s:\n");
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
     ReadDdeImports();
 }
 
@@ -158,21 +190,21 @@ void ReadOldDdeLink(FilePos, U4 u4RecordLength) {
 
 void ReadAsciiLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("ASCII_LINK record", u4RecordLength);
-    ReadStringLine("    LinkName:  :%s:\n");
-    ReadStringLine("    FileName:  :%s:\n");
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
+    ReadLinkString("    FileName:  :%s:\n", &ModelLink::sTableName);
     ReadAsciiFields();
 }
 
 void ReadAsciiLink20(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("ASCII_LINK20 record", u4RecordLength);
-    ReadStringLine("    LinkName:  :%s:\n");
-    ReadStringLine("    FileName:  :%s:\n");
-    ReadStringLine("    PrimaryTableName:  :%s:\n");
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
+    ReadLinkString("    FileName:  :%s:\n", &ModelLink::sTableName);
+    ReadLinkString("    PrimaryTableName:  :%s:\n", &ModelLink::sPrimaryTableName);
     ReadAsciiFields();
 }
 
 void ReadOldAsciiLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("ASCII_LINK record (obsolete)", u4RecordLength);
-    ReadStringLine("    FileName:  :%s:\n");
+    ReadLinkString("    FileName:  :%s:\n", &ModelLink::sTableName);
     ReadAsciiFields();
 }

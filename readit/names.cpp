@@ -2,6 +2,7 @@
 // rest of the run; the tables are indexed by identifier, entry 0 unused.
 #include "vedavad/names.h"
 
+#include "readit/model.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
@@ -21,6 +22,7 @@ void ReadNameTable(const char* szCountLabel, U2& u2Count, std::vector<std::strin
         table.push_back(SVIN(U2IN()));
         if (bPrint) Print("an", "        %u :%s:\n", i, table.back().c_str());
     }
+    if (pModelRecordF) pModelRecordF->names.names.assign(table.begin() + 1, table.end());
 }
 
 }  // namespace
@@ -66,6 +68,15 @@ void ReadFontNames(FilePos, U4 u4RecordLength) {
             if (font.u1Attrs & word.u1Bit) Print("an", "%s", word.szWord);
         }
         Print("an", "\n");
+        if (pModelRecordF) {
+            ModelFont& kept = pModelRecordF->names.fonts.emplace_back();
+            kept.sName = font.szFontName;
+            kept.u2Size = font.u2Size;
+            kept.u1Attrs = font.u1Attrs;
+            for (const auto& word : kAttributeWords) {
+                if (font.u1Attrs & word.u1Bit) kept.attributes.push_back(word.szWord + 1);
+            }
+        }
         pFontNamesF.push_back(std::move(font));
     }
 }

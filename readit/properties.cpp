@@ -90,51 +90,81 @@ void PrintPropertyLine(U1 u1Property, const PropertyInfo& property) {
     Print("ad", "    Property:  %u -- %s\n", u1Property, property.szName);
 }
 
-void ReadBorderMask() {
+U1 ReadBorderMask(ModelProperty* pKept) {
     Print("ad", "        Show");
     U1 u1Mask = U1IN();
     for (const auto& word : kBorderWords) {
-        if (u1Mask & word.u1Bit) Print("ad", "%s", word.szWord);
+        if (u1Mask & word.u1Bit) {
+            Print("ad", "%s", word.szWord);
+            if (pKept) pKept->sides.push_back(word.szWord + 1);
+        }
     }
     if (u1Mask == 0) Print("ad", " no border");
     Print("ad", "\n");
+    return u1Mask;
 }
 
-void ReadAlignment() {
+// The alignment names without the end of their lines.
+constexpr const char* kAlignmentNames[] = {"Left", "Right", "Center", "Justify"};
+
+U1 ReadAlignment() {
     U1 u1Alignment = U1IN();
     Print("ad", "        Alignment:  %u -- ", u1Alignment);
     const char* szWord = szCodeName(kAlignmentWords, u1Alignment);
     if (szWord == nullptr) ErrExit("Bad alignment property");
     Print("ad", "%s", szWord);
+    return u1Alignment;
 }
 
-void ReadDateFormat() {
+U1 ReadDateFormat() {
     U1 u1DateFormat = U1IN();
     const char* szFormat = szCodeName(kDateFormats, u1DateFormat);
     if (szFormat == nullptr) ErrExit("Unrecognized date format");
     Print("ad", "        DateFormat:  %u -- %s\n", u1DateFormat, szFormat);
+    return u1DateFormat;
 }
 
-void ReadFontProperty() {
+U2 ReadFontProperty() {
     U2 u2FontId = U2IN();
     CheckFontId(u2FontId);
     Print("ad", "        FontId:  %u\n", u2FontId);
+    return u2FontId;
 }
 
 // A property whose payload is one byte printed as a number under its label.
-void ReadByteDetail(const char* szLabel) {
+U1 ReadByteDetail(const char* szLabel) {
     U1 u1Value = U1IN();
     Print("ad", "        %s:  %u\n", szLabel, u1Value);
+    return u1Value;
 }
 
-// Prints the line of one property and reads and prints its payload.
-void ReadProperty(U1 u1Property, const PropertyInfo& property) {
+// A one-byte payload into the model property, when there is one.
+void KeepValue(ModelProperty* pKept, const char* szLabel, U1 u1Value,
+               const char* szValueName = nullptr) {
+    if (pKept == nullptr) return;
+    pKept->u1Value = u1Value;
+    pKept->bHasValue = true;
+    pKept->szValueLabel = szLabel;
+    pKept->szValueName = szValueName;
+}
+
+// Prints the line of one property and reads and prints its payload; keeps
+// both in *pKept when given.
+void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pKept) {
+    if (pKept) {
+        pKept->u1Code = u1Property;
+        pKept->szName = property.szName;
+    }
     if (property.ePayload == Payload::ePicture) {
         // The string comes first, so a string cut short by the end of the
         // file fails before anything of this property is printed.
         const std::string& szPictureString = SVINTemp(U2IN());
         PrintPropertyLine(u1Property, property);
         Print("ad", "        PictureString:  :%s:\n", szPictureString.c_str());
+        if (pKept) {
+            pKept->sPictureString = szPictureString;
+            pKept->bHasPicture = true;
+        }
         return;
     }
     PrintPropertyLine(u1Property, property);
@@ -143,32 +173,43 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property) {
         case Payload::ePicture:
             break;
         case Payload::eBorder:
-            ReadBorderMask();
+            KeepValue(pKept, "BorderMask", ReadBorderMask(pKept));
             break;
-        case Payload::eAlignment:
-            ReadAlignment();
+        case Payload::eAlignment: {
+            U1 u1Alignment = ReadAlignment();
+            KeepValue(pKept, "Alignment", u1Alignment, kAlignmentNames[u1Alignment]);
             break;
+        }
         case Payload::ePlaces:
-            ReadByteDetail("Places");
+            KeepValue(pKept, "Places", ReadByteDetail("Places"));
             break;
-        case Payload::eDate:
-            ReadDateFormat();
+        case Payload::eDate: {
+            U1 u1DateFormat = ReadDateFormat();
+            KeepValue(pKept, "DateFormat", u1DateFormat, kDateFormats[u1DateFormat]);
             break;
-        case Payload::eFont:
-            ReadFontProperty();
+        }
+        case Payload::eFont: {
+            U2 u2FontId = ReadFontProperty();
+            if (pKept) {
+                pKept->font.u2Id = u2FontId;
+                if (u2FontId < pFontNamesF.size())
+                    pKept->font.sName = pFontNamesF[u2FontId].szFontName;
+                pKept->bHasFont = true;
+            }
             break;
+        }
         case Payload::eLineType:
-            ReadByteDetail("LineType");
+            KeepValue(pKept, "LineType", ReadByteDetail("LineType"));
             break;
         case Payload::eColor:
-            ReadByteDetail("Color");
+            KeepValue(pKept, "Color", ReadByteDetail("Color"));
             break;
     }
 }
 
 }  // namespace
 
-void ReadItemProperties() {
+void ReadItemProperties(std::vector<ModelProperty>* pProperties) {
     for (;;) {
         U1 u1Property = U1IN();
         const PropertyInfo* pProperty = pPropertyOf(u1Property);
@@ -177,6 +218,6 @@ void ReadItemProperties() {
             PrintPropertyLine(u1Property, *pProperty);
             return;
         }
-        ReadProperty(u1Property, *pProperty);
+        ReadProperty(u1Property, *pProperty, pProperties ? &pProperties->emplace_back() : nullptr);
     }
 }

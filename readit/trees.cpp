@@ -3,7 +3,9 @@
 // stack, and under options a and t the tree is built and printed readably;
 // a built tree keeps the object code of its expressions, not their texts.
 #include <string>
+#include <vector>
 
+#include "readit/model.h"
 #include "readit/readers.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
@@ -57,8 +59,10 @@ void ReadKeptExpression(const char* szLine) {
     ResetObjectCode();
 }
 
-void ReadNodeExpression(const char* szLine, bool bKeep) {
-    if (bKeep) {
+void ReadNodeExpression(const char* szLine, bool bKeep, ModelExpression* pModelExpression) {
+    if (pModelExpression != nullptr) {
+        ReadExpressionInto(szLine, pModelExpression, bKeep);
+    } else if (bKeep) {
         ReadKeptExpression(szLine);
     } else {
         ReadExpressionLine(szLine);
@@ -75,21 +79,29 @@ void ReadBranchField(NodeItem& node) {
     Print("ad", "        FieldId:  %u :%s:\n", node.u2FieldId, szFieldName(node.u2FieldId));
 }
 
-// Reads one node after its NodeDef byte into node.
-void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep) {
+// The stored positions of the model's nodes that still wait for their
+// parent or elder sibling, kept like the node stack.
+std::vector<long> modelNodeStackF;
+
+// Reads one node after its NodeDef byte into node, and into *pModelNode when
+// given.
+void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep, ModelNode* pModelNode) {
     node.uType = u1NodeDef & NODE_KIND_MASK;
     ++lNodeTotalF;
     if (node.uType == 0 || node.uType > LAST_NODE_KIND) ErrExit("Bad NodeDef -- %u", u1NodeDef);
     Print("ad", "    NodeDef:  0x%x -- %s%s%s\n", u1NodeDef, kNodeNames[node.uType],
           (u1NodeDef & NODE_HAS_CHILD) ? ", has child" : "",
           (u1NodeDef & NODE_HAS_SIBLING) ? ", has sibling" : "");
-    ReadNodeExpression("        Condition:  :%s:\n", bKeep);
+    ReadNodeExpression("        Condition:  :%s:\n", bKeep,
+                       pModelNode ? &pModelNode->condition : nullptr);
     switch (node.uType) {
         case BRANCH_NODE:
             ReadBranchField(node);
+            if (pModelNode) pModelNode->field = ModelFieldId(node.u2FieldId);
             break;
         case CONCLUSION_NODE:
-            ReadNodeExpression("        Conclusion: :%s:\n", bKeep);
+            ReadNodeExpression("        Conclusion: :%s:\n", bKeep,
+                               pModelNode ? &pModelNode->conclusion : nullptr);
             break;
         default:
             break;
@@ -101,6 +113,22 @@ void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep) {
 void LinkNode(NodeItem& node, U1 u1NodeDef) {
     if (u1NodeDef & NODE_HAS_SIBLING) node.pNextSibling = PopNode();
     if (u1NodeDef & NODE_HAS_CHILD) node.pFirstChild = PopNode();
+}
+
+// The relatives of the model's last node, found as the node stack finds
+// them: its sibling on top, its first child below.
+void LinkModelNode(ModelTree& tree, U1 u1NodeDef) {
+    long lNode = static_cast<long>(tree.nodes.size()) - 1;
+    ModelNode& node = tree.nodes.back();
+    if ((u1NodeDef & NODE_HAS_SIBLING) && !modelNodeStackF.empty()) {
+        node.lNextSibling = modelNodeStackF.back();
+        modelNodeStackF.pop_back();
+    }
+    if ((u1NodeDef & NODE_HAS_CHILD) && !modelNodeStackF.empty()) {
+        node.lFirstChild = modelNodeStackF.back();
+        modelNodeStackF.pop_back();
+    }
+    modelNodeStackF.push_back(lNode);
 }
 
 // A node that is not kept only checks the order: the scratch node is popped
@@ -115,22 +143,35 @@ void ReadTree(const char* szDescription1, const char* szDescription2) {
     ClearNodeStack();
     ReleaseKeptTree();
     KeptTreeRelease release;
+    ModelTree* pModelTree = pModelRecordF ? &pModelRecordF->tree : nullptr;
+    if (pModelTree) modelNodeStackF.clear();
     for (U1 u1NodeDef = U1IN(); u1NodeDef != 0; u1NodeDef = U1IN()) {
+        ModelNode* pModelNode = nullptr;
+        if (pModelTree) {
+            pModelNode = &pModelTree->nodes.emplace_back();
+            pModelNode->u1NodeDef = u1NodeDef;
+            pModelNode->u1Kind = u1NodeDef & NODE_KIND_MASK;
+        }
         if (bKeep) {
             NodeItem* pNode = NewKeptNode();
-            ReadNode(*pNode, u1NodeDef, bKeep);
+            ReadNode(*pNode, u1NodeDef, bKeep, pModelNode);
             LinkNode(*pNode, u1NodeDef);
             PushNode(pNode);
         } else {
             scratchNodeF.uType = 0;
             scratchNodeF.u2FieldId = 0;
-            ReadNode(scratchNodeF, u1NodeDef, bKeep);
+            ReadNode(scratchNodeF, u1NodeDef, bKeep, pModelNode);
             CheckNodeLinks(u1NodeDef);
             PushNode(&scratchNodeF);
+        }
+        if (pModelTree) {
+            pModelTree->nodes.back().szKindName = kNodeNames[u1NodeDef & NODE_KIND_MASK];
+            LinkModelNode(*pModelTree, u1NodeDef);
         }
     }
     Print("ad", "    NodeDef:  0x%x -- End of tree\n", 0U);
     if (uNextNodeF != 1) ErrExit("Tree is unbalanced");
+    if (pModelTree && !modelNodeStackF.empty()) pModelTree->lRoot = modelNodeStackF.back();
     if (!bKeep) return;
     NodeItem* pRoot = PopNode();
     Print("at", "%s%s\n", szDescription1, szDescription2);
@@ -150,11 +191,13 @@ void ReadTreeRecord(const char* szTitle, U4 u4RecordLength, TreeOwner eOwner,
         CheckFieldId(u2FieldId);
         szDescription2 = szFieldName(u2FieldId);
         Print("ad", "    FieldId:  %u :%s:\n", u2FieldId, szDescription2);
+        if (pModelRecordF) pModelRecordF->tree.owner = ModelFieldId(u2FieldId);
     } else if (eOwner == TreeOwner::kForm) {
         U2 u2FormId = U2IN();
         CheckFormId(u2FormId);
         szDescription2 = szFormName(u2FormId);
         Print("ad", "    FormId:  %u :%s:\n", u2FormId, szDescription2);
+        if (pModelRecordF) pModelRecordF->tree.owner = {u2FormId, szDescription2};
     }
     ReadTree(szDescription1, szDescription2);
 }

@@ -69,8 +69,9 @@ constexpr PayloadLines kExpectedPayloadLines = {
     "      ErrorValue:  %u -- ",
 };
 
-void ReadErrorPayload(const char* szLine) {
+const char* ReadErrorPayload(const char* szLine, U1* pu1Code) {
     U1 u1Code = U1IN();
+    *pu1Code = u1Code;
     Print("ad", szLine, u1Code);
     const char* szText = szErrorValueText(u1Code);
     if (szText == nullptr) {
@@ -79,34 +80,50 @@ void ReadErrorPayload(const char* szLine) {
     }
     Print("ad", "%s", szText);
     Print("ad", "\n");
+    return szText;
 }
 
 // The DataType byte and its payload.
-void ReadDataValue(const PayloadLines& lines) {
+void ReadDataValue(const PayloadLines& lines, ModelValue* pValue) {
     U1 u1DataType = U1IN();
     const char* szTypeName = szDataTypeName(u1DataType);
     if (szTypeName == nullptr) ErrExit("Unknown DataType -- %u", u1DataType);
     Print("ad", "    DataType:  %u -- %s\n", u1DataType, szTypeName);
+    if (pValue) {
+        pValue->u1DataType = u1DataType;
+        pValue->szTypeName = szTypeName;
+    }
     switch (u1DataType) {
         case NUMBER:
-            ReadStringLine(lines.szNumber);
+            ReadStringLine(lines.szNumber, pValue ? &pValue->sText : nullptr);
             break;
         case TEXT:
-            ReadStringLine(lines.szText);
+            ReadStringLine(lines.szText, pValue ? &pValue->sText : nullptr);
             break;
         case LOGICAL: {
             U1 u1Logical = U1IN();
             Print("ad", lines.szLogical, u1Logical, u1Logical != 0 ? "Yes" : "No");
+            if (pValue) pValue->u1Value = u1Logical;
             break;
         }
-        case ERROR:
-            ReadErrorPayload(lines.szError);
+        case ERROR: {
+            U1 u1Code = 0;
+            const char* szText = ReadErrorPayload(lines.szError, &u1Code);
+            if (pValue) {
+                pValue->u1Value = u1Code;
+                pValue->szErrorText = szText;
+            }
             break;
+        }
         case OTHERWISE:
             break;
         case EVENT: {
             U2 u2Event = U2IN();
             Print("ad", "      EventValue:  %u -- %s\n", u2Event, szEventIdToString(u2Event));
+            if (pValue) {
+                pValue->u2Event = u2Event;
+                pValue->szEventName = szEventIdToString(u2Event);
+            }
             break;
         }
     }
@@ -114,33 +131,44 @@ void ReadDataValue(const PayloadLines& lines) {
 
 }  // namespace
 
-void ReadValue() {
+void ReadValue(ModelValue* pValue) {
     U1 u1ValueSource = U1IN();
     const char* szClearable = (u1ValueSource & kValueClearable) != 0 ? "(Clearable)" : "";
     Print("ad", "    ValueSource:  %u -- %s %s\n", u1ValueSource,
           kValueSourceNames[u1ValueSource & kValueSourceMask], szClearable);
-    ReadDataValue(kStoredPayloadLines);
+    if (pValue) {
+        pValue->bHasSource = true;
+        pValue->u1ValueSource = u1ValueSource;
+        pValue->szSourceName = kValueSourceNames[u1ValueSource & kValueSourceMask];
+    }
+    ReadDataValue(kStoredPayloadLines, pValue);
 }
 
-void ReadExpectedValue() {
-    ReadDataValue(kExpectedPayloadLines);
+void ReadExpectedValue(ModelValue* pValue) {
+    ReadDataValue(kExpectedPayloadLines, pValue);
 }
 
 void ReadFieldValue(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FIELDVALUE record", u4RecordLength);
-    ReadCheckedFieldId();
-    ReadValue();
+    U2 u2FieldId = ReadCheckedFieldId();
+    ModelFieldData* pData = pModelRecordF ? &pModelRecordF->fieldData : nullptr;
+    if (pData) pData->field = ModelFieldId(u2FieldId);
+    ReadValue(pData ? &pData->values.emplace_back() : nullptr);
 }
 
 void ReadColumnValue(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("COLUMNVALUE record", u4RecordLength);
-    ReadCheckedFieldId();
+    U2 u2FieldId = ReadCheckedFieldId();
+    ModelFieldData* pData = pModelRecordF ? &pModelRecordF->fieldData : nullptr;
+    if (pData) pData->field = ModelFieldId(u2FieldId);
     U2 u2DataCount = U2IN();
     Print("ad", "    DataCount:  %u\n", u2DataCount);
     for (unsigned i = 1; i <= u2DataCount; ++i) {
         Print("ad", "    ----------  Data value %u  ----------\n", i);
         U2 u2Index = U2IN();
         Print("ad", "    Index:  %u\n", u2Index);
-        ReadValue();
+        ModelValue* pValue = pData ? &pData->values.emplace_back() : nullptr;
+        if (pValue) pValue->u2Index = u2Index;
+        ReadValue(pValue);
     }
 }

@@ -3,10 +3,12 @@
 // elements of object code.
 #pragma once
 
+#include "readit/model.h"
+
 // Reads one typed value (ValueSource byte, DataType byte, payload) and prints
-// it; payload lines are four blanks deep.
-void ReadValue();
+// it; payload lines are four blanks deep. Kept in *pValue when given.
+void ReadValue(ModelValue* pValue = nullptr);
 
 // Reads one expected value (DataType byte and payload, no ValueSource) and
 // prints it; payload lines are six blanks deep.
-void ReadExpectedValue();
+void ReadExpectedValue(ModelValue* pValue = nullptr);

@@ -6,8 +6,10 @@
 #include "repair/zrnfix.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "repair/copy.h"
 #include "repair/copyfile.h"
@@ -17,8 +19,13 @@
 #include "vedavad/startup.h"
 
 long FixCount = 0;
+RepairObserver pRepairObserverF = nullptr;
+bool bRemovePassCopiesF = false;
 
 namespace {
+
+// The finder's message, kept only while an observer is set.
+std::string sRepairMessageF;
 
 // Identity of the file the first pass opened: the user's own file.
 bool bOriginalKnownF = false;
@@ -73,7 +80,21 @@ void RewriteWithoutRecord(const std::string& infilenm, const std::string& outfil
     if (!copy.Commit()) FailCreate(outfilenm, errno);
 }
 
-void zrnfix(FilePos StartRec, U2, std::string& sName) {
+void WriteRepairMessage(const char* szPrefix, unsigned uValue) {
+    Write("%s%u", szPrefix, uValue);
+    if (pRepairObserverF) sRepairMessageF = szPrefix + std::to_string(uValue);
+}
+
+// Tells the observer of the repair just made and, when asked, removes the
+// copy that the pass read: the next pass reads the new one.
+void NoteRepair(FilePos StartRec, U2 u2Record, const std::string& sInput,
+                const std::string& sCopy) {
+    pRepairObserverF({StartRec, u2Record, sRepairMessageF, sInput, sCopy});
+    if (bRemovePassCopiesF && !bIsOriginalFile(sInput)) ::unlink(sInput.c_str());
+    sRepairMessageF.clear();
+}
+
+void zrnfix(FilePos StartRec, U2 u2Record, std::string& sName) {
     Write("\nFixing Problems in file %s \n", sName.c_str());
     std::string sCopy;
     do {
@@ -81,6 +102,7 @@ void zrnfix(FilePos StartRec, U2, std::string& sName) {
         sCopy = "fixed" + std::to_string(FixCount) + ".zrn";
     } while (bIsOriginalFile(sCopy));
     RewriteWithoutRecord(sName, sCopy, StartRec);
+    if (pRepairObserverF) NoteRepair(StartRec, u2Record, sName, sCopy);
     sName = sCopy;
     Write("\nDone! New fixed file name = %s\n", sName.c_str());
     WriteText("\nWorking...");

@@ -23,4 +23,26 @@ void RewriteWithoutRecord(const std::string& infilenm, const std::string& outfil
 // copy may replace.
 void NoteApplicationOpened();
 
+// The finder's message in front of a repair ("Invalid FieldId -- 9": the
+// prefix and the value, no newline), written whatever the flags.
+void WriteRepairMessage(const char* szPrefix, unsigned uValue);
+
+// What a repair tells its observer once the copy without the record is
+// complete: the record's start in the pass's input, its type, the finder's
+// message, the input and the copy.
+struct RepairNote {
+    FilePos lOffset;
+    U2 u2Record;
+    const std::string& sMessage;
+    const std::string& sInput;
+    const std::string& sCopy;
+};
+using RepairObserver = void (*)(const RepairNote& note);
+
+// Null for the analyser. A companion that checks files privately sets it
+// and sets bRemovePassCopiesF, so that each pass's copy is removed as soon
+// as the next one is complete and only the last copy is left.
+extern RepairObserver pRepairObserverF;
+extern bool bRemovePassCopiesF;
+
 void ResetRepair();

@@ -317,7 +317,7 @@ unsigned uFunctionNameLength(U2 u2Id, BOOL bAddLeftParen) {
 
 void CheckFunctionId(U2 u2FunctionId) {
     if (u2FunctionId != 0) return;
-    Write("Invalid Function Id -- %u", u2FunctionId);
+    WriteRepairMessage("Invalid Function Id -- ", u2FunctionId);
     RepairCurrentRecord();
 }
 

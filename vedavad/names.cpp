@@ -17,7 +17,7 @@ namespace {
 
 void CheckId(U2 u2Id, U2 u2Count, const char* szMessage) {
     if (u2Id >= 1 && u2Id <= u2Count) return;
-    Write("%s%u", szMessage, u2Id);
+    WriteRepairMessage(szMessage, u2Id);
     RepairCurrentRecord();
 }
 

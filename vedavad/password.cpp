@@ -2,6 +2,7 @@
 // record, and the hash behind the password code.
 #include "vedavad/password.h"
 
+#include "readit/model.h"
 #include "repair/zrnfix.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
@@ -50,17 +51,24 @@ void CheckPassword() {
             FilePos lFilePosToRemember = lBeginning + 6 + static_cast<FilePos>(u4RecordLength);
             if (iFoundPassword) {
                 U2 u2Hash = static_cast<U2>(u2PasswordCode - OffsetTerm(lFilePosToRemember));
-                if (u2Hash == GeneratePassword("")) return;
+                if (u2Hash == GeneratePassword("")) {
+                    if (pConsumerF)
+                        ModelHeaderRead(u2VersionF, ModelPassword::kEmpty, u2PasswordCode);
+                    return;
+                }
                 ErrExit("File is password protected");
             }
-            if (u2VersionF < kFirstProtectedVersion) return;
+            if (u2VersionF < kFirstProtectedVersion) {
+                if (pConsumerF) ModelHeaderRead(u2VersionF, ModelPassword::kNone, 0);
+                return;
+            }
             ErrExit("File is password protected");
         }
         if (u2Type == kPasswordRecord) {
             u2PasswordCode = U2IN();
             iFoundPassword = 1;
         } else if (u2Type == kHeaderRecord) {
-            Write("Invalid record type -- %u", u2Type);
+            WriteRepairMessage("Invalid record type -- ", u2Type);
             zrnfix(lBeginning, u2Type, sApplicationNameF);
             throw RestartScan{};
         } else {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "readit/forms.h"
+#include "readit/model.h"
 #include "repair/interruptions.h"
 #include "repair/zrnfix.h"
 #include "rp2a/rp2a.h"
@@ -28,6 +29,7 @@ void ResetRunState() {
     ResetRepair();
     ResetPassCounters();
     ResetFormRecords();
+    ResetModel();
 }
 
 int Run(int argc, const char* const* argv) {

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "readit/model.h"
 #include "readit/readers.h"
 #include "repair/zrnfix.h"
 #include "vedavad/bytedump.h"
@@ -109,9 +110,10 @@ void DispatchRecord(U4 u4RecordLength) {
     }
     RecordReader pReader = RecordReaderOf(u2Record);
     if (pReader == nullptr) {
-        Write("Invalid record type -- %u", u2Record);
+        WriteRepairMessage("Invalid record type -- ", u2Record);
         RepairCurrentRecord();
     }
+    if (pConsumerF) BeginModelRecord(u2Record, lBeginningOfRecord, u4RecordLength);
     pReader(lBeginningOfRecord, u4RecordLength);
 }
 
@@ -155,6 +157,7 @@ void CheckHeader() {
 
 // One pass over the current application file, from the open to the end record.
 void ScanPass() {
+    ResetModel();
     OpenApplication();
     NoteApplicationOpened();
     if (bOptSmallB) {
@@ -172,8 +175,10 @@ void ScanPass() {
         U4 u4RecordLength = U4IN();
         DispatchRecord(u4RecordLength);
         CheckRecordLength(lBeginningOfRecord, u4RecordLength);
+        if (pConsumerF) EndModelRecord();
     }
     WriteText("\nVEDAvad complete - No errors found\n");
+    if (pConsumerF) ModelScanEnded();
     CheckFunctionUsage();
     PrintStatistics();
 }

@@ -1,0 +1,246 @@
+// The filling of the application model: the record being filled, its
+// delivery to the consumer once the scan has checked its length, and the
+// expression lines and identifiers that the readers fill alike.
+#include "readit/model.h"
+
+#include <iterator>
+
+#include "rp2a/rp2a.h"
+#include "vedavad/functions.h"
+#include "vedavad/names.h"
+#include "vedavad/nodestack.h"
+#include "vedavad/objcode.h"
+#include "vedavad/objlist.h"
+#include "vedavad/output.h"
+
+ModelConsumer* pConsumerF = nullptr;
+ModelRecord* pModelRecordF = nullptr;
+
+namespace {
+
+// The one record of the run, filled again for every record: the members
+// keep their capacity from one record to the next.
+ModelRecord recordF;
+
+struct RecordKind {
+    const char* szKind;
+    const char* szTitle;
+};
+
+// By record type: the kind (after the reader's name) and the report's title.
+constexpr RecordKind kRecordKinds[] = {
+    {"", ""},
+    {"header", ""},
+    {"ignore_remote", "IGNORE_REMOTE record"},
+    {"form_names", "FORMNAMES record"},
+    {"field_names", "FIELDNAMES record"},
+    {"font_names", "FONTNAMES record"},
+    {"form_size", "FORMSIZE record"},
+    {"form_field", "FORMFIELD record"},
+    {"form_text", "FORMTEXT record"},
+    {"form_picture", "FORMPICTURE record"},
+    {"form_pattern", "FORMPATTERN record"},
+    {"field_tree", "FIELDTREE record"},
+    {"field_help", "FIELDHELP record"},
+    {"field_value", "FIELDVALUE record"},
+    {"old_dbase_link", "DBASE_LINK record (obsolete)"},
+    {"old_dde_link", "DDE_LINK record"},
+    {"old_ascii_link", "ASCII_LINK record (obsolete)"},
+    {"end", ""},
+    {"field_expect", "FIELDEXPECT record"},
+    {"dbase_link", "DBASE_LINK record"},
+    {"tbrx_link", "TBRX_LINK record"},
+    {"ascii_link", "ASCII_LINK record"},
+    {"dde_link", "DDE_LINK record"},
+    {"form_oval", "FORMOVAL record"},
+    {"form_line", "FORMLINE record"},
+    {"btrieve_link", "BTRIEVE_LINK record"},
+    {"field_event_tree", "FIELDEVENTTREE record"},
+    {"stack_tree", "STACKTREE record"},
+    {"form_tree", "FORMTREE record"},
+    {"color_palette", "COLORPALETTE record"},
+    {"item_tree", "ITEMTREE record"},
+    {"form_table", "FORMTABLE record"},
+    {"dbase_link20", "DBASELINK20 record"},
+    {"dbase_link20", "DBASELINK20 record"},
+    {"dbase_link20", "DBASELINK20 record"},
+    {"link_information", "Link Information"},
+    {"password", "PASSWORD record"},
+    {"column_value", "COLUMNVALUE record"},
+    {"ascii_link20", "ASCII_LINK20 record"},
+};
+
+ModelHeader headerF;
+
+// The names of the opcodes, as the object-code format calls them.
+constexpr const char* kOpcodeNames[LAST_OPCODE + 1] = {
+    "",
+    "OP_NEGATION",
+    "OP_PERCENT",
+    "OP_POWER",
+    "OP_MULTIPLY",
+    "OP_DIVIDE",
+    "OP_ADD",
+    "OP_SUBTRACT",
+    "OP_CONCATENATE",
+    "OP_EQUAL",
+    "OP_LESS",
+    "OP_GREATER",
+    "OP_LESS_EQUAL",
+    "OP_GREATER_EQUAL",
+    "OP_NOT_EQUAL",
+    "OP_POSITIVE",
+    "",
+    "",
+    "",
+    "",
+    "CONTROL_EQUAL",
+    "CONTROL_PARENS",
+    "CONTROL_END_OF_LINE",
+    "FUNCTION",
+    "NAME",
+    "REFERENCE",
+    "NUMBER",
+    "TEXT",
+    "LOGICAL",
+    "ERROR",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "OTHERWISE",
+    "ADDIN",
+    "EVENT",
+    "IFN_SKIP",
+    "SKIP",
+};
+
+// The elements of an object code that the expression text has accepted:
+// every element is valid and complete.
+void DecodeElements(const U1* pCode, U2 u2Length, std::vector<ModelElement>& elements) {
+    elements.clear();
+    for (U2 u2Pointer = 0; u2Pointer < u2Length;) {
+        U2 u2Size = u2ElementSize(pCode, u2Length, u2Pointer);
+        if (u2Size == 0) return;
+        const U1* p = pCode + u2Pointer;
+        ModelElement& element = elements.emplace_back();
+        element.u1Opcode = p[0];
+        element.szOpcodeName = kOpcodeNames[p[0]];
+        switch (p[0]) {
+            case FUNCTION:
+                element.u2Id = u2GetU2(p + 1);
+                element.u1ArgumentCount = p[3];
+                element.sResolved = szFunctionIdToName(element.u2Id, false);
+                break;
+            case NAME:
+            case REFERENCE:
+                element.u2Id = u2GetU2(p + 1);
+                element.sResolved = sFieldName(element.u2Id);
+                break;
+            case NUMBER:
+            case TEXT:
+                element.sText.assign(reinterpret_cast<const char*>(p + 3), u2GetU2(p + 1));
+                break;
+            case LOGICAL:
+                element.u1Value = p[1];
+                break;
+            case ERROR:
+                element.u1Value = p[1];
+                element.sResolved = szErrorString(p[1]);
+                break;
+            case ADDIN: {
+                U2 u2NameLength = u2GetU2(p + 1);
+                element.sText.assign(reinterpret_cast<const char*>(p + 3), u2NameLength);
+                element.u1ArgumentCount = p[3 + u2NameLength];
+                break;
+            }
+            case EVENT:
+                element.u2Id = u2GetU2(p + 1);
+                element.sResolved = szEventIdToString(element.u2Id);
+                break;
+            case IFN_SKIP:
+            case SKIP:
+                element.iSkip = static_cast<std::int16_t>(u2GetU2(p + 1));
+                break;
+            default:
+                break;
+        }
+        u2Pointer = static_cast<U2>(u2Pointer + u2Size);
+    }
+}
+
+}  // namespace
+
+void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
+    ModelRecord& record = recordF;
+    record.u2Type = u2Type;
+    const RecordKind& kind =
+        u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type] : kRecordKinds[0];
+    record.szKind = kind.szKind;
+    record.szTitle = kind.szTitle;
+    record.lOffset = lOffset;
+    record.u4Length = u4Length;
+    record.names = {};
+    record.u2Code = 0;
+    record.u1IgnoreRemote = 0;
+    record.item = {};
+    record.tree = {};
+    record.fieldData = {};
+    record.link = {};
+    record.linkInformation = {};
+    record.palette = {};
+    pModelRecordF = &record;
+}
+
+void EndModelRecord() {
+    if (pModelRecordF == nullptr) return;
+    pModelRecordF = nullptr;
+    pConsumerF->Record(recordF);
+}
+
+void ModelHeaderRead(U2 u2Version, ModelPassword ePassword, U2 u2Code) {
+    headerF.u2Version = u2Version;
+    headerF.ePassword = ePassword;
+    headerF.u2PasswordCode = u2Code;
+    pConsumerF->Header(headerF);
+}
+
+void ModelScanEnded() {
+    std::vector<ModelFunctionUse> functions;
+    for (U2 u2Id = 1; u2Id < NUMBER_OF_FUNCTIONS; ++u2Id) {
+        long long llCount = iFunctionUsageCount(u2Id);
+        if (llCount == 0) continue;
+        functions.push_back({u2Id, szFunctionIdToName(u2Id, false),
+                             pFunctionInfoF[u2Id].iObsoleteFlag != 0, llCount});
+    }
+    pConsumerF->End(functions);
+}
+
+void ReadExpressionInto(const char* szLine, ModelExpression* pExpression, bool bKeepCode) {
+    if (pExpression == nullptr) {
+        ReadExpressionLine(szLine);
+        return;
+    }
+    pExpression->sText = ReadObjectCode();
+    if (pConsumerF->bObjectCode) {
+        DecodeElements(pCodeBeginF.data(), u2CodeLengthF, pExpression->elements);
+    }
+    Print("ado", szLine, pExpression->sText.c_str());
+    if (bKeepCode) KeepObjectCode(pCodeBeginF.data(), u2CodeLengthF);
+    WriteObjectCode();
+}
+
+const char* szModelRecordKind(U2 u2Type) {
+    return u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type].szKind : "";
+}
+
+ModelId ModelFieldId(U2 u2FieldId) {
+    return {u2FieldId, bFieldIdNamed(u2FieldId) ? sFieldName(u2FieldId) : std::string()};
+}
+
+void ResetModel() {
+    pModelRecordF = nullptr;
+}

@@ -1,0 +1,301 @@
+// The application as data: plain structs of every record, filled by the
+// readers as they read each field, and handed whole to a consumer when the
+// record has been read to its end and its length checked. The analyser sets
+// no consumer; the readers then fill nothing.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "vedavad/types.h"
+
+// One element of an object code, decoded. Filled only when the consumer
+// asks for object code.
+struct ModelElement {
+    U1 u1Opcode = 0;
+    const char* szOpcodeName = "";  // the opcode's name (OP_ADD, NAME, NUMBER, ...)
+    U2 u2Id = 0;                    // field, function or event identifier
+    std::string sResolved;          // the name the identifier resolves to
+    std::string sText;              // the bytes of a NUMBER, TEXT or ADDIN name
+    U1 u1Value = 0;                 // LOGICAL value, ERROR code
+    U1 u1ArgumentCount = 0;         // FUNCTION, ADDIN
+    int iSkip = 0;                  // IFN_SKIP, SKIP (signed)
+};
+
+// An expression: its rebuilt text and, on request, its elements.
+struct ModelExpression {
+    std::string sText;
+    std::vector<ModelElement> elements;
+};
+
+// A field, form or font identifier beside the name it resolves to (empty
+// when it names nothing).
+struct ModelId {
+    U2 u2Id = 0;
+    std::string sName;
+};
+
+struct ModelFont {
+    std::string sName;
+    U2 u2Size = 0;
+    U1 u1Attrs = 0;
+    std::vector<const char*> attributes;  // FONT_UNDERLINE, FONT_ITALIC, FONT_BOLD as set
+};
+
+// One bit of a flag word, by its name, and whether it is on.
+struct ModelFlag {
+    const char* szName = "";
+    bool bOn = false;
+};
+
+// FORMNAMES, FIELDNAMES, FONTNAMES.
+struct ModelNames {
+    std::vector<std::string> names;  // by identifier from 1
+    std::vector<ModelFont> fonts;    // FONTNAMES only
+};
+
+// One entry of an item property list.
+struct ModelProperty {
+    U1 u1Code = 0;
+    const char* szName = "";
+    // The payload, by the property: border bits, alignment, places, date
+    // format, line type or colour number.
+    U1 u1Value = 0;
+    bool bHasValue = false;
+    const char* szValueLabel = "";      // the payload's label in the report (Places, Color, ...)
+    const char* szValueName = nullptr;  // alignment or date format name
+    std::vector<const char*> sides;     // BORDERMASK: the sides shown
+    ModelId font;                       // FONT, EDITFONT
+    bool bHasFont = false;
+    std::string sPictureString;  // FORMAT_PICTURE
+    bool bHasPicture = false;
+};
+
+// One picture entry of a FORMPICTURE record.
+struct ModelPicture {
+    U2 u2Format = 0;
+    const char* szFormatName = "";  // empty for an unrecognized format
+    U4 u4Length = 0;
+    std::string sFileName;  // bitmap, metafile
+    U2 u2MapMode = 0;       // metafile
+    U1 u1OleType = 0;       // OLE object
+    const char* szOleTypeName = "";
+};
+
+struct ModelColumn {
+    ModelId field;
+    U2 u2ColWidth = 0;
+    U1 u1ColBGColor = 0;
+    std::vector<ModelProperty> properties;
+};
+
+// The drawn items of a form (FORMFIELD, FORMTEXT, FORMPICTURE, FORMPATTERN,
+// FORMOVAL, FORMLINE, FORMTABLE) and FORMSIZE.
+struct ModelItem {
+    ModelId field;      // FORMFIELD
+    ModelId form;       // FORMSIZE
+    std::string sText;  // FORMTEXT; the table name of a FORMTABLE
+    // x Loc, y Loc, x Size, y Size; of a FORMLINE its begin and end.
+    std::array<U2, 4> rectangle{};
+    U1 u1Pattern = 0;
+    const char* szPatternName = "";
+    std::vector<ModelPicture> pictures;
+    // FORMTABLE
+    U2 u2TabLblDepth = 0;
+    U2 u2ColLblDepth = 0;
+    U2 u2CellDepth = 0;
+    U2 u2NumOfRows = 0;
+    U2 u2NumOfCols = 0;
+    U2 u2PasteFlg = 0;
+    const char* szPasteName = "";
+    U1 u1ScrollBar = 0;
+    std::vector<ModelColumn> columns;
+    std::vector<ModelProperty> properties;
+};
+
+// A decision-tree node in stored order, with the stored positions of its
+// relatives (-1 for none).
+struct ModelNode {
+    U1 u1NodeDef = 0;
+    U1 u1Kind = 0;
+    const char* szKindName = "";  // Branch node, Conclusion node, ...
+    ModelExpression condition;
+    ModelId field;               // branch nodes
+    ModelExpression conclusion;  // conclusion nodes
+    long lFirstChild = -1;
+    long lNextSibling = -1;
+};
+
+struct ModelTree {
+    ModelId owner;  // the field or form; none for stack and item trees
+    std::vector<ModelNode> nodes;
+    long lRoot = -1;
+};
+
+// A typed value; bHasSource is false for an expected value.
+struct ModelValue {
+    bool bHasSource = false;
+    U1 u1ValueSource = 0;
+    const char* szSourceName = "";  // User, Circular, Link or Tree
+    U1 u1DataType = 0;
+    const char* szTypeName = "";
+    std::string sText;  // Number, Text
+    U1 u1Value = 0;     // Logical, Error code
+    const char* szErrorText = "";
+    U2 u2Event = 0;
+    const char* szEventName = "";
+    U2 u2Index = 0;  // COLUMNVALUE
+};
+
+// FIELDHELP, FIELDVALUE, COLUMNVALUE, FIELDEXPECT.
+struct ModelFieldData {
+    ModelId field;
+    std::string sHelpText;
+    std::vector<ModelValue> values;
+};
+
+// One pair or listed field of a table or file link.
+struct ModelLinkField {
+    std::string sName;  // the outside field or remote item; empty for a listed field
+    ModelId readField;  // the field, or the read field of a pair
+    ModelId writeField;
+};
+
+// The links of types 14 to 16, 19 to 22, 25 and 38.
+struct ModelLink {
+    std::string sLinkName;
+    std::string sTableName;  // DbaseName, TableName or FileName
+    std::string sDictionary;
+    std::string sPrimaryTableName;
+    std::string sServerApp;
+    std::string sLinkTopic;
+    U1 u1Mode = 0;  // Inexact, Closest or AccessType
+    const char* szModeName = "";
+    std::vector<ModelLinkField> fields;
+    std::string sIndex;
+    std::string sIndexField;
+};
+
+struct ModelFilter {
+    std::string sName;
+    U2 u2Flags = 0;
+    std::vector<ModelFlag> flags;
+    U1 u1NotNullCode = 0;
+    ModelExpression filter;
+};
+
+struct ModelVirtualField {
+    std::string sName;
+    U1 u1NotNullCode = 0;
+    ModelExpression expression;
+    ModelId field;
+};
+
+struct ModelMapping {
+    std::string sTableFieldName;
+    ModelId readField;
+    ModelId writeField;
+    ModelId locateField;
+};
+
+// The extended link record.
+struct ModelLinkInformation {
+    U2 u2Type = 0;
+    const char* szTypeName = "";
+    std::string sLinkName;
+    std::string sTableName;
+    std::string sIndex;
+    std::string sPrimaryTableName;
+    bool bHasPaths = false;  // Btrieve
+    std::string sDictionaryPath;
+    std::string sDataPath;
+    U2 u2Flags = 0;
+    std::vector<ModelFlag> flags;
+    std::vector<ModelMapping> mappings;
+    std::vector<ModelFilter> filters;
+    bool bHasActiveFilter = false;
+    std::string sActiveFilter;
+    std::vector<ModelVirtualField> virtualFields;
+};
+
+struct ModelColor {
+    U2 u2Red = 0;
+    U2 u2Green = 0;
+    U2 u2Blue = 0;
+};
+
+// One record: its framing and the struct of its family. Only the member of
+// the record's family is filled.
+struct ModelRecord {
+    U2 u2Type = 0;
+    const char* szKind = "";   // the reader's name for the record, in snake case
+    const char* szTitle = "";  // the title the report gives the record
+    FilePos lOffset = 0;
+    U4 u4Length = 0;
+    ModelNames names;
+    U2 u2Code = 0;  // PASSWORD
+    U1 u1IgnoreRemote = 0;
+    ModelItem item;
+    ModelTree tree;
+    ModelFieldData fieldData;
+    ModelLink link;
+    ModelLinkInformation linkInformation;
+    std::array<ModelColor, 16> palette{};
+};
+
+// What the password pre-scan found in front of the first FIELDNAMES record.
+enum class ModelPassword { kNone, kEmpty };
+
+struct ModelHeader {
+    U2 u2Version = 0;
+    ModelPassword ePassword = ModelPassword::kNone;
+    U2 u2PasswordCode = 0;
+};
+
+// One function used in the last pass, with its count.
+struct ModelFunctionUse {
+    U2 u2Id = 0;
+    std::string sName;
+    bool bObsolete = false;
+    long long llCount = 0;
+};
+
+// Told of the application as the scan reads it. Header comes once per pass
+// that gets past the password pre-scan; Record once per record read whole;
+// End once, after the end record, with the function usage of the last pass.
+class ModelConsumer {
+  public:
+    virtual ~ModelConsumer() = default;
+    virtual void Header(const ModelHeader& header) = 0;
+    virtual void Record(const ModelRecord& record) = 0;
+    virtual void End(const std::vector<ModelFunctionUse>& functions) = 0;
+    // Whether the elements of every object code are wanted.
+    bool bObjectCode = false;
+};
+
+// The consumer of the run; null for the analyser, which fills nothing.
+extern ModelConsumer* pConsumerF;
+// The record being filled: null unless a consumer is set and a record body
+// is being read.
+extern ModelRecord* pModelRecordF;
+
+// The scan's side: a record body begins, its length has been checked, the
+// header and password are known, the end record has been reached.
+void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length);
+void EndModelRecord();
+void ModelHeaderRead(U2 u2Version, ModelPassword ePassword, U2 u2Code);
+void ModelScanEnded();
+
+// The readers' side. An expression line: the text into pExpression (with its
+// elements when wanted), and with bKeepCode its object code kept for the
+// tree printer; with no pExpression it is ReadExpressionLine itself.
+void ReadExpressionInto(const char* szLine, ModelExpression* pExpression, bool bKeepCode = false);
+// A field id and its name.
+ModelId ModelFieldId(U2 u2FieldId);
+
+// The kind of a record type ("form_field"); "" for a type outside the table.
+const char* szModelRecordKind(U2 u2Type);
+
+// Forgets any record half filled; at the start of every run and pass.
+void ResetModel();

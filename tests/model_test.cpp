@@ -1,0 +1,171 @@
+// The application model: the readers fill the record structs and hand each
+// record over once it has been read whole; with a consumer set the report
+// is the same as without; a record cut short never reaches the consumer.
+#include "readit/model.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/form_builder.h"
+#include "tests/support/link_builder.h"
+#include "tests/support/objcode_builder.h"
+#include "tests/support/run_harness.h"
+
+namespace zrn {
+namespace {
+
+// Keeps a copy of everything it is told.
+class KeepingConsumer : public ModelConsumer {
+  public:
+    void Header(const ModelHeader& header) override { headers.push_back(header); }
+    void Record(const ModelRecord& record) override { records.push_back(record); }
+    void End(const std::vector<ModelFunctionUse>& used) override {
+        ++ends;
+        functions = used;
+    }
+    std::vector<ModelHeader> headers;
+    std::vector<ModelRecord> records;
+    std::vector<ModelFunctionUse> functions;
+    int ends = 0;
+};
+
+class ModelTest : public AnalyserTest {
+  protected:
+    void TearDown() override {
+        pConsumerF = nullptr;
+        AnalyserTest::TearDown();
+    }
+    RunResult RunWithConsumer(const ByteVector& file, const std::string& options = "") {
+        pConsumerF = &consumer;
+        RunResult result = RunFile(file, options);
+        pConsumerF = nullptr;
+        return result;
+    }
+    KeepingConsumer consumer;
+};
+
+ByteVector SampleFile() {
+    ZrnBuilder file = StandardFile({"Name", "Amount"}, {"Main"}, {{"Arial", 10, 1}});
+    file.Record(kFormSize, FormSize(1, 640, 480));
+    file.Record(kFormField,
+                FormField(2, {10, 20, 30, 40},
+                          Properties({FontProperty(1), FormatFixed(2), BorderMask(4 | 1),
+                                      FormatPicture("!XX"), Alignment(2)})));
+    file.Record(kFieldTree,
+                OwnedTree(2, Tree({ConclusionNode(0, Code({Otherwise()}),
+                                                  Code({Name(1), Number("2"), Op(Multiply)})),
+                                   BranchNode(kHasChild, Code({Otherwise()}), 1)})));
+    file.Record(kFieldValue, FieldValueBody(1, TypedValue(0x80 | 3, TextData("caf\xe9"))));
+    ExtendedLink link;
+    link.linkName = "Orders";
+    link.flags = 0x0003;
+    link.filters.push_back({"Big", 1, 0, Elements({Name(2), Number("10"), Op(Greater)})});
+    file.Record(kLinkInformation, ExtendedLinkBody(link));
+    file.Record(kFormText, FormText("Title", {1, 2, 3, 4}, Properties()));
+    return file.End().Build();
+}
+
+TEST_F(ModelTest, ReadersFillEveryRecordInFileOrder) {
+    RunResult result = RunWithConsumer(SampleFile());
+    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_EQ(consumer.headers.size(), 1U);
+    EXPECT_EQ(consumer.headers[0].u2Version, 12U);
+    EXPECT_EQ(consumer.ends, 1);
+    std::vector<std::string> kinds;
+    for (const ModelRecord& record : consumer.records) kinds.push_back(record.szKind);
+    const std::vector<std::string> expected = {
+        "password",   "form_names", "field_names", "font_names",       "form_size",
+        "form_field", "field_tree", "field_value", "link_information", "form_text"};
+    ASSERT_EQ(kinds, expected);
+
+    const ModelRecord& fonts = consumer.records[3];
+    ASSERT_EQ(fonts.names.fonts.size(), 1U);
+    EXPECT_EQ(fonts.names.fonts[0].sName, "Arial");
+    EXPECT_EQ(fonts.names.fonts[0].attributes, std::vector<const char*>{"FONT_BOLD"});
+
+    const ModelItem& field = consumer.records[5].item;
+    EXPECT_EQ(field.field.u2Id, 2U);
+    EXPECT_EQ(field.field.sName, "Amount");
+    EXPECT_EQ(field.rectangle, (std::array<U2, 4>{10, 20, 30, 40}));
+    ASSERT_EQ(field.properties.size(), 5U);
+    EXPECT_EQ(field.properties[0].font.sName, "Arial");
+    EXPECT_EQ(std::string(field.properties[1].szName), "FORMAT_FIXED");
+    EXPECT_EQ(field.properties[1].u1Value, 2U);
+    EXPECT_EQ(field.properties[2].sides, (std::vector<const char*>{"top", "left"}));
+    EXPECT_EQ(field.properties[3].sPictureString, "!XX");
+    EXPECT_EQ(std::string(field.properties[4].szValueName), "Center");
+
+    const ModelTree& tree = consumer.records[6].tree;
+    ASSERT_EQ(tree.nodes.size(), 2U);
+    EXPECT_EQ(tree.lRoot, 1);
+    EXPECT_EQ(tree.nodes[1].lFirstChild, 0);
+    EXPECT_EQ(tree.nodes[1].field.sName, "Name");
+    EXPECT_EQ(tree.nodes[0].conclusion.sText, "Name*2");
+    EXPECT_TRUE(tree.nodes[0].conclusion.elements.empty());
+
+    const ModelValue& value = consumer.records[7].fieldData.values.at(0);
+    EXPECT_EQ(value.sText, "caf\xe9");
+    EXPECT_EQ(std::string(value.szSourceName), "Tree");
+
+    const ModelLinkInformation& info = consumer.records[8].linkInformation;
+    EXPECT_EQ(info.sLinkName, "Orders");
+    ASSERT_EQ(info.flags.size(), 7U);
+    EXPECT_TRUE(info.flags[1].bOn);
+    EXPECT_FALSE(info.flags[2].bOn);
+    ASSERT_EQ(info.filters.size(), 1U);
+    EXPECT_EQ(info.filters[0].filter.sText, "Amount>10");
+}
+
+TEST_F(ModelTest, ObjectCodeElementsOnRequest) {
+    consumer.bObjectCode = true;
+    ZrnBuilder file = StandardFile();
+    file.Record(kFieldTree, OwnedTree(2, Tree({ConclusionNode(0, Code({Otherwise()}),
+                                                              Code({Name(1), Function(16, 1)}))})));
+    RunResult result = RunWithConsumer(file.End().Build());
+    ASSERT_EQ(result.status, 0) << result.output;
+    const ModelExpression& conclusion = consumer.records.back().tree.nodes.at(0).conclusion;
+    ASSERT_EQ(conclusion.elements.size(), 2U);
+    EXPECT_EQ(std::string(conclusion.elements[0].szOpcodeName), "NAME");
+    EXPECT_EQ(conclusion.elements[0].sResolved, "Name");
+    EXPECT_EQ(std::string(conclusion.elements[1].szOpcodeName), "FUNCTION");
+    EXPECT_EQ(conclusion.elements[1].u2Id, 16U);
+    EXPECT_EQ(conclusion.elements[1].u1ArgumentCount, 1U);
+    ASSERT_EQ(consumer.functions.size(), 1U);
+    EXPECT_EQ(consumer.functions[0].u2Id, 16U);
+}
+
+// The report is the same byte for byte with a consumer set, whatever the
+// options.
+TEST_F(ModelTest, ReportUnchangedByTheConsumer) {
+    for (const char* options : {"", "-a", "-d", "-do", "-t", "-k", "-s"}) {
+        RunResult without = RunFile(SampleFile(), options);
+        RunResult with = RunWithConsumer(SampleFile(), options);
+        EXPECT_EQ(with.status, without.status) << options;
+        EXPECT_EQ(with.output, without.output) << options;
+    }
+}
+
+TEST_F(ModelTest, RecordsCutShortNeverReachTheConsumer) {
+    ZrnBuilder bad = StandardFile();
+    bad.Record(kFieldHelp, FieldHelpBody(1, "first"));
+    bad.Record(kFieldHelp, FieldHelpBody(9, "no such field"));
+    bad.Record(kFieldHelp, FieldHelpBody(2, "second"));
+    RunResult repaired = RunWithConsumer(bad.End().Build());
+    ASSERT_EQ(repaired.status, 0) << repaired.output;
+    for (const ModelRecord& record : consumer.records) {
+        EXPECT_NE(record.fieldData.sHelpText, "no such field");
+    }
+    EXPECT_EQ(consumer.records.back().fieldData.sHelpText, "second");
+
+    consumer = KeepingConsumer();
+    ZrnBuilder cut = StandardFile();
+    cut.Record(kFieldHelp, FieldHelpBody(1, "whole"));
+    cut.Record(kFormText, FormText("cut", {1, 2, 3, 4}, Bytes().U1(99)));
+    RunResult fatal = RunWithConsumer(cut.End().Build());
+    EXPECT_EQ(fatal.status, 1);
+    EXPECT_EQ(consumer.ends, 0);
+    ASSERT_FALSE(consumer.records.empty());
+    EXPECT_EQ(std::string(consumer.records.back().szKind), "field_help");
+}
+
+}  // namespace
+}  // namespace zrn

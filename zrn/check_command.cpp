@@ -1,0 +1,356 @@
+// zrn check: one verdict per file, in the order given, the files checked in
+// parallel, one process per file since the analyser's state is per process.
+// Each process works in a private directory of its own, removed as soon as
+// its verdict has been read.
+#include <getopt.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zrn/check.h"
+#include "zrn/commands.h"
+#include "zrn/json_writer.h"
+
+const char* const kCheckHelp =
+    "Usage: zrn check [OPTION]... FILE|DIR...\n"
+    "Check application files as the analyser does, repairs included, and print\n"
+    "one verdict per file in the order given: sound, repaired (with the number of\n"
+    "bad records dropped), protected by a password, or damaged (with the error).\n"
+    "Nothing is written beside the files or in the current directory.\n"
+    "\n"
+    "  -q, --quiet            print only the files that are not sound\n"
+    "  -r, --recursive        check every *.zrn file below each DIR, sorted\n"
+    "  -j, --jobs=N           check N files at a time (default: the number of cores)\n"
+    "      --json             print one JSON object per file (JSON Lines)\n"
+    "      --repair-dir=DIR   write the repaired copy of each repaired file to\n"
+    "                         DIR/NAME.repaired.zrn, never over an existing file\n"
+    "  -h, --help             show this help\n"
+    "\n"
+    "Exit status: 0 every file is sound, 1 some file is not, 2 a usage or I/O error.\n";
+
+namespace {
+
+constexpr std::size_t kProgressFromFiles = 5;
+constexpr int kProgressWidth = 30;
+constexpr const char* kResultName = ".verdict";
+
+struct CheckOptions {
+    bool bQuiet = false;
+    bool bRecursive = false;
+    bool bJson = false;
+    long lJobs = 0;
+    std::string sRepairDirectory;
+};
+
+bool bEndsInZrn(const std::string& sName) {
+    if (sName.size() < 4) return false;
+    std::string sEnding = sName.substr(sName.size() - 4);
+    for (char& c : sEnding) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return sEnding == ".zrn";
+}
+
+// The files to check: each FILE, and with -r every *.zrn below each DIR.
+// False when an argument could not be used (reported already).
+bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
+                  std::vector<std::string>* pFiles) {
+    bool bOk = true;
+    for (const std::string& sArg : args) {
+        struct stat st;
+        if (::stat(sArg.c_str(), &st) != 0) {
+            ReportError(sArg.c_str(), std::strerror(errno));
+            bOk = false;
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            pFiles->push_back(sArg);
+            continue;
+        }
+        if (!bRecursive) {
+            ReportError(sArg.c_str(), "Is a directory (use -r to check the files below it)");
+            bOk = false;
+            continue;
+        }
+        std::vector<std::string> found;
+        std::error_code error;
+        std::filesystem::recursive_directory_iterator it(
+            sArg, std::filesystem::directory_options::skip_permission_denied, error);
+        for (; !error && it != std::filesystem::recursive_directory_iterator();
+             it.increment(error)) {
+            std::error_code ignored;
+            if (it->is_regular_file(ignored) && bEndsInZrn(it->path().filename().string())) {
+                found.push_back(it->path().string());
+            }
+        }
+        if (error) {
+            ReportError(sArg.c_str(), error.message().c_str());
+            bOk = false;
+        }
+        std::sort(found.begin(), found.end());
+        pFiles->insert(pFiles->end(), found.begin(), found.end());
+    }
+    return bOk;
+}
+
+// The verdict travels from the checking process to this one as a small file.
+void WriteResult(const std::string& sPath, const CheckResult& result) {
+    std::ofstream out(sPath, std::ios::binary);
+    auto field = [&out](const std::string& s) { out << s.size() << ' ' << s << '\n'; };
+    out << static_cast<int>(result.eVerdict) << '\n';
+    field(result.sError);
+    field(result.sIoError);
+    out << result.dropped.size() << '\n';
+    for (const DroppedRecord& record : result.dropped) {
+        out << record.lOffset << ' ' << record.u2Type << ' ' << record.u4Size << '\n';
+        field(record.sMessage);
+    }
+}
+
+std::optional<CheckResult> ReadResult(const std::string& sPath) {
+    std::ifstream in(sPath, std::ios::binary);
+    auto field = [&in](std::string& s) {
+        std::size_t uLength = 0;
+        if (!(in >> uLength) || in.get() != ' ') return false;
+        s.resize(uLength);
+        in.read(s.data(), static_cast<std::streamsize>(uLength));
+        return static_cast<bool>(in) && in.get() == '\n';
+    };
+    CheckResult result;
+    int iVerdict = 0;
+    std::size_t uDropped = 0;
+    if (!(in >> iVerdict) || iVerdict < 0 || iVerdict > 3 || in.get() != '\n') return std::nullopt;
+    result.eVerdict = static_cast<Verdict>(iVerdict);
+    if (!field(result.sError) || !field(result.sIoError) || !(in >> uDropped)) return std::nullopt;
+    for (std::size_t i = 0; i < uDropped; ++i) {
+        DroppedRecord record;
+        if (!(in >> record.lOffset >> record.u2Type >> record.u4Size) || in.get() != '\n' ||
+            !field(record.sMessage)) {
+            return std::nullopt;
+        }
+        result.dropped.push_back(std::move(record));
+    }
+    return result;
+}
+
+// The progress bar on standard error.
+class Progress {
+  public:
+    Progress(std::size_t uTotal)
+        : uTotal_(uTotal), bShown_(uTotal >= kProgressFromFiles && ::isatty(2)) {}
+    void Draw(std::size_t uDone) {
+        if (!bShown_) return;
+        int iFilled = static_cast<int>(uDone * kProgressWidth / uTotal_);
+        std::string sBar = "\r[" + std::string(iFilled, '#') +
+                           std::string(kProgressWidth - iFilled, ' ') + "] " +
+                           std::to_string(uDone) + "/" + std::to_string(uTotal_);
+        std::fputs(sBar.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    void Clear() {
+        if (!bShown_) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+
+  private:
+    std::size_t uTotal_;
+    bool bShown_;
+};
+
+struct RunningCheck {
+    std::size_t uIndex;
+    std::string sDirectory;
+};
+
+}  // namespace
+
+int CheckCommand(int argc, char** argv) {
+    CheckOptions options;
+    enum { kOptJson = 256, kOptRepairDir };
+    static const struct option kLongOptions[] = {
+        {"quiet", no_argument, nullptr, 'q'},
+        {"recursive", no_argument, nullptr, 'r'},
+        {"jobs", required_argument, nullptr, 'j'},
+        {"json", no_argument, nullptr, kOptJson},
+        {"repair-dir", required_argument, nullptr, kOptRepairDir},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
+    };
+    optind = 1;
+    opterr = 0;
+    for (int iOption; (iOption = getopt_long(argc, argv, ":qrj:h", kLongOptions, nullptr)) != -1;) {
+        switch (iOption) {
+            case 'q':
+                options.bQuiet = true;
+                break;
+            case 'r':
+                options.bRecursive = true;
+                break;
+            case 'j': {
+                char* pEnd = nullptr;
+                options.lJobs = std::strtol(optarg, &pEnd, 10);
+                if (*optarg == '\0' || *pEnd != '\0' || options.lJobs < 1 || options.lJobs > 1024) {
+                    ReportError(nullptr, ("check: --jobs takes a number from 1 to 1024, not '" +
+                                          std::string(optarg) + "'")
+                                             .c_str());
+                    return kExitTrouble;
+                }
+                break;
+            }
+            case kOptJson:
+                options.bJson = true;
+                break;
+            case kOptRepairDir:
+                options.sRepairDirectory = optarg;
+                break;
+            case 'h':
+                std::fputs(kCheckHelp, stdout);
+                return kExitSound;
+            case ':':
+                ReportError(nullptr, ("check: option '" + std::string(argv[optind - 1]) +
+                                      "' needs an argument (try 'zrn help check')")
+                                         .c_str());
+                return kExitTrouble;
+            default:
+                ReportError(nullptr, ("check: unknown option '" + std::string(argv[optind - 1]) +
+                                      "' (try 'zrn help check')")
+                                         .c_str());
+                return kExitTrouble;
+        }
+    }
+    std::vector<std::string> args(argv + optind, argv + argc);
+    if (args.empty()) {
+        ReportError(nullptr, "check: no file given (try 'zrn help check')");
+        return kExitTrouble;
+    }
+    if (!options.sRepairDirectory.empty()) {
+        struct stat st;
+        if (::stat(options.sRepairDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            ReportError(options.sRepairDirectory.c_str(), errno != 0 && !S_ISDIR(st.st_mode)
+                                                              ? "Not a directory"
+                                                              : std::strerror(errno));
+            return kExitTrouble;
+        }
+    }
+    if (options.lJobs == 0) options.lJobs = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+
+    std::vector<std::string> files;
+    int iStatus = CollectFiles(args, options.bRecursive, &files) ? kExitSound : kExitTrouble;
+
+    std::vector<std::optional<CheckResult>> results(files.size());
+    std::map<pid_t, RunningCheck> running;
+    std::size_t uNext = 0;
+    std::size_t uPrinted = 0;
+    std::size_t uDone = 0;
+    Progress progress(files.size());
+    progress.Draw(0);
+    JsonOutput jsonOutput(1);
+    while (uPrinted < files.size()) {
+        while (running.size() < static_cast<std::size_t>(options.lJobs) && uNext < files.size()) {
+            std::string sDirectory = MakePrivateDirectory();
+            if (sDirectory.empty()) {
+                CheckResult failed;
+                failed.sIoError =
+                    std::string("cannot make a private directory: ") + std::strerror(errno);
+                results[uNext++] = failed;
+                continue;
+            }
+            std::fflush(nullptr);
+            jsonOutput.Flush();
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                CheckResult result = CheckFile(files[uNext], sDirectory);
+                if (result.sIoError.empty() && !options.sRepairDirectory.empty()) {
+                    result.sIoError =
+                        PlaceRepairedCopy(result, files[uNext], options.sRepairDirectory);
+                }
+                WriteResult(sDirectory + "/" + kResultName, result);
+                ::_exit(0);
+            }
+            if (pid < 0) {
+                CheckResult failed;
+                failed.sIoError = std::string("cannot start a check: ") + std::strerror(errno);
+                RemovePrivateDirectory(sDirectory);
+                results[uNext++] = failed;
+                continue;
+            }
+            running[pid] = {uNext++, sDirectory};
+        }
+        if (!running.empty()) {
+            int iWaitStatus = 0;
+            pid_t pid = ::waitpid(-1, &iWaitStatus, 0);
+            if (pid < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            auto it = running.find(pid);
+            if (it == running.end()) continue;
+            std::optional<CheckResult> result =
+                ReadResult(it->second.sDirectory + "/" + kResultName);
+            if (!result) {
+                result = CheckResult();
+                result->eVerdict = Verdict::kDamaged;
+                result->sError =
+                    WIFSIGNALED(iWaitStatus)
+                        ? "the analysis ended on signal " + std::to_string(WTERMSIG(iWaitStatus))
+                        : "the analysis ended without a verdict";
+            }
+            RemovePrivateDirectory(it->second.sDirectory);
+            results[it->second.uIndex] = std::move(result);
+            running.erase(it);
+            ++uDone;
+        }
+        bool bCleared = false;
+        while (uPrinted < files.size() && results[uPrinted]) {
+            if (!bCleared) {
+                progress.Clear();
+                bCleared = true;
+            }
+            const CheckResult& result = *results[uPrinted];
+            const std::string& sFile = files[uPrinted];
+            ++uPrinted;
+            if (!result.sIoError.empty()) {
+                std::fflush(stdout);
+                jsonOutput.Flush();
+                ReportError(sFile.c_str(), result.sIoError.c_str());
+                iStatus = kExitTrouble;
+                if (result.eVerdict == Verdict::kSound && result.dropped.empty()) continue;
+            }
+            bool bSound = result.eVerdict == Verdict::kSound;
+            if (!bSound && iStatus == kExitSound) iStatus = kExitNotSound;
+            if (options.bQuiet && bSound) continue;
+            if (options.bJson) {
+                JsonWriter writer(jsonOutput);
+                WriteVerdict(writer, sFile, result);
+                jsonOutput.Put('\n');
+            } else {
+                std::fputs((VerdictLine(sFile, result) + "\n").c_str(), stdout);
+            }
+        }
+        if (bCleared) {
+            std::fflush(stdout);
+            jsonOutput.Flush();
+            progress.Draw(uDone);
+        }
+    }
+    progress.Clear();
+    jsonOutput.Flush();
+    std::fflush(stdout);
+    if (!jsonOutput.bGood() || std::ferror(stdout)) {
+        ReportError(nullptr, "cannot write the verdicts");
+        return kExitTrouble;
+    }
+    return iStatus;
+}

@@ -1,0 +1,143 @@
+// zrn json: the whole application as one JSON document. The file is first
+// checked privately, as zrn check does; then the file, or its last repaired
+// copy, is read once more with the JSON writer as the consumer of the model,
+// so that the records are streamed in file order and the verdict follows.
+#include <fcntl.h>
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "readit/model.h"
+#include "vedavad/run.h"
+#include "zrn/check.h"
+#include "zrn/commands.h"
+#include "zrn/json_writer.h"
+
+const char* const kJsonHelp =
+    "Usage: zrn json [OPTION]... FILE\n"
+    "Write the whole application as one JSON document on standard output: the\n"
+    "header, every record in file order with its kind, offset, length and every\n"
+    "decoded field, and the verdict as 'zrn check --json' gives it. A file that\n"
+    "needs repairs is described as repaired; a fatal error ends the records where\n"
+    "the analyser stopped.\n"
+    "\n"
+    "  -e, --encoding=NAME   code page of the file's strings, as iconv names it\n"
+    "                        (default: Windows-1252; cp437 and cp850 for DOS)\n"
+    "  -o, --object-code     list the elements of every expression too\n"
+    "  -h, --help            show this help\n"
+    "\n"
+    "Exit status: 0 sound or repaired, 1 protected or damaged, 2 a usage or I/O error.\n";
+
+namespace {
+
+// Reads sPath (the file or its last copy) in sDirectory with the document as
+// the model's consumer; the report itself goes nowhere.
+void DescribeApplication(const std::string& sPath, const std::string& sDirectory,
+                         JsonDocument& document) {
+    int fdInput = ::open(sPath.c_str(), O_RDONLY);
+    int fdNull = ::open("/dev/null", O_WRONLY);
+    int fdHere = ::open(".", O_RDONLY | O_DIRECTORY);
+    if (fdInput < 0 || fdNull < 0 || fdHere < 0 || ::chdir(sDirectory.c_str()) != 0) {
+        for (int fd : {fdInput, fdNull, fdHere}) {
+            if (fd >= 0) ::close(fd);
+        }
+        return;
+    }
+    std::string sShortName = "/proc/self/fd/" + std::to_string(fdInput);
+    const char* argv[] = {"vedavad", sShortName.c_str(), nullptr};
+    pConsumerF = &document;
+    RunVedavad(2, argv, fdNull);
+    pConsumerF = nullptr;
+    if (::fchdir(fdHere) != 0) {
+        // The run is over; nothing more is read from the working directory.
+    }
+    for (int fd : {fdInput, fdNull, fdHere}) ::close(fd);
+}
+
+}  // namespace
+
+int JsonCommand(int argc, char** argv) {
+    static const struct option kLongOptions[] = {
+        {"encoding", required_argument, nullptr, 'e'},
+        {"object-code", no_argument, nullptr, 'o'},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
+    };
+    std::string sEncoding;
+    bool bObjectCode = false;
+    optind = 1;
+    opterr = 0;
+    for (int iOption; (iOption = getopt_long(argc, argv, ":e:oh", kLongOptions, nullptr)) != -1;) {
+        switch (iOption) {
+            case 'e':
+                sEncoding = optarg;
+                break;
+            case 'o':
+                bObjectCode = true;
+                break;
+            case 'h':
+                std::fputs(kJsonHelp, stdout);
+                return kExitSound;
+            case ':':
+                ReportError(nullptr, ("json: option '" + std::string(argv[optind - 1]) +
+                                      "' needs an argument (try 'zrn help json')")
+                                         .c_str());
+                return kExitTrouble;
+            default:
+                ReportError(nullptr, ("json: unknown option '" + std::string(argv[optind - 1]) +
+                                      "' (try 'zrn help json')")
+                                         .c_str());
+                return kExitTrouble;
+        }
+    }
+    if (argc - optind != 1) {
+        ReportError(nullptr, "json: give exactly one file (try 'zrn help json')");
+        return kExitTrouble;
+    }
+    std::string sFile = argv[optind];
+    TextDecoder decoder;
+    if (!sEncoding.empty() && !decoder.Select(sEncoding)) {
+        ReportError(nullptr, ("json: unknown encoding '" + sEncoding + "'").c_str());
+        return kExitTrouble;
+    }
+    std::string sDirectory = MakePrivateDirectory();
+    if (sDirectory.empty()) {
+        ReportError(
+            nullptr,
+            (std::string("cannot make a private directory: ") + std::strerror(errno)).c_str());
+        return kExitTrouble;
+    }
+    CheckResult result = CheckFile(sFile, sDirectory);
+    if (!result.sIoError.empty()) {
+        RemovePrivateDirectory(sDirectory);
+        ReportError(sFile.c_str(), result.sIoError.c_str());
+        return kExitTrouble;
+    }
+    bool bGood;
+    {
+        JsonOutput output(1);
+        JsonWriter writer(output);
+        JsonDocument document(writer, decoder, result.dropped);
+        document.bObjectCode = bObjectCode;
+        document.Begin(sFile);
+        DescribeApplication(result.sFinalCopy.empty() ? sFile : result.sFinalCopy, sDirectory,
+                            document);
+        document.Finish(sFile, result);
+        output.Put('\n');
+        output.Flush();
+        bGood = output.bGood();
+    }
+    RemovePrivateDirectory(sDirectory);
+    if (!bGood) {
+        ReportError(nullptr, "cannot write the document");
+        return kExitTrouble;
+    }
+    return result.eVerdict == Verdict::kSound || result.eVerdict == Verdict::kRepaired
+               ? kExitSound
+               : kExitNotSound;
+}

@@ -1,0 +1,717 @@
+// The JSON of the application, record by record in file order. Field names
+// are the report's labels in snake case; identifiers stand beside the names
+// they resolve to (null where they name nothing); strings of the file are
+// converted to UTF-8 by the decoder.
+#include "zrn/json_writer.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+
+#include "vedavad/objcode.h"
+
+namespace {
+
+constexpr U2 kFormNames = 3;
+constexpr U2 kFieldNames = 4;
+constexpr U2 kFontNames = 5;
+
+// "DateFormat" -> "date_format", "LineType" -> "line_type".
+std::string SnakeCase(const char* szLabel) {
+    std::string sKey;
+    for (const char* p = szLabel; *p != '\0'; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isupper(c)) {
+            if (!sKey.empty()) sKey.push_back('_');
+            sKey.push_back(static_cast<char>(std::tolower(c)));
+        } else {
+            sKey.push_back(static_cast<char>(c));
+        }
+    }
+    return sKey;
+}
+
+}  // namespace
+
+void JsonOutput::Flush() {
+    if (uUsed_ == 0) return;
+    if (pCapture_ != nullptr) {
+        pCapture_->append(block_, uUsed_);
+    } else if (!bFailed_) {
+        const char* p = block_;
+        std::size_t uLeft = uUsed_;
+        while (uLeft > 0) {
+            ssize_t iWritten = ::write(fd_, p, uLeft);
+            if (iWritten < 0 && errno == EINTR) continue;
+            if (iWritten <= 0) {
+                bFailed_ = true;
+                break;
+            }
+            p += iWritten;
+            uLeft -= static_cast<std::size_t>(iWritten);
+        }
+    }
+    uUsed_ = 0;
+}
+
+void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResult& result) {
+    writer.StartObject();
+    writer.Key("file");
+    std::string sName = ValidUtf8(sFile);
+    writer.String(sName.data(), static_cast<rapidjson::SizeType>(sName.size()));
+    writer.Key("verdict");
+    writer.String(szVerdictWord(result.eVerdict));
+    writer.Key("dropped");
+    writer.StartArray();
+    for (const DroppedRecord& record : result.dropped) {
+        writer.StartObject();
+        writer.Key("offset");
+        writer.Int64(record.lOffset);
+        writer.Key("type");
+        writer.Uint(record.u2Type);
+        writer.Key("kind");
+        const char* szKind = szModelRecordKind(record.u2Type);
+        if (*szKind != '\0' && record.u2Type != 1 && record.u2Type != 17) {
+            writer.String(szKind);
+        } else {
+            writer.Null();
+        }
+        writer.Key("message");
+        std::string sMessage = ValidUtf8(record.sMessage);
+        writer.String(sMessage.data(), static_cast<rapidjson::SizeType>(sMessage.size()));
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.Key("error");
+    if (result.eVerdict == Verdict::kProtected || result.eVerdict == Verdict::kDamaged) {
+        std::string sError = ValidUtf8(result.sError);
+        writer.String(sError.data(), static_cast<rapidjson::SizeType>(sError.size()));
+    } else {
+        writer.Null();
+    }
+    writer.EndObject();
+}
+
+JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder,
+                           std::vector<DroppedRecord> dropped)
+    : writer_(writer), decoder_(decoder), dropped_(std::move(dropped)) {}
+
+void JsonDocument::Key(const char* szKey) {
+    writer_.Key(szKey);
+}
+
+void JsonDocument::Text(const std::string& sText) {
+    decoder_.ToUtf8(sText, sConverted_);
+    writer_.String(sConverted_.data(), static_cast<rapidjson::SizeType>(sConverted_.size()));
+}
+
+void JsonDocument::TextMember(const char* szKey, const std::string& sText) {
+    Key(szKey);
+    Text(sText);
+}
+
+void JsonDocument::NameMember(const char* szKey, const char* szName) {
+    Key(szKey);
+    if (szName != nullptr && *szName != '\0') {
+        writer_.String(szName);
+    } else {
+        writer_.Null();
+    }
+}
+
+void JsonDocument::UintMember(const char* szKey, unsigned uValue) {
+    Key(szKey);
+    writer_.Uint(uValue);
+}
+
+void JsonDocument::BoolMember(const char* szKey, bool bValue) {
+    Key(szKey);
+    writer_.Bool(bValue);
+}
+
+void JsonDocument::IdMembers(const char* szIdKey, const char* szNameKey, const ModelId& id) {
+    UintMember(szIdKey, id.u2Id);
+    Key(szNameKey);
+    if (id.sName.empty() && id.u2Id == 0) {
+        writer_.Null();
+    } else {
+        Text(id.sName);
+    }
+}
+
+void JsonDocument::Begin(const std::string& sFile) {
+    writer_.StartObject();
+    Key("file");
+    std::string sName = ValidUtf8(sFile);
+    writer_.String(sName.data(), static_cast<rapidjson::SizeType>(sName.size()));
+}
+
+void JsonDocument::Header(const ModelHeader& header) {
+    if (bHeaderWritten_) return;
+    bHeaderWritten_ = true;
+    Key("header");
+    writer_.StartObject();
+    UintMember("version", header.u2Version);
+    NameMember("password", header.ePassword == ModelPassword::kEmpty ? "empty" : "none");
+    Key("password_code");
+    if (header.ePassword == ModelPassword::kEmpty) {
+        writer_.Uint(header.u2PasswordCode);
+    } else {
+        writer_.Null();
+    }
+    writer_.EndObject();
+    OpenRecords();
+}
+
+void JsonDocument::OpenRecords() {
+    if (bRecordsOpen_) return;
+    if (!bHeaderWritten_) {
+        bHeaderWritten_ = true;
+        Key("header");
+        writer_.Null();
+    }
+    bRecordsOpen_ = true;
+    Key("records");
+    writer_.StartArray();
+}
+
+void JsonDocument::Expression(const char* szKey, const ModelExpression& expression) {
+    Key(szKey);
+    writer_.StartObject();
+    TextMember("text", expression.sText);
+    if (bObjectCode) {
+        Key("elements");
+        writer_.StartArray();
+        for (const ModelElement& element : expression.elements) Element(element);
+        writer_.EndArray();
+    }
+    writer_.EndObject();
+}
+
+void JsonDocument::Element(const ModelElement& element) {
+    writer_.StartObject();
+    UintMember("opcode", element.u1Opcode);
+    NameMember("name", element.szOpcodeName);
+    switch (element.u1Opcode) {
+        case FUNCTION:
+            UintMember("function_id", element.u2Id);
+            TextMember("function_name", element.sResolved);
+            UintMember("argument_count", element.u1ArgumentCount);
+            break;
+        case NAME:
+        case REFERENCE:
+            IdMembers("field_id", "field_name", {element.u2Id, element.sResolved});
+            break;
+        case NUMBER:
+        case TEXT:
+            TextMember("value", element.sText);
+            break;
+        case LOGICAL:
+            UintMember("value", element.u1Value);
+            break;
+        case ERROR:
+            UintMember("value", element.u1Value);
+            TextMember("error_text", element.sResolved);
+            break;
+        case ADDIN:
+            TextMember("addin_name", element.sText);
+            UintMember("argument_count", element.u1ArgumentCount);
+            break;
+        case EVENT:
+            UintMember("event_id", element.u2Id);
+            TextMember("event_name", element.sResolved);
+            break;
+        case IFN_SKIP:
+        case SKIP:
+            Key("skip");
+            writer_.Int(element.iSkip);
+            break;
+        default:
+            break;
+    }
+    writer_.EndObject();
+}
+
+void JsonDocument::Properties(const char* szKey, const std::vector<ModelProperty>& properties) {
+    Key(szKey);
+    writer_.StartArray();
+    for (const ModelProperty& property : properties) {
+        writer_.StartObject();
+        UintMember("property", property.u1Code);
+        NameMember("name", property.szName);
+        if (property.bHasValue) {
+            std::string sKey = SnakeCase(property.szValueLabel);
+            UintMember(sKey.c_str(), property.u1Value);
+            if (property.szValueName != nullptr) {
+                NameMember((sKey + "_name").c_str(), property.szValueName);
+            }
+            if (sKey == "border_mask") {
+                Key("show");
+                writer_.StartArray();
+                for (const char* szSide : property.sides) writer_.String(szSide);
+                writer_.EndArray();
+            }
+        }
+        if (property.bHasFont) IdMembers("font_id", "font_name", property.font);
+        if (property.bHasPicture) TextMember("picture_string", property.sPictureString);
+        writer_.EndObject();
+    }
+    writer_.EndArray();
+}
+
+void JsonDocument::Rectangle(const ModelItem& item) {
+    UintMember("x_loc", item.rectangle[0]);
+    UintMember("y_loc", item.rectangle[1]);
+    UintMember("x_size", item.rectangle[2]);
+    UintMember("y_size", item.rectangle[3]);
+}
+
+void JsonDocument::Value(const ModelValue& value) {
+    writer_.StartObject();
+    if (bDataIndex_) UintMember("index", value.u2Index);
+    if (value.bHasSource) {
+        UintMember("value_source", value.u1ValueSource);
+        NameMember("source", value.szSourceName);
+        BoolMember("clearable", (value.u1ValueSource & 0x80) != 0);
+    }
+    UintMember("data_type", value.u1DataType);
+    NameMember("data_type_name", value.szTypeName);
+    switch (value.u1DataType) {
+        case NUMBER:
+            TextMember("number", value.sText);
+            break;
+        case TEXT:
+            TextMember("text", value.sText);
+            break;
+        case LOGICAL:
+            UintMember("logical_value", value.u1Value);
+            BoolMember("logical", value.u1Value != 0);
+            break;
+        case ERROR:
+            UintMember("error_value", value.u1Value);
+            NameMember("error_text", value.szErrorText);
+            break;
+        case EVENT:
+            UintMember("event_value", value.u2Event);
+            NameMember("event_name", value.szEventName);
+            break;
+        default:
+            break;
+    }
+    writer_.EndObject();
+}
+
+void JsonDocument::Tree(const ModelRecord& record) {
+    const ModelTree& tree = record.tree;
+    switch (record.u2Type) {
+        case 11:
+        case 26:
+            IdMembers("field_id", "field_name", tree.owner);
+            break;
+        case 28:
+            IdMembers("form_id", "form_name", tree.owner);
+            break;
+        default:
+            break;
+    }
+    Key("root");
+    if (tree.lRoot >= 0) {
+        writer_.Int64(tree.lRoot);
+    } else {
+        writer_.Null();
+    }
+    Key("nodes");
+    writer_.StartArray();
+    for (const ModelNode& node : tree.nodes) {
+        writer_.StartObject();
+        UintMember("node_def", node.u1NodeDef);
+        UintMember("kind", node.u1Kind);
+        NameMember("kind_name", node.szKindName);
+        BoolMember("has_child", (node.u1NodeDef & 0x40) != 0);
+        BoolMember("has_sibling", (node.u1NodeDef & 0x80) != 0);
+        Expression("condition", node.condition);
+        if (node.u1Kind == 1) {
+            IdMembers("field_id", "field_name", node.field);
+            BoolMember("yes_no", node.field.u2Id == 0);
+        }
+        if (node.u1Kind == 2) Expression("conclusion", node.conclusion);
+        Key("first_child");
+        if (node.lFirstChild >= 0) {
+            writer_.Int64(node.lFirstChild);
+        } else {
+            writer_.Null();
+        }
+        Key("next_sibling");
+        if (node.lNextSibling >= 0) {
+            writer_.Int64(node.lNextSibling);
+        } else {
+            writer_.Null();
+        }
+        writer_.EndObject();
+    }
+    writer_.EndArray();
+}
+
+void JsonDocument::Link(const ModelRecord& record) {
+    const ModelLink& link = record.link;
+    const U2 u2Type = record.u2Type;
+    const bool bOldDde = u2Type == 15;
+    const bool bOldAscii = u2Type == 16;
+    if (!bOldDde && !bOldAscii) TextMember("link_name", link.sLinkName);
+    const char* szPairName = "table_field_name";
+    const char* szModeKey = "closest";
+    bool bPairs = false;
+    bool bImports = false;
+    switch (u2Type) {
+        case 14:
+        case 19:
+            TextMember("dbase_name", link.sTableName);
+            szPairName = "dbase_field_name";
+            szModeKey = u2Type == 14 ? "access_type" : "inexact";
+            bPairs = true;
+            break;
+        case 20:
+            TextMember("table_name", link.sTableName);
+            bPairs = true;
+            break;
+        case 25:
+            TextMember("dictionary", link.sDictionary);
+            TextMember("table_name", link.sTableName);
+            bPairs = true;
+            break;
+        case 15:
+        case 22:
+            TextMember("server_app", link.sServerApp);
+            TextMember("link_topic", link.sLinkTopic);
+            bImports = true;
+            break;
+        default:  // 16, 21, 38
+            TextMember("file_name", link.sTableName);
+            if (u2Type == 38) TextMember("primary_table_name", link.sPrimaryTableName);
+            szModeKey = "access_type";
+            break;
+    }
+    if (!bImports) {
+        UintMember(szModeKey, link.u1Mode);
+        NameMember((std::string(szModeKey) + "_name").c_str(), link.szModeName);
+    }
+    Key(bPairs ? "pairs" : bImports ? "imports" : "fields");
+    writer_.StartArray();
+    for (const ModelLinkField& field : link.fields) {
+        writer_.StartObject();
+        if (bPairs && u2Type != 14) {
+            TextMember(szPairName, field.sName);
+            IdMembers("read_field_id", "read_field_name", field.readField);
+            IdMembers("write_field_id", "write_field_name", field.writeField);
+        } else {
+            if (bPairs) TextMember(szPairName, field.sName);
+            if (bImports) TextMember("remote_item", field.sName);
+            IdMembers("field_id", "field_name", field.readField);
+        }
+        writer_.EndObject();
+    }
+    writer_.EndArray();
+    if (bPairs) TextMember(u2Type == 25 ? "sv_index" : "index", link.sIndex);
+    if (u2Type == 14) TextMember("index_field", link.sIndexField);
+}
+
+void JsonDocument::Flags(const char* szKey, const std::vector<ModelFlag>& flags) {
+    Key(szKey);
+    writer_.StartObject();
+    for (const ModelFlag& flag : flags) {
+        std::string sName = flag.szName;
+        for (char& c : sName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        BoolMember(sName.c_str(), flag.bOn);
+    }
+    writer_.EndObject();
+}
+
+void JsonDocument::LinkInformation(const ModelLinkInformation& link) {
+    UintMember("link_type", link.u2Type);
+    NameMember("link_type_name", link.szTypeName);
+    TextMember("link_name", link.sLinkName);
+    TextMember("table_name", link.sTableName);
+    TextMember("index", link.sIndex);
+    TextMember("primary_table_name", link.sPrimaryTableName);
+    if (link.bHasPaths) {
+        TextMember("dictionary_path", link.sDictionaryPath);
+        TextMember("data_path", link.sDataPath);
+    }
+    UintMember("link_flags", link.u2Flags);
+    Flags("flags", link.flags);
+    Key("mappings");
+    writer_.StartArray();
+    for (const ModelMapping& mapping : link.mappings) {
+        writer_.StartObject();
+        TextMember("table_field_name", mapping.sTableFieldName);
+        IdMembers("read_field_id", "read_field_name", mapping.readField);
+        IdMembers("write_field_id", "write_field_name", mapping.writeField);
+        IdMembers("locate_field_id", "locate_field_name", mapping.locateField);
+        writer_.EndObject();
+    }
+    writer_.EndArray();
+    Key("filters");
+    writer_.StartArray();
+    for (const ModelFilter& filter : link.filters) {
+        writer_.StartObject();
+        TextMember("filter_name", filter.sName);
+        UintMember("filter_flags", filter.u2Flags);
+        Flags("flags", filter.flags);
+        UintMember("not_null_code", filter.u1NotNullCode);
+        Expression("filter", filter.filter);
+        writer_.EndObject();
+    }
+    writer_.EndArray();
+    BoolMember("have_active_filter", link.bHasActiveFilter);
+    if (link.bHasActiveFilter) TextMember("active_filter_name", link.sActiveFilter);
+    Key("virtual_fields");
+    writer_.StartArray();
+    for (const ModelVirtualField& field : link.virtualFields) {
+        writer_.StartObject();
+        TextMember("virtual_field_name", field.sName);
+        UintMember("not_null_code", field.u1NotNullCode);
+        Expression("virtual_field_expression", field.expression);
+        IdMembers("field_id", "field_name", field.field);
+        writer_.EndObject();
+    }
+    writer_.EndArray();
+}
+
+void JsonDocument::RecordBody(const ModelRecord& record) {
+    const ModelItem& item = record.item;
+    switch (record.u2Type) {
+        case 2:
+            UintMember("ignore_remote", record.u1IgnoreRemote);
+            BoolMember("ignore_remote_requests", record.u1IgnoreRemote != 0);
+            break;
+        case kFormNames:
+        case kFieldNames: {
+            const bool bForms = record.u2Type == kFormNames;
+            UintMember(bForms ? "number_of_forms" : "number_of_fields",
+                       static_cast<unsigned>(record.names.names.size()));
+            Key(bForms ? "forms" : "fields");
+            writer_.StartArray();
+            unsigned uId = 1;
+            for (const std::string& sName : record.names.names) {
+                writer_.StartObject();
+                UintMember(bForms ? "form_id" : "field_id", uId++);
+                TextMember("name", sName);
+                writer_.EndObject();
+            }
+            writer_.EndArray();
+            break;
+        }
+        case kFontNames: {
+            UintMember("number_of_fonts", static_cast<unsigned>(record.names.fonts.size()));
+            Key("fonts");
+            writer_.StartArray();
+            unsigned uId = 1;
+            for (const ModelFont& font : record.names.fonts) {
+                writer_.StartObject();
+                UintMember("font_id", uId++);
+                TextMember("name", font.sName);
+                UintMember("point_size", font.u2Size);
+                UintMember("attributes", font.u1Attrs);
+                Key("attribute_names");
+                writer_.StartArray();
+                for (const char* szWord : font.attributes) writer_.String(szWord);
+                writer_.EndArray();
+                writer_.EndObject();
+            }
+            writer_.EndArray();
+            break;
+        }
+        case 6:
+            IdMembers("form_id", "form_name", item.form);
+            UintMember("x_size", item.rectangle[2]);
+            UintMember("y_size", item.rectangle[3]);
+            break;
+        case 7:
+            IdMembers("field_id", "field_name", item.field);
+            Rectangle(item);
+            Properties("properties", item.properties);
+            break;
+        case 8:
+            TextMember("text", item.sText);
+            Rectangle(item);
+            Properties("properties", item.properties);
+            break;
+        case 9:
+            Rectangle(item);
+            Key("pictures");
+            writer_.StartArray();
+            for (const ModelPicture& picture : item.pictures) {
+                writer_.StartObject();
+                UintMember("picture_format", picture.u2Format);
+                NameMember("picture_format_name", picture.szFormatName);
+                UintMember("length", picture.u4Length);
+                if (picture.u2Format == 1 || picture.u2Format == 2) {
+                    TextMember("file_name", picture.sFileName);
+                }
+                if (picture.u2Format == 2) UintMember("map_mode", picture.u2MapMode);
+                if (picture.u2Format == 3) {
+                    UintMember("ole_type", picture.u1OleType);
+                    NameMember("ole_type_name", picture.szOleTypeName);
+                }
+                writer_.EndObject();
+            }
+            writer_.EndArray();
+            Properties("properties", item.properties);
+            break;
+        case 10:
+        case 23:
+            Rectangle(item);
+            UintMember("pattern", item.u1Pattern);
+            NameMember("pattern_name", item.szPatternName);
+            Properties("properties", item.properties);
+            break;
+        case 24:
+            UintMember("x_begin_loc", item.rectangle[0]);
+            UintMember("y_begin_loc", item.rectangle[1]);
+            UintMember("x_end_loc", item.rectangle[2]);
+            UintMember("y_end_loc", item.rectangle[3]);
+            Properties("properties", item.properties);
+            break;
+        case 31:
+            TextMember("table_name", item.sText);
+            Rectangle(item);
+            UintMember("tab_lbl_depth", item.u2TabLblDepth);
+            UintMember("col_lbl_depth", item.u2ColLblDepth);
+            UintMember("cell_depth", item.u2CellDepth);
+            UintMember("num_of_rows", item.u2NumOfRows);
+            UintMember("num_of_cols", item.u2NumOfCols);
+            UintMember("paste_flg", item.u2PasteFlg);
+            NameMember("paste_flg_name", item.szPasteName);
+            UintMember("scroll_bar", item.u1ScrollBar);
+            Key("columns");
+            writer_.StartArray();
+            for (const ModelColumn& column : item.columns) {
+                writer_.StartObject();
+                IdMembers("field_id", "field_name", column.field);
+                UintMember("col_width", column.u2ColWidth);
+                UintMember("col_bg_color", column.u1ColBGColor);
+                Properties("properties", column.properties);
+                writer_.EndObject();
+            }
+            writer_.EndArray();
+            Properties("table_properties", item.properties);
+            break;
+        case 11:
+        case 26:
+        case 27:
+        case 28:
+        case 30:
+            Tree(record);
+            break;
+        case 12:
+            IdMembers("field_id", "field_name", record.fieldData.field);
+            TextMember("help_text", record.fieldData.sHelpText);
+            break;
+        case 13:
+            IdMembers("field_id", "field_name", record.fieldData.field);
+            Key("value");
+            if (record.fieldData.values.empty()) {
+                writer_.Null();
+            } else {
+                Value(record.fieldData.values[0]);
+            }
+            break;
+        case 18:
+        case 37:
+            IdMembers("field_id", "field_name", record.fieldData.field);
+            bDataIndex_ = record.u2Type == 37;
+            UintMember(record.u2Type == 37 ? "data_count" : "number_of_values",
+                       static_cast<unsigned>(record.fieldData.values.size()));
+            Key("values");
+            writer_.StartArray();
+            for (const ModelValue& value : record.fieldData.values) Value(value);
+            writer_.EndArray();
+            bDataIndex_ = false;
+            break;
+        case 14:
+        case 15:
+        case 16:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 25:
+        case 38:
+            Link(record);
+            break;
+        case 29: {
+            Key("colors");
+            writer_.StartArray();
+            unsigned uColor = 0;
+            for (const ModelColor& color : record.palette) {
+                writer_.StartObject();
+                UintMember("color", uColor++);
+                UintMember("red", color.u2Red);
+                UintMember("green", color.u2Green);
+                UintMember("blue", color.u2Blue);
+                writer_.EndObject();
+            }
+            writer_.EndArray();
+            break;
+        }
+        case 32:
+        case 33:
+        case 34:
+            BoolMember("skipped", true);
+            break;
+        case 35:
+            LinkInformation(record.linkInformation);
+            break;
+        case 36:
+            UintMember("code", record.u2Code);
+            break;
+        default:
+            break;
+    }
+}
+
+void JsonDocument::Record(const ModelRecord& record) {
+    OpenRecords();
+    writer_.StartObject();
+    NameMember("kind", record.szKind);
+    UintMember("type", record.u2Type);
+    NameMember("title", record.szTitle);
+    Key("offset");
+    writer_.Int64(OriginalOffset(dropped_, record.lOffset));
+    UintMember("length", record.u4Length);
+    RecordBody(record);
+    writer_.EndObject();
+}
+
+void JsonDocument::End(const std::vector<ModelFunctionUse>& functions) {
+    OpenRecords();
+    writer_.EndArray();
+    bRecordsClosed_ = true;
+    Key("function_usage");
+    writer_.StartArray();
+    for (const ModelFunctionUse& use : functions) {
+        writer_.StartObject();
+        UintMember("function_id", use.u2Id);
+        Key("function_name");
+        writer_.String(use.sName.c_str());
+        BoolMember("obsolete", use.bObsolete);
+        Key("count");
+        writer_.Int64(use.llCount);
+        writer_.EndObject();
+    }
+    writer_.EndArray();
+}
+
+void JsonDocument::Finish(const std::string& sFile, const CheckResult& result) {
+    OpenRecords();
+    if (!bRecordsClosed_) {
+        writer_.EndArray();
+        bRecordsClosed_ = true;
+        Key("function_usage");
+        writer_.Null();
+    }
+    Key("verdict");
+    WriteVerdict(writer_, sFile, result);
+    writer_.EndObject();
+}

@@ -1,0 +1,69 @@
+// zrn, the analyser's companion: an honest verdict per file for many files
+// at once (zrn check), and the whole application as JSON (zrn json).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "zrn/commands.h"
+
+#ifndef ZRN_BUILD
+#define ZRN_BUILD "unknown"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: zrn COMMAND [OPTION]... FILE...\n"
+    "Check Zorvane forms application files (.zrn) and describe them as data.\n"
+    "\n"
+    "Commands:\n"
+    "  check   one verdict per file: sound, repaired, protected or damaged\n"
+    "  json    the whole application as one JSON document\n"
+    "  help    the help of a command\n"
+    "\n"
+    "  -h, --help      show this help\n"
+    "  -V, --version   show the version\n"
+    "\n"
+    "Run 'zrn help COMMAND' for the options of a command.\n"
+    "Exit status: 0 every file is sound, 1 some file is not, 2 a usage or I/O error.\n";
+
+const char* szCommandHelp(const std::string& sCommand) {
+    if (sCommand == "check") return kCheckHelp;
+    if (sCommand == "json") return kJsonHelp;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return kExitTrouble;
+    }
+    std::string sCommand = argv[1];
+    if (sCommand == "-h" || sCommand == "--help") {
+        std::fputs(kUsage, stdout);
+        return kExitSound;
+    }
+    if (sCommand == "-V" || sCommand == "--version") {
+        std::printf("zrn 2.20 (build %s)\n", ZRN_BUILD);
+        return kExitSound;
+    }
+    if (sCommand == "help") {
+        if (argc == 2) {
+            std::fputs(kUsage, stdout);
+            return kExitSound;
+        }
+        if (const char* szHelp = szCommandHelp(argv[2])) {
+            std::fputs(szHelp, stdout);
+            return kExitSound;
+        }
+        ReportError(nullptr,
+                    ("no such command '" + std::string(argv[2]) + "' (try 'zrn --help')").c_str());
+        return kExitTrouble;
+    }
+    if (sCommand == "check") return CheckCommand(argc - 1, argv + 1);
+    if (sCommand == "json") return JsonCommand(argc - 1, argv + 1);
+    ReportError(nullptr, ("no such command '" + sCommand + "' (try 'zrn --help')").c_str());
+    return kExitTrouble;
+}
