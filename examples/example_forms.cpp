@@ -23,8 +23,8 @@ const std::vector<Rgb> kPalette = {
 // dashed rule beside a stamp.
 void AddOrderForm(ZrnBuilder& file) {
     file.Record(kFormSize, FormSize(kOrderForm, 640, 480))
-        .Record(kFormPattern, FormPattern({0, 0, 640, 48}, 11,
-                                          Properties({BorderColor(7), BackgroundColor(15)})))
+        .Record(kFormPattern,
+                FormPattern({0, 0, 640, 48}, 11, Properties({BorderColor(7), BackgroundColor(15)})))
         .Record(kFormPicture,
                 FormPicture({16, 4, 120, 40},
                             {BitmapEntry("LOGO.BMP"), MetafileEntry("LOGO.WMF", 8),
@@ -73,9 +73,10 @@ void AddOrderForm(ZrnBuilder& file) {
                 FormText("Thank you for your order.\r\nGoods remain ours until paid in full.",
                          {20, 404, 440, 48}, Properties({FontProperty(kTimesNewRoman)})))
         .Record(kFormOval, FormOval({500, 400, 120, 60}, 4, Properties({BorderColor(12)})))
-        .Record(kFormText, FormText("PAID", {500, 418, 120, 24},
-                                    Properties({FontProperty(kTimesNewRoman), Alignment(2),
-                                                PromptColor(12)})));
+        .Record(
+            kFormText,
+            FormText("PAID", {500, 418, 120, 24},
+                     Properties({FontProperty(kTimesNewRoman), Alignment(2), PromptColor(12)})));
 }
 
 // The Customer form: the field formats the Order form has no use for.
@@ -85,7 +86,8 @@ void AddCustomerForm(ZrnBuilder& file) {
                                     Properties({FontProperty(kTimesNewRoman), PromptColor(4)})))
         .Record(kFormField, FormField(kCustomerName, {20, 48, 300, 40},
                                       Properties({FormatCombobox(), FormatGeneral()})))
-        .Record(kFormField, FormField(kQuantity, {20, 100, 140, 100}, Properties({FormatListbox()})))
+        .Record(kFormField,
+                FormField(kQuantity, {20, 100, 140, 100}, Properties({FormatListbox()})))
         .Record(kFormField, FormField(kTotal, {180, 100, 140, 40}, Properties({FormatPercent(1)})))
         .Record(kFormField,
                 FormField(kPaid, {20, 216, 160, 28}, Properties({FormatCheckif(), FormatRadio()})))

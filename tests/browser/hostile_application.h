@@ -49,16 +49,20 @@ inline ZrnBuilder HostileApplication() {
         .Record(kFormPattern, FormPattern({120, 110, 60, 60}, 3, Properties({BorderColor(99)})))
         .Record(kFormOval, FormOval({190, 110, 60, 60}, 9, Properties()))
         .Record(kFormLine, FormLine(10, 180, 390, 180, Properties({LineType(7)})))
-        .Record(kFormTable,
-                FormTable({.name = texts[0], .rect = {10, 190, 380, 100}, .tabLblDepth = 20,
-                           .colLblDepth = 18, .cellDepth = 18, .rows = 3},
-                          {{.fieldId = 3, .width = 200, .bgColor = 3}}, Properties()));
+        .Record(kFormTable, FormTable({.name = texts[0],
+                                       .rect = {10, 190, 380, 100},
+                                       .tabLblDepth = 20,
+                                       .colLblDepth = 18,
+                                       .cellDepth = 18,
+                                       .rows = 3},
+                                      {{.fieldId = 3, .width = 200, .bgColor = 3}}, Properties()));
     file.Record(kFormSize, FormSize(2, 100, 50))
         .Record(kFormField, FormField(3, {0, 0, 100, 50}, Properties({FormatCheckbox()})));
     file.Record(kFieldHelp, FieldHelpBody(1, texts[3] + "\r\n" + texts[0]))
         .Record(kFieldValue, FieldValueBody(1, TypedValue(0, TextData(texts[2]))))
-        .Record(kFieldTree, OwnedTree(1, Tree({ConclusionNode(0, Code({Otherwise()}),
-                                                              Code({Text(texts[0])}))})))
+        .Record(
+            kFieldTree,
+            OwnedTree(1, Tree({ConclusionNode(0, Code({Otherwise()}), Code({Text(texts[0])}))})))
         .Record(kDbaseLink, DbaseLinkBody(texts[1], texts[2], 0, {{texts[3], 1, 3}}, texts[7]));
     return file;
 }
