@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "readit/model.h"
@@ -236,7 +237,7 @@ int SvgCommand(int argc, char** argv) {
     ApplicationView view;
     iStatus = ReadApplication(arguments, decoder, &result, &view);
     if (iStatus >= 0) return iStatus;
-    std::vector<std::string> used;
+    std::unordered_map<std::string, int> used;
     std::size_t uIndex = 0;
     for (const FormView& form : view.forms) {
         std::string sFormName;

@@ -13,14 +13,25 @@ constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
 }  // namespace
 
-void AppendEscaped(std::string_view sUtf8, std::string& sOut, bool bAttribute) {
-    // Valid sequences only: the decoder's output always is, but text that
-    // claims to be UTF-8 may not be.
-    std::string sValid = ValidUtf8(sUtf8);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(sValid.data());
-    std::size_t uSize = sValid.size();
+namespace {
+
+// Whether the byte needs more than copying: markup characters, controls,
+// and the lead bytes of C1 controls (C2) and of U+FFFE/U+FFFF (EF).
+constexpr bool bSpecial(unsigned char c) {
+    return c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == 0x7F ||
+           c == 0xC2 || c == 0xEF;
+}
+
+// sUtf8 must be valid UTF-8.
+void AppendEscapedValid(std::string_view sUtf8, std::string& sOut, bool bAttribute) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(sUtf8.data());
+    std::size_t uSize = sUtf8.size();
+    std::size_t uRun = 0;  // start of the bytes copied as they are
     for (std::size_t i = 0; i < uSize; ++i) {
         unsigned char c = p[i];
+        if (!bSpecial(c)) continue;
+        sOut.append(sUtf8.data() + uRun, i - uRun);
+        uRun = i + 1;
         switch (c) {
             case '&':
                 sOut += "&amp;";
@@ -46,26 +57,41 @@ void AppendEscaped(std::string_view sUtf8, std::string& sOut, bool bAttribute) {
             default:
                 break;
         }
-        if (c < 0x20 || c == 0x7F) {
-            sOut += kReplacement;
-        } else if (c == 0xC2 && i + 1 < uSize && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F) {
-            sOut += kReplacement;  // a C1 control
-            ++i;
-        } else if (c == 0xEF && i + 2 < uSize && p[i + 1] == 0xBF &&
-                   (p[i + 2] == 0xBE || p[i + 2] == 0xBF)) {
-            sOut += kReplacement;
-            i += 2;
+        if (c == 0xC2) {
+            if (i + 1 < uSize && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F) {
+                sOut += kReplacement;  // a C1 control
+                uRun = i + 2;
+                ++i;
+            } else {
+                uRun = i;  // an ordinary character, copied with the run
+            }
+        } else if (c == 0xEF) {
+            if (i + 2 < uSize && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF)) {
+                sOut += kReplacement;
+                uRun = i + 3;
+                i += 2;
+            } else {
+                uRun = i;
+            }
         } else {
-            sOut.push_back(static_cast<char>(c));
+            sOut += kReplacement;  // C0 controls and DEL
         }
     }
+    sOut.append(sUtf8.data() + uRun, uSize - uRun);
+}
+
+}  // namespace
+
+void AppendEscaped(std::string_view sUtf8, std::string& sOut, bool bAttribute) {
+    // Valid sequences only: text that claims to be UTF-8 may not be.
+    AppendEscapedValid(ValidUtf8(sUtf8), sOut, bAttribute);
 }
 
 PageOutput& PageOutput::Text(std::string_view sFromFile) {
     sConverted_.clear();
     decoder_.ToUtf8(sFromFile, sConverted_);
     sEscaped_.clear();
-    AppendEscaped(sConverted_, sEscaped_);
+    AppendEscapedValid(sConverted_, sEscaped_, false);
     Put(sEscaped_);
     return *this;
 }
@@ -74,7 +100,7 @@ PageOutput& PageOutput::Attribute(std::string_view sFromFile) {
     sConverted_.clear();
     decoder_.ToUtf8(sFromFile, sConverted_);
     sEscaped_.clear();
-    AppendEscaped(sConverted_, sEscaped_, true);
+    AppendEscapedValid(sConverted_, sEscaped_, true);
     Put(sEscaped_);
     return *this;
 }

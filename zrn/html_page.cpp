@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "zrn/html_script.h"
 #include "zrn/svg_form.h"
@@ -626,7 +627,8 @@ void WritePage(PageOutput& out, const ApplicationView& view, const std::string& 
     writer.Page(sFile, result, sNonce);
 }
 
-std::string SafeFileName(const std::string& sFormName, std::vector<std::string>& used) {
+std::string SafeFileName(const std::string& sFormName,
+                         std::unordered_map<std::string, int>& used) {
     std::string sBase;
     for (char c : sFormName) {
         bool bKept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -635,15 +637,17 @@ std::string SafeFileName(const std::string& sFormName, std::vector<std::string>&
         if (sBase.size() >= 100) break;
     }
     if (sBase.empty()) sBase = "form";
-    std::string sName = sBase;
-    // Unique without regard to case, for file systems that ignore it.
+    // Unique without regard to case, for file systems that ignore it. The
+    // map holds the names given, in lower case, and under a key that begins
+    // with a NUL (which no name has) the next number to try for each base.
     auto lower = [](std::string s) {
         for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         return s;
     };
-    for (int iCopy = 2; std::find(used.begin(), used.end(), lower(sName)) != used.end(); ++iCopy) {
-        sName = sBase + "-" + std::to_string(iCopy);
-    }
-    used.push_back(lower(sName));
+    std::string sName = sBase;
+    int& iNext = used[std::string(1, '\0') + lower(sBase)];
+    if (iNext < 2) iNext = 2;
+    while (used.count(lower(sName)) != 0) sName = sBase + "-" + std::to_string(iNext++);
+    used[lower(sName)] = 0;
     return sName;
 }

@@ -6,6 +6,7 @@
 #include "zrn/svg_form.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -179,12 +180,21 @@ FontLook FontOf(const ApplicationView& view, U2 u2FontId) {
     return font;
 }
 
+// A length with at most two decimals, without trailing zeros.
 std::string Units(double dValue) {
-    char sText[32];
-    std::snprintf(sText, sizeof sText, "%.2f", dValue);
-    std::string s = sText;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
+    long long llHundredths = std::llround(dValue * 100);
+    std::string s;
+    if (llHundredths < 0) {
+        s.push_back('-');
+        llHundredths = -llHundredths;
+    }
+    s += std::to_string(llHundredths / 100);
+    int iFraction = static_cast<int>(llHundredths % 100);
+    if (iFraction != 0) {
+        s.push_back('.');
+        s.push_back(static_cast<char>('0' + iFraction / 10));
+        if (iFraction % 10 != 0) s.push_back(static_cast<char>('0' + iFraction % 10));
+    }
     return s == "-0" ? "0" : s;
 }
 
