@@ -191,11 +191,9 @@ TEST_F(HtmlViewTest, LinesAndGreyLevelsAreDrawnAsTheirPropertiesSay) {
 TEST(SvgFileNameTest, NamesAreSafeAndUnique) {
     std::unordered_map<std::string, int> used;
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Order", "Order"},   {"order", "order-2"},   {"../etc/passwd", "_._etc_passwd"},
-        {"", "form"},         {".hidden", "_hidden"}, {"A B/C\\D:E", "A_B_C_D_E"},
-        {"Order-4", "Order-4"},
-        {"Order", "Order-3"},
-        {"Order", "Order-5"},
+        {"Order", "Order"},     {"order", "order-2"},   {"../etc/passwd", "_._etc_passwd"},
+        {"", "form"},           {".hidden", "_hidden"}, {"A B/C\\D:E", "A_B_C_D_E"},
+        {"Order-4", "Order-4"}, {"Order", "Order-3"},   {"Order", "Order-5"},
     };
     for (const auto& [sName, sSafe] : cases) EXPECT_EQ(SafeFileName(sName, used), sSafe) << sName;
 }

@@ -627,8 +627,7 @@ void WritePage(PageOutput& out, const ApplicationView& view, const std::string& 
     writer.Page(sFile, result, sNonce);
 }
 
-std::string SafeFileName(const std::string& sFormName,
-                         std::unordered_map<std::string, int>& used) {
+std::string SafeFileName(const std::string& sFormName, std::unordered_map<std::string, int>& used) {
     std::string sBase;
     for (char c : sFormName) {
         bool bKept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||

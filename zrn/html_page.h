@@ -22,5 +22,4 @@ void WritePage(PageOutput& out, const ApplicationView& view, const std::string& 
 // The name of a form's drawing file: the form's name with every character
 // that is not a letter, a digit, '-', '_' or '.' as '_', never empty, never
 // beginning with a dot; made unique in the set of names already used.
-std::string SafeFileName(const std::string& sFormName,
-                         std::unordered_map<std::string, int>& used);
+std::string SafeFileName(const std::string& sFormName, std::unordered_map<std::string, int>& used);
