@@ -25,6 +25,10 @@ void AddFieldDataRecords(zrn::ZrnBuilder& file) {
                 ColumnValueBody(kQuantity, {{1, TypedValue(kUserSource, NumberData("3"))},
                                             {2, TypedValue(kUserSource, NumberData("40"))},
                                             {5, TypedValue(kLinkSource, NumberData("7"))}}));
+    file.Record(kColumnValue,
+                ColumnValueBody(kItem, {{1, TypedValue(kUserSource, TextData("Oak desk"))},
+                                        {2, TypedValue(kUserSource, TextData("Desk lamp"))},
+                                        {5, TypedValue(kLinkSource, TextData("Filing cabinet"))}}));
     file.Record(kFieldHelp, FieldHelpBody(kCustomerName,
                                           "Enter the customer's full name.\r\n"
                                           "Use the name on the invoice.\r\n"

@@ -17,63 +17,82 @@ const std::vector<Rgb> kPalette = {
     {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
+// An order form as its users saw it: a grey band with the logo and the
+// title, the customer and the date side by side, the line items in a
+// table, the total and the paid box below, and a note in bold under a
+// dashed rule beside a stamp.
 void AddOrderForm(ZrnBuilder& file) {
     file.Record(kFormSize, FormSize(kOrderForm, 640, 480))
+        .Record(kFormPattern,
+                FormPattern({0, 0, 640, 48}, 11, Properties({BorderColor(7), BackgroundColor(15)})))
+        .Record(kFormPicture,
+                FormPicture({16, 4, 120, 40},
+                            {BitmapEntry("LOGO.BMP"), MetafileEntry("LOGO.WMF", 8),
+                             OleEntry(Bytes().Raw("PBrush").U1(0).Raw("logo image"), 0)},
+                            Properties({BorderMask(0)})))
         .Record(kFormText,
-                FormText("Order Form", {220, 10, 200, 30},
+                FormText("Order Form", {170, 10, 300, 30},
                          Properties({FontProperty(kTimesNewRoman), Alignment(2), PromptColor(4)})))
         .Record(kFormField,
-                FormField(kCustomerName, {20, 60, 300, 24},
+                FormField(kCustomerName, {20, 64, 300, 40},
                           Properties({FormatAlpha(), FormatPicture("!XXXXXXXXXXXXXXXXXXXXXXXX"),
                                       FormatScrolling(), EditFont(kCourier), EditColor(0),
                                       BorderMask(8), Alignment(0)})))
         .Record(kFormField,
-                FormField(kShipDate, {340, 60, 140, 24}, Properties({FormatDate(1), Alignment(1)})))
-        .Record(
-            kFormField,
-            FormField(kTotal, {340, 380, 140, 24},
-                      Properties({FormatBusiness(2), NoOverride(), NoTreeShow(), Alignment(3)})))
-        .Record(kFormField,
-                FormField(kPaid, {20, 380, 100, 24}, Properties({FormatCheckbox(), NoTitle()})))
+                FormField(kShipDate, {340, 64, 140, 40}, Properties({FormatDate(1), Alignment(1)})))
         .Record(kFormTable, FormTable({.name = "Order Lines",
-                                       .rect = {20, 100, 460, 260},
+                                       .rect = {20, 116, 600, 220},
                                        .tabLblDepth = 20,
                                        .colLblDepth = 18,
                                        .cellDepth = 18,
                                        .rows = 12,
                                        .pasteFlg = 0,
                                        .scrollBar = 1},
-                                      {{.fieldId = kQuantity,
-                                        .width = 80,
+                                      {{.fieldId = kItem,
+                                        .width = 326,
+                                        .bgColor = 15,
+                                        .properties = Properties({FormatAlpha()})},
+                                       {.fieldId = kQuantity,
+                                        .width = 100,
                                         .bgColor = 15,
                                         .properties = Properties({FormatFixed(0), Alignment(1)})},
                                        {.fieldId = kUnitPrice,
-                                        .width = 120,
+                                        .width = 160,
                                         .bgColor = 7,
                                         .properties = Properties({FormatCurrency(2)})}},
                                       Properties({BorderMask(15), FontProperty(kArial)})))
-        .Record(kFormPicture,
-                FormPicture({500, 10, 120, 80},
-                            {BitmapEntry("LOGO.BMP"), MetafileEntry("LOGO.WMF", 8),
-                             OleEntry(Bytes().Raw("PBrush").U1(0).Raw("logo image"), 0)},
-                            Properties({BorderMask(0)})))
-        .Record(kFormPattern, FormPattern({10, 50, 620, 330}, 11,
-                                          Properties({BorderColor(0), BackgroundColor(7)})))
+        .Record(kFormField,
+                FormField(kPaid, {20, 352, 24, 24}, Properties({FormatCheckbox(), NoTitle()})))
+        .Record(kFormText, FormText("Paid in full", {48, 356, 120, 20}, Properties()))
+        .Record(
+            kFormField,
+            FormField(kTotal, {400, 348, 220, 28},
+                      Properties({FormatBusiness(2), NoOverride(), NoTreeShow(), Alignment(3)})))
+        .Record(kFormLine, FormLine(20, 392, 620, 392, Properties({LineType(1), BorderColor(8)})))
+        .Record(kFormText,
+                FormText("Thank you for your order.\r\nGoods remain ours until paid in full.",
+                         {20, 404, 440, 48}, Properties({FontProperty(kTimesNewRoman)})))
         .Record(kFormOval, FormOval({500, 400, 120, 60}, 4, Properties({BorderColor(12)})))
-        .Record(kFormLine, FormLine(10, 420, 480, 420, Properties({LineType(1), BorderColor(8)})));
+        .Record(
+            kFormText,
+            FormText("PAID", {500, 418, 120, 24},
+                     Properties({FontProperty(kTimesNewRoman), Alignment(2), PromptColor(12)})));
 }
 
 // The Customer form: the field formats the Order form has no use for.
 void AddCustomerForm(ZrnBuilder& file) {
     file.Record(kFormSize, FormSize(kCustomerForm, 480, 320))
-        .Record(kFormField, FormField(kCustomerName, {20, 20, 300, 24},
+        .Record(kFormText, FormText("Customer", {20, 10, 300, 28},
+                                    Properties({FontProperty(kTimesNewRoman), PromptColor(4)})))
+        .Record(kFormField, FormField(kCustomerName, {20, 48, 300, 40},
                                       Properties({FormatCombobox(), FormatGeneral()})))
-        .Record(kFormField, FormField(kQuantity, {20, 60, 100, 80}, Properties({FormatListbox()})))
-        .Record(kFormField, FormField(kTotal, {140, 60, 100, 24}, Properties({FormatPercent(1)})))
         .Record(kFormField,
-                FormField(kPaid, {20, 160, 100, 48}, Properties({FormatRadio(), FormatCheckif()})))
+                FormField(kQuantity, {20, 100, 140, 100}, Properties({FormatListbox()})))
+        .Record(kFormField, FormField(kTotal, {180, 100, 140, 40}, Properties({FormatPercent(1)})))
         .Record(kFormField,
-                FormField(kShipDate, {340, 260, 120, 32}, Properties({FormatButton()})));
+                FormField(kPaid, {20, 216, 160, 28}, Properties({FormatCheckif(), FormatRadio()})))
+        .Record(kFormField,
+                FormField(kShipDate, {340, 264, 120, 32}, Properties({FormatButton()})));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ enum FieldId : unsigned {
     kShipDate,
     kPaid,
     kOwnersNote,
+    kItem,
 };
 enum FormId : unsigned { kOrderForm = 1, kCustomerForm = 2 };
 enum FontId : unsigned { kArial = 1, kTimesNewRoman = 2, kCourier = 3 };

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     const std::string directory = argv[1];
     zrn::WriteFile(directory + "/example.zrn", ExampleApplication().End().Build());
 
-    // A form field that names field 9 of an application with seven fields.
+    // A form field that names field 9 of an application with eight fields.
     zrn::ZrnBuilder bad = ExampleApplication();
     bad.Record(zrn::kFormField,
                zrn::FormField(9, {10, 300, 120, 20}, zrn::Properties({zrn::FontProperty(1)})));

@@ -31,7 +31,7 @@ TEST_F(FormsExampleTest, ShowsEveryFormRecordKindAndEveryProperty) {
     EXPECT_EQ(codes, allCodes);
     for (const char* line :
          {"    PictureFormat:  MS Windows BitMap", "    PictureFormat:  MS Windows Metafile",
-          "    PictureFormat:  Windows OLE Object", "    NumOfCols:  2"}) {
+          "    PictureFormat:  Windows OLE Object", "    NumOfCols:  3"}) {
         EXPECT_EQ(CountLines(result.output, line), 1) << line;
     }
 }

@@ -25,7 +25,7 @@ TEST_F(LinkExampleTest, HoldsEveryFieldDataAndLinkRecord) {
     RunResult result = Run({"-ad", VEDAVAD_EXAMPLE});
     ASSERT_EQ(result.status, 0) << result.output;
     const std::pair<const char*, long> titles[] = {
-        {"FIELDVALUE record", 6},   {"COLUMNVALUE record", 1},
+        {"FIELDVALUE record", 6},   {"COLUMNVALUE record", 2},
         {"FIELDHELP record", 1},    {"FIELDEXPECT record", 2},
         {"DBASE_LINK record", 1},   {"TBRX_LINK record", 1},
         {"BTRIEVE_LINK record", 1}, {"DBASE_LINK record (obsolete)", 1},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zrn/commands.h"
+#include "zrn/html.h"
 
 #ifndef ZRN_BUILD
 #define ZRN_BUILD "unknown"
@@ -19,6 +20,8 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  check   one verdict per file: sound, repaired, protected or damaged\n"
     "  json    the whole application as one JSON document\n"
+    "  html    one HTML page: every form drawn, every field's logic\n"
+    "  svg     the drawing of each form as an SVG file\n"
     "  help    the help of a command\n"
     "\n"
     "  -h, --help      show this help\n"
@@ -30,6 +33,8 @@ constexpr const char* kUsage =
 const char* szCommandHelp(const std::string& sCommand) {
     if (sCommand == "check") return kCheckHelp;
     if (sCommand == "json") return kJsonHelp;
+    if (sCommand == "html") return kHtmlHelp;
+    if (sCommand == "svg") return kSvgHelp;
     return nullptr;
 }
 
@@ -64,6 +69,8 @@ int main(int argc, char** argv) {
     }
     if (sCommand == "check") return CheckCommand(argc - 1, argv + 1);
     if (sCommand == "json") return JsonCommand(argc - 1, argv + 1);
+    if (sCommand == "html") return HtmlCommand(argc - 1, argv + 1);
+    if (sCommand == "svg") return SvgCommand(argc - 1, argv + 1);
     ReportError(nullptr, ("no such command '" + sCommand + "' (try 'zrn --help')").c_str());
     return kExitTrouble;
 }

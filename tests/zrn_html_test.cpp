@@ -1,0 +1,202 @@
+// zrn html and zrn svg from the model: the one escaping function, the
+// readable trees against the analyser's own, what a hostile file becomes on
+// the page, the drawing of items, and the names of drawing files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "readit/model.h"
+#include "tests/browser/hostile_application.h"
+#include "tests/support/form_builder.h"
+#include "tests/support/run_harness.h"
+#include "vedavad/run.h"
+#include "zrn/html_model.h"
+#include "zrn/html_output.h"
+#include "zrn/html_page.h"
+#include "zrn/svg_form.h"
+
+namespace zrn {
+namespace {
+
+struct EscapeCase {
+    const char* szName;
+    std::string sInput;
+    std::string sText;
+    std::string sAttribute;
+};
+
+TEST(HtmlEscapeTest, EscapesForTextAndAttributes) {
+    const std::vector<EscapeCase> cases = {
+        {"plain", "Order Form", "Order Form", "Order Form"},
+        {"markup", "<script>&\"'", "&lt;script&gt;&amp;&quot;&#39;",
+         "&lt;script&gt;&amp;&quot;&#39;"},
+        {"cdata end", "]]>", "]]&gt;", "]]&gt;"},
+        {"line feed and tab", "a\nb\tc", "a\nb\tc", "a&#10;b&#9;c"},
+        {"C0 controls", std::string("a\x01\x1b\x7f", 4) + "b",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b"},
+        {"C1 control", "a\xC2\x85z", "a\xEF\xBF\xBDz", "a\xEF\xBF\xBDz"},
+        {"noncharacter", "\xEF\xBF\xBF", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {"not UTF-8", "\xFF<", "\xEF\xBF\xBD&lt;", "\xEF\xBF\xBD&lt;"},
+        {"kept UTF-8", "\xC3\xA9\xE2\x82\xAC", "\xC3\xA9\xE2\x82\xAC", "\xC3\xA9\xE2\x82\xAC"},
+    };
+    for (const EscapeCase& test : cases) {
+        std::string sText;
+        AppendEscaped(test.sInput, sText);
+        EXPECT_EQ(sText, test.sText) << test.szName;
+        std::string sAttribute;
+        AppendEscaped(test.sInput, sAttribute, true);
+        EXPECT_EQ(sAttribute, test.sAttribute) << test.szName;
+    }
+}
+
+TEST(HtmlEscapeTest, FileTextIsDecodedFromItsCodePage) {
+    TextDecoder decoder;
+    std::string sPage;
+    {
+        PageOutput out(&sPage, decoder);
+        out.Text("caf\xE9 \x80 <b>").Markup("<b>");
+    }
+    EXPECT_EQ(sPage, "caf\xC3\xA9 \xE2\x82\xAC &lt;b&gt;<b>");
+}
+
+class HtmlViewTest : public AnalyserTest {
+  protected:
+    // Reads the file into the view, the report of "vedavad -t" beside it.
+    std::string ReadView(const ByteVector& file, ApplicationView& view) {
+        WriteFile("app.zrn", file);
+        std::string sReport;
+        pConsumerF = &view;
+        RunVedavadCaptured({"vedavad", "-t", "app.zrn"}, &sReport);
+        pConsumerF = nullptr;
+        return sReport;
+    }
+};
+
+TEST_F(HtmlViewTest, TreesReadAsTheAnalyserPrintsThem) {
+    ApplicationView view;
+    std::vector<std::string> report = Lines(ReadView(ReadFile(VEDAVAD_EXAMPLE), view));
+    std::vector<TreeView> trees;
+    for (const FieldView& field : view.fields) {
+        trees.insert(trees.end(), field.trees.begin(), field.trees.end());
+    }
+    trees.insert(trees.end(), view.stackTrees.begin(), view.stackTrees.end());
+    for (const FormView& form : view.forms) {
+        for (const ModelTree& tree : form.formTrees) trees.push_back({28, tree});
+        for (const ModelTree& tree : form.itemTrees) trees.push_back({30, tree});
+    }
+    ASSERT_EQ(trees.size(), 5U);
+    for (const TreeView& tree : trees) {
+        std::vector<std::string> lines;
+        for (const std::string& sLine : ReadableTreeLines(tree)) {
+            // A line of an expression may hold line breaks, as in the report.
+            for (const std::string& sPart : Lines(sLine + "\n")) lines.push_back(sPart);
+        }
+        // The title stands behind the progress indicator in the report.
+        auto at = std::find_if(report.begin(), report.end(), [&](const std::string& s) {
+            return s.size() >= lines[0].size() &&
+                   s.compare(s.size() - lines[0].size(), std::string::npos, lines[0]) == 0;
+        });
+        ASSERT_NE(at, report.end()) << lines[0];
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            ASSERT_LT(at + static_cast<long>(i), report.end());
+            EXPECT_EQ(at[static_cast<long>(i)], lines[i]) << lines[0];
+        }
+    }
+}
+
+TEST_F(HtmlViewTest, NothingFromAHostileFileBecomesMarkup) {
+    ApplicationView view;
+    ReadView(HostileApplication().End().Build(), view);
+    ASSERT_EQ(view.forms.size(), 2U);
+    TextDecoder decoder;
+    std::string sPage;
+    {
+        PageOutput out(&sPage, decoder);
+        WritePage(out, view, "<app>.zrn", CheckResult(), "n0nce");
+    }
+    for (const char* szMarkup : {"<script>window", "<img", "<svg onload", "<b>", "\" onmouseover",
+                                 "</title></style>", "<app>", "\x01", "\x1b", "\xC2\x85"}) {
+        EXPECT_EQ(sPage.find(szMarkup), std::string::npos) << szMarkup;
+    }
+    // The page's own script is its only one.
+    std::size_t uScripts = 0;
+    for (std::size_t u = sPage.find("<script"); u != std::string::npos;
+         u = sPage.find("<script", u + 1)) {
+        ++uScripts;
+    }
+    EXPECT_EQ(uScripts, 1U);
+    EXPECT_NE(sPage.find("<script nonce=\"n0nce\">"), std::string::npos);
+    EXPECT_NE(sPage.find("&quot;&gt;&lt;script&gt;window.__zrnInjected=1&lt;/script&gt;"),
+              std::string::npos);
+    // A font name can add nothing to the drawing's style.
+    EXPECT_NE(sPage.find("font-family=\"&#39;Arial  body  display none  x &#39;, sans-serif\""),
+              std::string::npos);
+}
+
+// The item lines of a drawing: one line per drawn item.
+std::vector<std::string> ItemLines(const std::string& sDrawing) {
+    std::vector<std::string> lines;
+    for (const std::string& sLine : Lines(sDrawing)) {
+        if (sLine.rfind("<g class=\"item\"", 0) == 0) lines.push_back(sLine);
+    }
+    return lines;
+}
+
+TEST_F(HtmlViewTest, LinesAndGreyLevelsAreDrawnAsTheirPropertiesSay) {
+    ZrnBuilder file = StandardFile({"Name"}, {"Main"});
+    file.Record(kColorPalette, ColorPalette({{0, 0, 0}, {255, 0, 0}, {0, 0, 300}}))
+        .Record(kFormSize, FormSize(1, 300, 200))
+        .Record(kFormLine, FormLine(1, 2, 3, 4, Properties({LineType(2), BorderColor(1)})))
+        .Record(kFormLine, FormLine(5, 6, 7, 8, Properties()))
+        .Record(kFormPattern, FormPattern({10, 20, 30, 40}, 11, Properties({BorderColor(2)})));
+    ApplicationView view;
+    ReadView(file.End().Build(), view);
+    ASSERT_EQ(view.forms.size(), 1U);
+    TextDecoder decoder;
+    std::string sDrawing;
+    {
+        PageOutput out(&sDrawing, decoder);
+        DrawingOptions options;
+        options.bStandalone = true;
+        DrawForm(out, view, view.forms[0], options);
+    }
+    std::vector<std::string> items = ItemLines(sDrawing);
+    ASSERT_EQ(items.size(), 3U);
+    const std::string sLineOffset = std::to_string(view.forms[0].items[0].lOffset);
+    EXPECT_EQ(items[0],
+              "<g class=\"item\" data-kind=\"form_line\" data-offset=\"" + sLineOffset +
+                  "\"><line class=\"frame\" x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\" "
+                  "stroke=\"#ff0000\" stroke-width=\"1.5\" stroke-dasharray=\"1 2\"/></g>");
+    const std::string sSecond = std::to_string(view.forms[0].items[1].lOffset);
+    EXPECT_EQ(items[1], "<g class=\"item\" data-kind=\"form_line\" data-offset=\"" + sSecond +
+                            "\"><line class=\"frame\" x1=\"5\" y1=\"6\" x2=\"7\" y2=\"8\" "
+                            "stroke=\"#000000\" stroke-width=\"1.5\"/></g>");
+    // 50% of the border colour (its blue held to 255) over no background.
+    const std::string sThird = std::to_string(view.forms[0].items[2].lOffset);
+    EXPECT_EQ(items[2], "<g class=\"item\" data-kind=\"form_pattern\" data-offset=\"" + sThird +
+                            "\"><rect class=\"frame\" x=\"10\" y=\"20\" width=\"30\" "
+                            "height=\"40\" fill=\"none\"/><svg x=\"10\" y=\"20\" width=\"30\" "
+                            "height=\"40\" overflow=\"hidden\"><rect x=\"0\" y=\"0\" "
+                            "width=\"30\" height=\"40\" fill=\"#0000ff\" stroke=\"none\" "
+                            "fill-opacity=\"0.5\"/></svg></g>");
+    EXPECT_EQ(Lines(sDrawing)[0], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+}
+
+TEST(SvgFileNameTest, NamesAreSafeAndUnique) {
+    std::unordered_map<std::string, int> used;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Order", "Order"},     {"order", "order-2"},   {"../etc/passwd", "_._etc_passwd"},
+        {"", "form"},           {".hidden", "_hidden"}, {"A B/C\\D:E", "A_B_C_D_E"},
+        {"Order-4", "Order-4"}, {"Order", "Order-3"},   {"Order", "Order-5"},
+    };
+    for (const auto& [sName, sSafe] : cases) EXPECT_EQ(SafeFileName(sName, used), sSafe) << sName;
+}
+
+}  // namespace
+}  // namespace zrn

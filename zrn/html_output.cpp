@@ -1,0 +1,144 @@
+// Escaping and the buffered page output.
+#include "zrn/html_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 16;
+constexpr const char* kReplacement = "\xEF\xBF\xBD";
+
+}  // namespace
+
+namespace {
+
+// Whether the byte needs more than copying: markup characters, controls,
+// and the lead bytes of C1 controls (C2) and of U+FFFE/U+FFFF (EF).
+constexpr bool bSpecial(unsigned char c) {
+    return c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == 0x7F ||
+           c == 0xC2 || c == 0xEF;
+}
+
+// sUtf8 must be valid UTF-8.
+void AppendEscapedValid(std::string_view sUtf8, std::string& sOut, bool bAttribute) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(sUtf8.data());
+    std::size_t uSize = sUtf8.size();
+    std::size_t uRun = 0;  // start of the bytes copied as they are
+    for (std::size_t i = 0; i < uSize; ++i) {
+        unsigned char c = p[i];
+        if (!bSpecial(c)) continue;
+        sOut.append(sUtf8.data() + uRun, i - uRun);
+        uRun = i + 1;
+        switch (c) {
+            case '&':
+                sOut += "&amp;";
+                continue;
+            case '<':
+                sOut += "&lt;";
+                continue;
+            case '>':
+                sOut += "&gt;";
+                continue;
+            case '"':
+                sOut += "&quot;";
+                continue;
+            case '\'':
+                sOut += "&#39;";
+                continue;
+            case '\t':
+                sOut += bAttribute ? "&#9;" : "\t";
+                continue;
+            case '\n':
+                sOut += bAttribute ? "&#10;" : "\n";
+                continue;
+            default:
+                break;
+        }
+        if (c == 0xC2) {
+            if (i + 1 < uSize && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F) {
+                sOut += kReplacement;  // a C1 control
+                uRun = i + 2;
+                ++i;
+            } else {
+                uRun = i;  // an ordinary character, copied with the run
+            }
+        } else if (c == 0xEF) {
+            if (i + 2 < uSize && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF)) {
+                sOut += kReplacement;
+                uRun = i + 3;
+                i += 2;
+            } else {
+                uRun = i;
+            }
+        } else {
+            sOut += kReplacement;  // C0 controls and DEL
+        }
+    }
+    sOut.append(sUtf8.data() + uRun, uSize - uRun);
+}
+
+}  // namespace
+
+void AppendEscaped(std::string_view sUtf8, std::string& sOut, bool bAttribute) {
+    // Valid sequences only: text that claims to be UTF-8 may not be.
+    AppendEscapedValid(ValidUtf8(sUtf8), sOut, bAttribute);
+}
+
+PageOutput& PageOutput::Text(std::string_view sFromFile) {
+    sConverted_.clear();
+    decoder_.ToUtf8(sFromFile, sConverted_);
+    sEscaped_.clear();
+    AppendEscapedValid(sConverted_, sEscaped_, false);
+    Put(sEscaped_);
+    return *this;
+}
+
+PageOutput& PageOutput::Attribute(std::string_view sFromFile) {
+    sConverted_.clear();
+    decoder_.ToUtf8(sFromFile, sConverted_);
+    sEscaped_.clear();
+    AppendEscapedValid(sConverted_, sEscaped_, true);
+    Put(sEscaped_);
+    return *this;
+}
+
+PageOutput& PageOutput::Utf8(std::string_view sUtf8) {
+    sEscaped_.clear();
+    AppendEscaped(sUtf8, sEscaped_);
+    Put(sEscaped_);
+    return *this;
+}
+
+PageOutput& PageOutput::Number(long long llValue) {
+    char sDigits[24];
+    auto result = std::to_chars(sDigits, sDigits + sizeof sDigits, llValue);
+    Put(std::string_view(sDigits, static_cast<std::size_t>(result.ptr - sDigits)));
+    return *this;
+}
+
+void PageOutput::Put(std::string_view sBytes) {
+    sBlock_.append(sBytes);
+    if (sBlock_.size() >= kBlockSize) Flush();
+}
+
+void PageOutput::Flush() {
+    if (pCapture_ != nullptr) {
+        pCapture_->append(sBlock_);
+        sBlock_.clear();
+        return;
+    }
+    std::size_t uDone = 0;
+    while (uDone < sBlock_.size() && !bFailed_) {
+        ssize_t iWritten = ::write(fd_, sBlock_.data() + uDone, sBlock_.size() - uDone);
+        if (iWritten < 0 && errno == EINTR) continue;
+        if (iWritten <= 0) {
+            bFailed_ = true;
+            break;
+        }
+        uDone += static_cast<std::size_t>(iWritten);
+    }
+    sBlock_.clear();
+}

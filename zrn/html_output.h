@@ -1,0 +1,58 @@
+// The one way text reaches a page or a drawing: the program's own markup is
+// written as it is, and every string that comes from an application file
+// goes through Text, which turns it into UTF-8 and escapes it for text and
+// attribute contexts of HTML and of SVG alike. The output goes through a
+// block of fixed size to a descriptor, or into a string for the tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "zrn/encoding.h"
+
+// Appends sUtf8 to sOut escaped for HTML and XML, in text and in quoted
+// attributes: & < > " ' become references, a line feed in an attribute
+// stays a line feed in text and becomes &#10; in an attribute, and every
+// character that a page or an SVG file may not hold (C0 and C1 controls
+// other than tab and line feed, U+FFFE and U+FFFF, bytes that are not
+// UTF-8) becomes U+FFFD.
+void AppendEscaped(std::string_view sUtf8, std::string& sOut, bool bAttribute = false);
+
+class PageOutput {
+  public:
+    PageOutput(int fd, TextDecoder& decoder) : fd_(fd), decoder_(decoder) {}
+    PageOutput(std::string* pCapture, TextDecoder& decoder)
+        : pCapture_(pCapture), decoder_(decoder) {}
+    PageOutput(const PageOutput&) = delete;
+    PageOutput& operator=(const PageOutput&) = delete;
+    ~PageOutput() { Flush(); }
+
+    // The program's own markup, never text from the file.
+    PageOutput& Markup(std::string_view sMarkup) {
+        Put(sMarkup);
+        return *this;
+    }
+    // A string from the application file, in its code page, as text.
+    PageOutput& Text(std::string_view sFromFile);
+    // The same inside a quoted attribute value.
+    PageOutput& Attribute(std::string_view sFromFile);
+    // Text that is UTF-8 already (the program's words, file names, messages).
+    PageOutput& Utf8(std::string_view sUtf8);
+    PageOutput& Number(long long llValue);
+
+    void Flush();
+    // False once a write to the descriptor failed.
+    bool bGood() const { return !bFailed_; }
+
+  private:
+    void Put(std::string_view sBytes);
+
+    int fd_ = -1;
+    std::string* pCapture_ = nullptr;
+    TextDecoder& decoder_;
+    std::string sBlock_;
+    std::string sConverted_;
+    std::string sEscaped_;
+    bool bFailed_ = false;
+};

@@ -1,0 +1,839 @@
+// Drawing the items of a form. What the file says is drawn as it says:
+// positions and sizes, texts, fonts, colours, border sides, patterns, line
+// types and the field formats; only the font metrics are assumed (a point
+// is 4/3 of a unit, and a character half a point size wide on average when a
+// title needs its width).
+#include "zrn/svg_form.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum : U2 {
+    kFormField = 7,
+    kFormText = 8,
+    kFormPicture = 9,
+    kFormPattern = 10,
+    kFormOval = 23,
+    kFormLine = 24,
+    kFormTable = 31,
+};
+
+// Property codes.
+enum : U1 {
+    kNoTitle = 1,
+    kBorderMask = 4,
+    kAlignment = 5,
+    kFormatDate = 12,
+    kFormatListbox = 13,
+    kFormatCheckbox = 14,
+    kFormatCheckif = 15,
+    kFormatButton = 16,
+    kFont = 17,
+    kFormatScrolling = 18,
+    kFormatPicture = 19,
+    kLineType = 20,
+    kBorderColor = 21,
+    kBackgroundColor = 22,
+    kPromptColor = 23,
+    kEditColor = 24,
+    kEditFont = 25,
+    kFormatCombobox = 26,
+    kFormatRadio = 27,
+};
+
+constexpr U1 kFontBold = 1;
+constexpr U1 kFontItalic = 2;
+constexpr U1 kFontUnderline = 4;
+
+enum class Control { kEdit, kListBox, kComboBox, kCheckBox, kRadio, kButton };
+
+// What an item's property list says about its look; -1 where it says
+// nothing.
+struct Look {
+    bool bNoTitle = false;
+    int iBorderMask = -1;
+    int iAlignment = -1;
+    int iBorderColor = -1;
+    int iBackgroundColor = -1;
+    int iPromptColor = -1;
+    int iEditColor = -1;
+    U2 u2Font = 0;
+    U2 u2EditFont = 0;
+    int iLineType = 0;
+    Control eControl = Control::kEdit;
+    bool bScrolling = false;
+    const std::string* pPicture = nullptr;
+};
+
+// Properties apply in their order: a later format or colour overrides an
+// earlier one.
+Look LookOf(const std::vector<ModelProperty>& properties) {
+    Look look;
+    for (const ModelProperty& property : properties) {
+        switch (property.u1Code) {
+            case kNoTitle:
+                look.bNoTitle = true;
+                break;
+            case kBorderMask:
+                look.iBorderMask = property.u1Value;
+                break;
+            case kAlignment:
+                look.iAlignment = property.u1Value;
+                break;
+            case kFormatListbox:
+                look.eControl = Control::kListBox;
+                break;
+            case kFormatCheckbox:
+            case kFormatCheckif:
+                look.eControl = Control::kCheckBox;
+                break;
+            case kFormatButton:
+                look.eControl = Control::kButton;
+                break;
+            case kFormatCombobox:
+                look.eControl = Control::kComboBox;
+                break;
+            case kFormatRadio:
+                look.eControl = Control::kRadio;
+                break;
+            case kFormatScrolling:
+                look.bScrolling = true;
+                break;
+            case kFormatPicture:
+                look.pPicture = &property.sPictureString;
+                break;
+            case kFont:
+                look.u2Font = property.font.u2Id;
+                break;
+            case kEditFont:
+                look.u2EditFont = property.font.u2Id;
+                break;
+            case kLineType:
+                look.iLineType = property.u1Value;
+                break;
+            case kBorderColor:
+                look.iBorderColor = property.u1Value;
+                break;
+            case kBackgroundColor:
+                look.iBackgroundColor = property.u1Value;
+                break;
+            case kPromptColor:
+                look.iPromptColor = property.u1Value;
+                break;
+            case kEditColor:
+                look.iEditColor = property.u1Value;
+                break;
+            default:
+                break;
+        }
+    }
+    return look;
+}
+
+// A font as drawn: family list, size in units, and the styles.
+struct FontLook {
+    std::string sFamily = "Arial, Helvetica, sans-serif";
+    double dSize = 40.0 / 3.0;  // 10 points
+    bool bBold = false;
+    bool bItalic = false;
+    bool bUnderline = false;
+};
+
+// The family of a font as a CSS list: the name, kept to the characters that
+// font names have, then the generic family it most resembles.
+std::string FamilyOf(const std::string& sName) {
+    std::string sKept;
+    for (char c : sName) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == ' ' || c == '-' || c == '_') {
+            sKept.push_back(c);
+        }
+    }
+    std::string sLower;
+    for (char c : sKept) sLower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+    const char* szGeneric = "sans-serif";
+    if (sLower.find("courier") != std::string::npos || sLower.find("mono") != std::string::npos) {
+        szGeneric = "monospace";
+    } else if (sLower.find("times") != std::string::npos ||
+               sLower.find("roman") != std::string::npos ||
+               sLower.find("serif") != std::string::npos) {
+        szGeneric = "serif";
+    }
+    return sKept.empty() ? std::string(szGeneric) : "'" + sKept + "', " + szGeneric;
+}
+
+FontLook FontOf(const ApplicationView& view, U2 u2FontId) {
+    FontLook font;
+    if (u2FontId == 0 || u2FontId > view.fonts.size()) return font;
+    const ModelFont& entry = view.fonts[u2FontId - 1U];
+    font.sFamily = FamilyOf(entry.sName);
+    if (entry.u2Size != 0) font.dSize = entry.u2Size * 4.0 / 3.0;
+    font.bBold = (entry.u1Attrs & kFontBold) != 0;
+    font.bItalic = (entry.u1Attrs & kFontItalic) != 0;
+    font.bUnderline = (entry.u1Attrs & kFontUnderline) != 0;
+    return font;
+}
+
+// A length with at most two decimals, without trailing zeros.
+std::string Units(double dValue) {
+    long long llHundredths = std::llround(dValue * 100);
+    std::string s;
+    if (llHundredths < 0) {
+        s.push_back('-');
+        llHundredths = -llHundredths;
+    }
+    s += std::to_string(llHundredths / 100);
+    int iFraction = static_cast<int>(llHundredths % 100);
+    if (iFraction != 0) {
+        s.push_back('.');
+        s.push_back(static_cast<char>('0' + iFraction / 10));
+        if (iFraction % 10 != 0) s.push_back(static_cast<char>('0' + iFraction % 10));
+    }
+    return s == "-0" ? "0" : s;
+}
+
+// The drawing of one form: the output, the view and the running state.
+class FormDrawing {
+  public:
+    FormDrawing(PageOutput& out, const ApplicationView& view, const DrawingOptions& options)
+        : out_(out), view_(view), options_(options) {}
+
+    void Draw(const FormView& form);
+
+  private:
+    void Item(const DrawnItem& drawn);
+    void Field(const ModelItem& item, const Look& look);
+    void FormTextItem(const ModelItem& item, const Look& look);
+    void Picture(const ModelItem& item, const Look& look);
+    void PatternOrOval(const DrawnItem& drawn, const Look& look);
+    void Line(const ModelItem& item, const Look& look);
+    void Table(const ModelItem& item, const Look& look);
+    void Borders(double dWidth, double dHeight, const Look& look);
+    void PatternDefinitions(const FormView& form);
+    std::string PatternFill(U1 u1Pattern, int iColor, double* pdOpacity) const;
+
+    // <text> of one or more lines in a box of the local coordinates.
+    void Text(std::string_view sText, bool bFromFile, double dX, double dY, double dWidth,
+              double dHeight, const FontLook& font, const std::string& sColor, int iAlignment,
+              bool bMiddle);
+    void FontAttributes(const FontLook& font);
+    void Rect(double dX, double dY, double dWidth, double dHeight, const char* szFill,
+              const char* szStroke, const char* szExtra = "");
+    void BeginLink(U2 u2FieldId, const char* szWhat);
+    void EndLink();
+    // The local box of an item (clips what is drawn in it).
+    void BeginBox(const ModelItem& item);
+    void EndBox() { out_.Markup("</svg>"); }
+
+    PageOutput& out_;
+    const ApplicationView& view_;
+    const DrawingOptions& options_;
+    std::set<std::pair<unsigned, unsigned>> hatches_;  // pattern, colour
+};
+
+void FormDrawing::Rect(double dX, double dY, double dWidth, double dHeight, const char* szFill,
+                       const char* szStroke, const char* szExtra) {
+    out_.Markup("<rect x=\"")
+        .Markup(Units(dX))
+        .Markup("\" y=\"")
+        .Markup(Units(dY))
+        .Markup("\" width=\"")
+        .Markup(Units(std::max(0.0, dWidth)))
+        .Markup("\" height=\"")
+        .Markup(Units(std::max(0.0, dHeight)))
+        .Markup("\" fill=\"")
+        .Markup(szFill)
+        .Markup("\" stroke=\"")
+        .Markup(szStroke)
+        .Markup("\"")
+        .Markup(szExtra)
+        .Markup("/>");
+}
+
+void FormDrawing::FontAttributes(const FontLook& font) {
+    out_.Markup(" font-family=\"")
+        .Attribute(font.sFamily)
+        .Markup("\" font-size=\"")
+        .Markup(Units(font.dSize))
+        .Markup("\"");
+    if (font.bBold) out_.Markup(" font-weight=\"bold\"");
+    if (font.bItalic) out_.Markup(" font-style=\"italic\"");
+    if (font.bUnderline) out_.Markup(" text-decoration=\"underline\"");
+}
+
+void FormDrawing::Text(std::string_view sText, bool bFromFile, double dX, double dY, double dWidth,
+                       double dHeight, const FontLook& font, const std::string& sColor,
+                       int iAlignment, bool bMiddle) {
+    std::vector<std::string_view> lines;
+    for (std::size_t uStart = 0;;) {
+        std::size_t uEnd = sText.find('\n', uStart);
+        lines.push_back(
+            sText.substr(uStart, uEnd == std::string_view::npos ? uEnd : uEnd - uStart));
+        if (uEnd == std::string_view::npos) break;
+        uStart = uEnd + 1;
+    }
+    double dLine = font.dSize * 1.2;
+    const char* szAnchor = "start";
+    double dAnchorX = dX + 2;
+    if (iAlignment == 1) {
+        szAnchor = "end";
+        dAnchorX = dX + dWidth - 2;
+    } else if (iAlignment == 2) {
+        szAnchor = "middle";
+        dAnchorX = dX + dWidth / 2;
+    }
+    double dBaseline = dY + font.dSize * 0.95;
+    if (bMiddle) {
+        double dBlock = dLine * static_cast<double>(lines.size() - 1) + font.dSize * 0.7;
+        dBaseline = dY + (dHeight - dBlock) / 2 + font.dSize * 0.7;
+    }
+    out_.Markup("<text x=\"")
+        .Markup(Units(dAnchorX))
+        .Markup("\" y=\"")
+        .Markup(Units(dBaseline))
+        .Markup("\" text-anchor=\"")
+        .Markup(szAnchor)
+        .Markup("\" fill=\"")
+        .Markup(sColor)
+        .Markup("\"");
+    FontAttributes(font);
+    out_.Markup(">");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines.size() == 1) {
+            bFromFile ? out_.Text(lines[i]) : out_.Utf8(lines[i]);
+            break;
+        }
+        out_.Markup("<tspan x=\"").Markup(Units(dAnchorX)).Markup("\"");
+        if (i > 0) out_.Markup(" dy=\"").Markup(Units(dLine)).Markup("\"");
+        out_.Markup(">");
+        bFromFile ? out_.Text(lines[i]) : out_.Utf8(lines[i]);
+        out_.Markup("</tspan>");
+    }
+    out_.Markup("</text>");
+}
+
+void FormDrawing::BeginLink(U2 u2FieldId, const char* szWhat) {
+    if (!options_.bFieldLinks) return;
+    const std::string& sName = view_.sFieldName(u2FieldId);
+    out_.Markup("<a class=\"field\" href=\"#")
+        .Markup(FieldAnchor(u2FieldId))
+        .Markup("\" data-field=\"")
+        .Number(u2FieldId)
+        .Markup("\" aria-label=\"")
+        .Utf8(szWhat)
+        .Markup(" ")
+        .Attribute(sName.empty() ? std::string("without a name") : sName)
+        .Markup("\"><title>")
+        .Text(sName)
+        .Markup("</title>");
+}
+
+void FormDrawing::EndLink() {
+    if (options_.bFieldLinks) out_.Markup("</a>");
+}
+
+void FormDrawing::BeginBox(const ModelItem& item) {
+    out_.Markup("<svg x=\"")
+        .Number(item.rectangle[0])
+        .Markup("\" y=\"")
+        .Number(item.rectangle[1])
+        .Markup("\" width=\"")
+        .Number(item.rectangle[2])
+        .Markup("\" height=\"")
+        .Number(item.rectangle[3])
+        .Markup("\" overflow=\"hidden\">");
+}
+
+void FormDrawing::Borders(double dWidth, double dHeight, const Look& look) {
+    if (look.iBorderMask <= 0) return;
+    std::string sColor = ColorOf(view_, look.iBorderColor < 0 ? 0U : unsigned(look.iBorderColor));
+    struct Side {
+        int iBit;
+        double x1, y1, x2, y2;
+    };
+    const Side sides[] = {
+        {4, 0, 0.5, dWidth, 0.5},
+        {8, 0, dHeight - 0.5, dWidth, dHeight - 0.5},
+        {1, 0.5, 0, 0.5, dHeight},
+        {2, dWidth - 0.5, 0, dWidth - 0.5, dHeight},
+    };
+    for (const Side& side : sides) {
+        if ((look.iBorderMask & side.iBit) == 0) continue;
+        out_.Markup("<line class=\"border\" x1=\"")
+            .Markup(Units(side.x1))
+            .Markup("\" y1=\"")
+            .Markup(Units(side.y1))
+            .Markup("\" x2=\"")
+            .Markup(Units(side.x2))
+            .Markup("\" y2=\"")
+            .Markup(Units(side.y2))
+            .Markup("\" stroke=\"")
+            .Markup(sColor)
+            .Markup("\"/>");
+    }
+}
+
+// The frame of an item: its rectangle, filled with its background colour
+// (or left clear, still catching the pointer).
+void FrameRect(PageOutput& out, const ModelItem& item, const std::string& sFill) {
+    out.Markup("<rect class=\"frame\" x=\"")
+        .Number(item.rectangle[0])
+        .Markup("\" y=\"")
+        .Number(item.rectangle[1])
+        .Markup("\" width=\"")
+        .Number(item.rectangle[2])
+        .Markup("\" height=\"")
+        .Number(item.rectangle[3])
+        .Markup("\" fill=\"")
+        .Markup(sFill)
+        .Markup("\"/>");
+}
+
+void FormDrawing::Field(const ModelItem& item, const Look& look) {
+    double dWidth = item.rectangle[2];
+    double dHeight = item.rectangle[3];
+    const std::string& sName = view_.sFieldName(item.field.u2Id);
+    FontLook prompt = FontOf(view_, look.u2Font);
+    FontLook edit = FontOf(view_, look.u2EditFont != 0 ? look.u2EditFont : look.u2Font);
+    std::string sPromptColor =
+        ColorOf(view_, look.iPromptColor < 0 ? 0U : unsigned(look.iPromptColor));
+    std::string sEditColor = ColorOf(view_, look.iEditColor < 0 ? 0U : unsigned(look.iEditColor));
+    std::string sBox = look.iBackgroundColor < 0 ? std::string("#ffffff")
+                                                 : ColorOf(view_, unsigned(look.iBackgroundColor));
+    int iAlign = look.iAlignment < 0 ? 0 : look.iAlignment;
+    switch (look.eControl) {
+        case Control::kButton:
+            Rect(1, 1, dWidth - 2, dHeight - 2, "#e4e4e4", "#505050", " rx=\"3\"");
+            Rect(2, 2, dWidth - 4, dHeight - 4, "none", "#ffffff", " rx=\"2\"");
+            Text(sName, true, 0, 0, dWidth, dHeight, prompt, sPromptColor, 2, true);
+            return;
+        case Control::kCheckBox:
+        case Control::kRadio: {
+            double dMark = std::min(13.0, std::max(6.0, dHeight - 4));
+            double dTop = (dHeight - dMark) / 2;
+            if (look.eControl == Control::kCheckBox) {
+                Rect(2.5, dTop, dMark, dMark, sBox.c_str(), "#404040");
+            } else {
+                out_.Markup("<circle cx=\"")
+                    .Markup(Units(2.5 + dMark / 2))
+                    .Markup("\" cy=\"")
+                    .Markup(Units(dTop + dMark / 2))
+                    .Markup("\" r=\"")
+                    .Markup(Units(dMark / 2))
+                    .Markup("\" fill=\"")
+                    .Markup(sBox)
+                    .Markup("\" stroke=\"#404040\"/>");
+            }
+            if (!look.bNoTitle) {
+                Text(sName, true, dMark + 6, 0, dWidth - dMark - 6, dHeight, prompt, sPromptColor,
+                     0, true);
+            }
+            return;
+        }
+        default:
+            break;
+    }
+    // A title above the control when two lines fit, else to its left.
+    double dBoxX = 0;
+    double dBoxY = 0;
+    double dLine = prompt.dSize * 1.25;
+    if (!look.bNoTitle) {
+        if (dHeight >= 2 * dLine + 4) {
+            Text(sName, true, 0, 0, dWidth, dLine, prompt, sPromptColor, 0, false);
+            dBoxY = dLine + 2;
+        } else {
+            double dTitle =
+                std::min(dWidth * 0.45, static_cast<double>(sName.size()) * prompt.dSize * 0.5 + 8);
+            Text(sName, true, 0, 0, dTitle, dHeight, prompt, sPromptColor, 0, true);
+            dBoxX = dTitle;
+        }
+    }
+    double dBoxWidth = dWidth - dBoxX;
+    double dBoxHeight = dHeight - dBoxY;
+    Rect(dBoxX + 0.5, dBoxY + 0.5, dBoxWidth - 1, dBoxHeight - 1, sBox.c_str(), "#808080");
+    double dTextWidth = dBoxWidth;
+    double dBar = std::min(14.0, dBoxWidth / 3);
+    if (look.eControl == Control::kComboBox || look.eControl == Control::kListBox ||
+        look.bScrolling) {
+        dTextWidth -= dBar;
+        double dBarX = dBoxX + dBoxWidth - dBar;
+        double dBarHeight = look.eControl == Control::kComboBox ? dBoxHeight : dBoxHeight;
+        Rect(dBarX, dBoxY + 1, dBar - 1, dBarHeight - 2, "#e8e8e8", "#a0a0a0");
+        double dMid = dBarX + dBar / 2;
+        if (look.eControl == Control::kComboBox) {
+            double dCenter = dBoxY + dBoxHeight / 2;
+            out_.Markup("<path d=\"M")
+                .Markup(Units(dMid - 3.5))
+                .Markup(" ")
+                .Markup(Units(dCenter - 2))
+                .Markup("h7l-3.5 4z\" fill=\"#303030\"/>");
+        } else {
+            out_.Markup("<path d=\"M")
+                .Markup(Units(dMid - 3.5))
+                .Markup(" ")
+                .Markup(Units(dBoxY + 9))
+                .Markup("h7l-3.5-5zM")
+                .Markup(Units(dMid - 3.5))
+                .Markup(" ")
+                .Markup(Units(dBoxY + dBoxHeight - 9))
+                .Markup("h7l-3.5 5z\" fill=\"#303030\"/>");
+        }
+    }
+    bool bMiddle = look.eControl != Control::kListBox && !look.bScrolling;
+    if (look.eControl == Control::kListBox) {
+        // The first line of the list, selected.
+        Rect(dBoxX + 2, dBoxY + 2, dTextWidth - 4, edit.dSize * 1.3, "#c8d8f0", "none");
+    }
+    std::string_view sShown = sName;
+    bool bPlaceholder = look.pPicture != nullptr;
+    if (bPlaceholder) sShown = *look.pPicture;
+    Text(sShown, true, dBoxX + 2, dBoxY + 2, dTextWidth - 4, dBoxHeight - 4, edit, sEditColor,
+         iAlign == 3 ? 0 : iAlign, bMiddle);
+}
+
+void FormDrawing::FormTextItem(const ModelItem& item, const Look& look) {
+    FontLook font = FontOf(view_, look.u2Font);
+    std::string sColor = ColorOf(view_, look.iPromptColor < 0 ? 0U : unsigned(look.iPromptColor));
+    int iAlign = look.iAlignment < 0 ? 0 : look.iAlignment;
+    Text(item.sText, true, 0, 0, item.rectangle[2], item.rectangle[3], font, sColor,
+         iAlign == 3 ? 0 : iAlign, false);
+}
+
+void FormDrawing::Picture(const ModelItem& item, const Look& /*look*/) {
+    double dWidth = item.rectangle[2];
+    double dHeight = item.rectangle[3];
+    Rect(0.5, 0.5, dWidth - 1, dHeight - 1, "#f3f3f3", "#909090", " stroke-dasharray=\"4 2\"");
+    // A small landscape as the sign of a picture.
+    double dIcon = std::min(24.0, std::min(dWidth, dHeight) / 2);
+    double dX = (dWidth - dIcon) / 2;
+    double dY = std::max(2.0, dHeight / 2 - dIcon);
+    out_.Markup("<path d=\"M")
+        .Markup(Units(dX))
+        .Markup(" ")
+        .Markup(Units(dY + dIcon))
+        .Markup("l")
+        .Markup(Units(dIcon * 0.35))
+        .Markup(" -")
+        .Markup(Units(dIcon * 0.6))
+        .Markup("l")
+        .Markup(Units(dIcon * 0.25))
+        .Markup(" ")
+        .Markup(Units(dIcon * 0.35))
+        .Markup("l")
+        .Markup(Units(dIcon * 0.15))
+        .Markup(" -")
+        .Markup(Units(dIcon * 0.2))
+        .Markup("l")
+        .Markup(Units(dIcon * 0.25))
+        .Markup(" ")
+        .Markup(Units(dIcon * 0.45))
+        .Markup("z\" fill=\"#a8b8a0\"/><circle cx=\"")
+        .Markup(Units(dX + dIcon * 0.8))
+        .Markup("\" cy=\"")
+        .Markup(Units(dY + dIcon * 0.2))
+        .Markup("\" r=\"")
+        .Markup(Units(dIcon * 0.12))
+        .Markup("\" fill=\"#d0b060\"/>");
+    const ModelPicture* pNamed = nullptr;
+    for (const ModelPicture& picture : item.pictures) {
+        if (!picture.sFileName.empty()) {
+            pNamed = &picture;
+            break;
+        }
+    }
+    FontLook font;
+    font.dSize = std::min(font.dSize, std::max(6.0, dHeight / 5));
+    double dTextTop = std::min(dHeight - font.dSize * 1.3, dY + dIcon + 3);
+    if (pNamed != nullptr) {
+        Text(pNamed->sFileName, true, 0, dTextTop, dWidth, font.dSize * 1.3, font, "#404040", 2,
+             false);
+    } else {
+        Text(item.pictures.empty() ? "picture" : "OLE object", false, 0, dTextTop, dWidth,
+             font.dSize * 1.3, font, "#404040", 2, false);
+    }
+}
+
+// The hatch patterns are drawn in a tile of 8 units; the grey levels are the
+// border colour at that share over the background.
+constexpr double kGreyShares[] = {0.0, 0.06, 0.13, 0.19, 0.25, 0.50, 0.75, 1.0};
+
+std::string FormDrawing::PatternFill(U1 u1Pattern, int iColor, double* pdOpacity) const {
+    *pdOpacity = 1;
+    unsigned uColor = iColor < 0 ? 0U : unsigned(iColor);
+    if (u1Pattern <= 5) {
+        return "url(#" + options_.sIdPrefix + "-hatch-" + std::to_string(u1Pattern) + "-" +
+               std::to_string(uColor) + ")";
+    }
+    if (u1Pattern <= 13) {
+        *pdOpacity = kGreyShares[u1Pattern - 6];
+        return ColorOf(view_, uColor);
+    }
+    *pdOpacity = 0;
+    return "none";
+}
+
+void FormDrawing::PatternDefinitions(const FormView& form) {
+    for (const DrawnItem& drawn : form.items) {
+        if ((drawn.u2Type == kFormPattern || drawn.u2Type == kFormOval) &&
+            drawn.item.u1Pattern <= 5) {
+            int iColor = LookOf(drawn.item.properties).iBorderColor;
+            hatches_.insert({drawn.item.u1Pattern, iColor < 0 ? 0U : unsigned(iColor)});
+        }
+    }
+    if (hatches_.empty()) return;
+    static constexpr const char* kHatchPaths[] = {
+        "M0 4h8",                        // horizontal
+        "M4 0v8",                        // vertical
+        "M0 0l8 8M-1 7l2 2M7 -1l2 2",    // top-left to lower-right
+        "M0 8l8 -8M-1 1l2 -2M7 9l2 -2",  // lower-left to top-right
+        "M0 4h8M4 0v8",                  // cross
+        "M0 0l8 8M0 8l8 -8",             // diagonal cross
+    };
+    out_.Markup("<defs>");
+    for (const auto& [uPattern, uColor] : hatches_) {
+        out_.Markup("<pattern id=\"")
+            .Markup(options_.sIdPrefix)
+            .Markup("-hatch-")
+            .Number(uPattern)
+            .Markup("-")
+            .Number(uColor)
+            .Markup("\" patternUnits=\"userSpaceOnUse\" width=\"8\" height=\"8\"><path d=\"")
+            .Markup(kHatchPaths[uPattern])
+            .Markup("\" stroke=\"")
+            .Markup(ColorOf(view_, uColor))
+            .Markup("\" stroke-width=\"1\"/></pattern>");
+    }
+    out_.Markup("</defs>");
+}
+
+void FormDrawing::PatternOrOval(const DrawnItem& drawn, const Look& look) {
+    const ModelItem& item = drawn.item;
+    double dWidth = item.rectangle[2];
+    double dHeight = item.rectangle[3];
+    double dOpacity = 1;
+    std::string sFill = PatternFill(item.u1Pattern, look.iBorderColor, &dOpacity);
+    std::string sOpacity = dOpacity < 1 ? " fill-opacity=\"" + Units(dOpacity) + "\"" : "";
+    if (drawn.u2Type == kFormOval) {
+        std::string sCenter = "<ellipse cx=\"" + Units(dWidth / 2) + "\" cy=\"" +
+                              Units(dHeight / 2) + "\" rx=\"" +
+                              Units(std::max(0.0, dWidth / 2 - 0.5)) + "\" ry=\"" +
+                              Units(std::max(0.0, dHeight / 2 - 0.5)) + "\"";
+        if (look.iBackgroundColor >= 0) {
+            out_.Markup(sCenter)
+                .Markup(" fill=\"")
+                .Markup(ColorOf(view_, unsigned(look.iBackgroundColor)))
+                .Markup("\"/>");
+        }
+        out_.Markup(sCenter)
+            .Markup(" fill=\"")
+            .Markup(sFill)
+            .Markup("\"")
+            .Markup(sOpacity)
+            .Markup(" stroke=\"")
+            .Markup(ColorOf(view_, look.iBorderColor < 0 ? 0U : unsigned(look.iBorderColor)))
+            .Markup("\"/>");
+        return;
+    }
+    if (look.iBackgroundColor >= 0) {
+        Rect(0, 0, dWidth, dHeight, ColorOf(view_, unsigned(look.iBackgroundColor)).c_str(),
+             "none");
+    }
+    Rect(0, 0, dWidth, dHeight, sFill.c_str(), "none", sOpacity.c_str());
+    Borders(dWidth, dHeight, look);
+}
+
+void FormDrawing::Line(const ModelItem& item, const Look& look) {
+    static constexpr const char* kDashes[] = {
+        "", " stroke-dasharray=\"6 3\"", " stroke-dasharray=\"1 2\"",
+        " stroke-dasharray=\"6 3 1 3\"", " stroke-dasharray=\"6 3 1 3 1 3\""};
+    const char* szDashes = look.iLineType >= 0 && look.iLineType < 5 ? kDashes[look.iLineType] : "";
+    bool bInvisible = look.iLineType == 5;
+    out_.Markup("<line class=\"frame\" x1=\"")
+        .Number(item.rectangle[0])
+        .Markup("\" y1=\"")
+        .Number(item.rectangle[1])
+        .Markup("\" x2=\"")
+        .Number(item.rectangle[2])
+        .Markup("\" y2=\"")
+        .Number(item.rectangle[3])
+        .Markup("\" stroke=\"")
+        .Markup(bInvisible
+                    ? std::string("none")
+                    : ColorOf(view_, look.iBorderColor < 0 ? 0U : unsigned(look.iBorderColor)))
+        .Markup("\" stroke-width=\"1.5\"")
+        .Markup(szDashes)
+        .Markup("/>");
+}
+
+void FormDrawing::Table(const ModelItem& item, const Look& look) {
+    double dWidth = item.rectangle[2];
+    double dHeight = item.rectangle[3];
+    FontLook font = FontOf(view_, look.u2Font);
+    std::string sPrompt = ColorOf(view_, look.iPromptColor < 0 ? 0U : unsigned(look.iPromptColor));
+    Rect(0.5, 0.5, dWidth - 1, dHeight - 1,
+         look.iBackgroundColor < 0 ? "#ffffff"
+                                   : ColorOf(view_, unsigned(look.iBackgroundColor)).c_str(),
+         "#606060");
+    double dLabel = item.u2TabLblDepth;
+    if (dLabel > 0) {
+        Rect(0.5, 0.5, dWidth - 1, dLabel, "#dde4ee", "#606060");
+        if (!look.bNoTitle) {
+            FontLook bold = font;
+            bold.bBold = true;
+            Text(item.sText, true, 4, 0, dWidth - 8, dLabel, bold, sPrompt, 0, true);
+        }
+    }
+    double dHeader = item.u2ColLblDepth;
+    double dCells = dLabel + dHeader;
+    double dBar = item.u1ScrollBar != 0 ? 14 : 0;
+    double dX = 0;
+    for (const ModelColumn& column : item.columns) {
+        if (dX >= dWidth - dBar) break;
+        double dColumn = std::min<double>(column.u2ColWidth, dWidth - dBar - dX);
+        Look columnLook = LookOf(column.properties);
+        FontLook columnFont =
+            FontOf(view_, columnLook.u2Font != 0 ? columnLook.u2Font : look.u2Font);
+        BeginLink(column.field.u2Id, "Column");
+        out_.Markup("<g class=\"column\">");
+        Rect(dX + 0.5, dCells, dColumn, dHeight - dCells - 0.5,
+             ColorOf(view_, column.u1ColBGColor).c_str(), "#909090");
+        if (dHeader > 0) {
+            Rect(dX + 0.5, dLabel + 0.5, dColumn, dHeader, "#eeeeee", "#606060");
+            if (!columnLook.bNoTitle) {
+                int iAlign = columnLook.iAlignment < 0 ? 0 : columnLook.iAlignment;
+                Text(view_.sFieldName(column.field.u2Id), true, dX + 2, dLabel, dColumn - 4,
+                     dHeader, columnFont, sPrompt, iAlign == 3 ? 0 : iAlign, true);
+            }
+        }
+        out_.Markup("</g>");
+        EndLink();
+        dX += dColumn;
+    }
+    // The row lines.
+    if (item.u2CellDepth > 0) {
+        out_.Markup("<path d=\"");
+        for (double dY = dCells + item.u2CellDepth; dY < dHeight - 1; dY += item.u2CellDepth) {
+            out_.Markup("M0 ").Markup(Units(dY + 0.5)).Markup("h").Markup(Units(dWidth - dBar));
+        }
+        out_.Markup("\" stroke=\"#c0c0c0\"/>");
+    }
+    if (dBar > 0) {
+        Rect(dWidth - dBar, dCells, dBar - 0.5, dHeight - dCells - 0.5, "#e8e8e8", "#a0a0a0");
+    }
+    Borders(dWidth, dHeight, look);
+}
+
+void FormDrawing::Item(const DrawnItem& drawn) {
+    const ModelItem& item = drawn.item;
+    Look look = LookOf(item.properties);
+    bool bField = drawn.u2Type == kFormField;
+    if (bField) BeginLink(item.field.u2Id, "Field");
+    out_.Markup("<g class=\"item\" data-kind=\"")
+        .Markup(szModelRecordKind(drawn.u2Type))
+        .Markup("\" data-offset=\"")
+        .Number(drawn.lOffset)
+        .Markup("\"");
+    if (bField) out_.Markup(" data-field=\"").Number(item.field.u2Id).Markup("\"");
+    out_.Markup(">");
+    if (drawn.u2Type == kFormLine) {
+        Line(item, look);
+    } else {
+        std::string sFill = "none";
+        if (bField) sFill = "transparent";
+        FrameRect(out_, item, sFill);
+        BeginBox(item);
+        switch (drawn.u2Type) {
+            case kFormField:
+                Field(item, look);
+                Borders(item.rectangle[2], item.rectangle[3], look);
+                break;
+            case kFormText:
+                if (look.iBackgroundColor >= 0) {
+                    Rect(0, 0, item.rectangle[2], item.rectangle[3],
+                         ColorOf(view_, unsigned(look.iBackgroundColor)).c_str(), "none");
+                }
+                FormTextItem(item, look);
+                Borders(item.rectangle[2], item.rectangle[3], look);
+                break;
+            case kFormPicture:
+                Picture(item, look);
+                Borders(item.rectangle[2], item.rectangle[3], look);
+                break;
+            case kFormPattern:
+            case kFormOval:
+                PatternOrOval(drawn, look);
+                break;
+            case kFormTable:
+                Table(item, look);
+                break;
+            default:
+                break;
+        }
+        EndBox();
+    }
+    out_.Markup("</g>");
+    if (bField) EndLink();
+}
+
+void FormDrawing::Draw(const FormView& form) {
+    if (options_.bStandalone) {
+        out_.Markup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    }
+    out_.Markup("<svg");
+    if (options_.bStandalone) out_.Markup(" xmlns=\"http://www.w3.org/2000/svg\"");
+    out_.Markup(" class=\"form-drawing\" viewBox=\"0 0 ")
+        .Number(form.u2Width)
+        .Markup(" ")
+        .Number(form.u2Height)
+        .Markup("\" width=\"")
+        .Number(form.u2Width)
+        .Markup("\" height=\"")
+        .Number(form.u2Height)
+        .Markup("\" role=\"group\" aria-label=\"Form ")
+        .Attribute(form.sName)
+        .Markup("\" data-form=\"")
+        .Number(form.u2FormId)
+        .Markup("\"><title>")
+        .Text(form.sName)
+        .Markup("</title>");
+    PatternDefinitions(form);
+    out_.Markup("<rect class=\"form-background\" width=\"")
+        .Number(form.u2Width)
+        .Markup("\" height=\"")
+        .Number(form.u2Height)
+        .Markup("\" fill=\"#ffffff\"/>\n");
+    for (const DrawnItem& drawn : form.items) {
+        Item(drawn);
+        out_.Markup("\n");
+    }
+    out_.Markup("</svg>");
+    if (options_.bStandalone) out_.Markup("\n");
+}
+
+}  // namespace
+
+std::string ColorOf(const ApplicationView& view, unsigned uColor) {
+    const std::array<ModelColor, 16>& palette = view.bHasPalette ? view.palette : kDefaultPalette;
+    const ModelColor& color = palette[uColor % 16U];
+    char sText[8];
+    auto channel = [](U2 u2Value) { return std::min<unsigned>(u2Value, 255U); };
+    std::snprintf(sText, sizeof sText, "#%02x%02x%02x", channel(color.u2Red),
+                  channel(color.u2Green), channel(color.u2Blue));
+    return sText;
+}
+
+std::string FieldAnchor(U2 u2FieldId) {
+    return "field-" + std::to_string(u2FieldId);
+}
+
+void DrawForm(PageOutput& out, const ApplicationView& view, const FormView& form,
+              const DrawingOptions& options) {
+    FormDrawing drawing(out, view, options);
+    drawing.Draw(form);
+}
