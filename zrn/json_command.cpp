@@ -31,7 +31,7 @@ const char* const kJsonHelp =
     "  -o, --object-code     list the elements of every expression too\n"
     "  -h, --help            show this help\n"
     "\n"
-    "Exit status: 0 sound or repaired, 1 protected or damaged, 2 a usage or I/O error.\n";
+    "Exit status: 0 sound or repaired, 1 protected or damaged, 2 usage or I/O error.\n";
 
 namespace {
 
