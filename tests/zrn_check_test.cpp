@@ -2,11 +2,7 @@
 // verdict and exit status, the order of the verdicts with parallel checks,
 // the repaired copy of --repair-dir, and nothing left behind.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,37 +10,11 @@
 #include "tests/support/form_builder.h"
 #include "tests/support/link_builder.h"
 #include "tests/support/run_harness.h"
+#include "tests/support/zrn_run.h"
 #include "vedavad/run.h"
 
 namespace zrn {
 namespace {
-
-struct ZrnRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const std::string& path) {
-    ByteVector bytes = ReadFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs the zrn executable in the current directory with TMPDIR set to tmp.
-ZrnRun RunZrn(const std::vector<std::string>& args, const std::string& tmp = "") {
-    std::string command = tmp.empty() ? "" : "TMPDIR='" + tmp + "' ";
-    command += "'" ZRN_BINARY "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >.zrn-out 2>.zrn-err </dev/null";
-    int status = std::system(command.c_str());
-    ZrnRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(".zrn-out");
-    run.err = ReadText(".zrn-err");
-    std::filesystem::remove(".zrn-out");
-    std::filesystem::remove(".zrn-err");
-    return run;
-}
 
 ByteVector SoundFile() {
     return StandardFile().Record(kFieldHelp, FieldHelpBody(1, "help")).End().Build();
