@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "tests/support/form_builder.h"
 #include "tests/support/link_builder.h"
@@ -240,6 +241,50 @@ TEST_F(ZrnCheckTest, NothingIsLeftInTheCurrentOrTemporaryDirectories) {
         EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << args[0];
     }
     EXPECT_EQ(ReadFile("bad.zrn"), TwiceBadFile());
+}
+
+// The "$ zrn ..." commands that the README quotes, with their output: each
+// quoted line is the beginning of the line that comes out ("..." ends a
+// quote that leaves the rest out).
+TEST_F(ZrnCheckTest, ReadmeQuotesRealOutput) {
+    std::filesystem::create_directory_symlink(std::filesystem::path(VEDAVAD_EXAMPLE).parent_path(),
+                                              "build");
+    std::ifstream in(VEDAVAD_README);
+    bool bInBlock = false;
+    int iCommands = 0;
+    std::vector<std::string> output;
+    std::size_t uAt = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("```")) {
+            bInBlock = !bInBlock;
+            output.clear();
+            continue;
+        }
+        if (!bInBlock) continue;
+        if (line.starts_with("$ zrn ")) {
+            std::istringstream words(line.substr(6));
+            std::vector<std::string> args;
+            for (std::string word; words >> word;) args.push_back(word);
+            output = Lines(Zrn(args).out);
+            uAt = 0;
+            ++iCommands;
+            continue;
+        }
+        if (line.starts_with("$ ") || iCommands == 0 || output.empty()) {
+            output.clear();
+            continue;
+        }
+        std::string quoted = line;
+        if (quoted.ends_with("...")) quoted.resize(quoted.size() - 3);
+        ASSERT_LT(uAt, output.size()) << line;
+        if (quoted.size() == line.size()) {
+            EXPECT_EQ(output[uAt], quoted);
+        } else {
+            EXPECT_TRUE(output[uAt].starts_with(quoted)) << output[uAt].substr(0, 200);
+        }
+        ++uAt;
+    }
+    EXPECT_GE(iCommands, 2);
 }
 
 }  // namespace
