@@ -88,3 +88,9 @@ class JsonDocument : public ModelConsumer {
     bool bRecordsClosed_ = false;
     bool bDataIndex_ = false;  // the values of a COLUMNVALUE record carry their index
 };
+
+// The whole of zrn json: the file checked in a private directory, then
+// described from the file or its last repaired copy into output, with the
+// verdict. A result with sIoError set wrote nothing.
+CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
+                              bool bObjectCode);
