@@ -13,6 +13,7 @@
 #include "tests/support/run_harness.h"
 #include "tests/support/zrn_run.h"
 #include "vedavad/run.h"
+#include "zrn/check.h"
 
 namespace zrn {
 namespace {
@@ -241,6 +242,29 @@ TEST_F(ZrnCheckTest, NothingIsLeftInTheCurrentOrTemporaryDirectories) {
         EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << args[0];
     }
     EXPECT_EQ(ReadFile("bad.zrn"), TwiceBadFile());
+}
+
+// Each pass's copy is removed once the next one is complete: the private
+// directory holds the last copy alone, however many records were dropped.
+TEST_F(ZrnCheckTest, OnlyTheLastCopyIsKept) {
+    ZrnBuilder file = StandardFile();
+    for (unsigned bad = 0; bad < 5; ++bad) {
+        file.Record(kFieldHelp, FieldHelpBody(1, "kept"));
+        file.Record(kFieldHelp, FieldHelpBody(50 + bad, "dropped"));
+    }
+    WriteFile("five.zrn", file.End().Build());
+    std::filesystem::create_directory("private");
+    CheckResult result = CheckFile("five.zrn", directory() + "/private");
+    EXPECT_EQ(result.eVerdict, Verdict::kRepaired);
+    ASSERT_EQ(result.dropped.size(), 5U);
+    EXPECT_EQ(result.dropped[4].sMessage, "Invalid FieldId -- 54");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator("private")) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"fixed5.zrn"});
+    EXPECT_EQ(result.sFinalCopy, directory() + "/private/fixed5.zrn");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(directory()));
 }
 
 // The "$ zrn ..." commands that the README quotes, with their output: each
