@@ -9,16 +9,19 @@
 #include "vedavad/names.h"
 #include "vedavad/output.h"
 
-void ReadStringLine(const char* szFormat, std::string* pKept) {
+void ReadStringLine(const char* szFormat) {
     U2 u2Length = U2IN();
-    bool bPrinted = bCategoryOn("ad");
-    if (!bPrinted && pKept == nullptr) {
+    if (!bCategoryOn("ad")) {
         SVINCheck(u2Length);
         return;
     }
-    const std::string& sString = SVINTemp(u2Length);
-    if (bPrinted) PrintFormatted(szFormat, sString.c_str());
-    if (pKept != nullptr) *pKept = sString;
+    PrintFormatted(szFormat, SVINTemp(u2Length).c_str());
+}
+
+void ReadStringLineInto(const char* szFormat, std::string& sKept) {
+    const std::string& sString = SVINTemp(U2IN());
+    if (bCategoryOn("ad")) PrintFormatted(szFormat, sString.c_str());
+    sKept = sString;
 }
 
 U2 ReadFieldIdLine(const FieldIdLine& line) {

@@ -7,9 +7,18 @@
 
 #include "vedavad/types.h"
 
-// Reads a string element and prints it with szFormat (one %s), category "ad";
-// keeps it in *pKept when given.
-void ReadStringLine(const char* szFormat, std::string* pKept = nullptr);
+// Reads a string element and prints it with szFormat (one %s), category "ad".
+void ReadStringLine(const char* szFormat);
+// The same, keeping the string in sKept.
+void ReadStringLineInto(const char* szFormat, std::string& sKept);
+// Either, by whether a string is wanted.
+inline void ReadStringLine(const char* szFormat, std::string* pKept) {
+    if (pKept != nullptr) {
+        ReadStringLineInto(szFormat, *pKept);
+    } else {
+        ReadStringLine(szFormat);
+    }
+}
 
 // A field id's line in its two forms: szNamed when the id names a field of the
 // current table, szBare (one %u, the id) for 0 and for any id with no name.

@@ -222,13 +222,14 @@ void ReadFormLine(FilePos, U4 u4RecordLength) {
 
 void ReadColorPalette(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("COLORPALETTE record", u4RecordLength);
+    ModelColor* pPalette = pModelRecordF ? pModelRecordF->palette.data() : nullptr;
     for (int iLoop = 0; iLoop <= 15; ++iLoop) {
         U2 u2Red = U2IN();
         U2 u2Green = U2IN();
         U2 u2Blue = U2IN();
         Print("ad", "    Color %2d: Red = %3u; Green = %3u; Blue = %3u\n", iLoop, u2Red, u2Green,
               u2Blue);
-        if (pModelRecordF) pModelRecordF->palette[iLoop] = {u2Red, u2Green, u2Blue};
+        if (pPalette) pPalette[iLoop] = {u2Red, u2Green, u2Blue};
     }
 }
 

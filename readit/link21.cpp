@@ -74,12 +74,11 @@ constexpr FieldIdLine kLocateField = {"         Locate Field:  %s\n",
 constexpr FieldIdLine kVirtualFieldId = {"          Field Id:  %u :%s:\n",
                                          "          Field Id:  %u\n"};
 
-// The record being filled, when a consumer wants it.
-ModelLinkInformation* pModelLink() {
-    return pModelRecordF ? &pModelRecordF->linkInformation : nullptr;
-}
-
+// Each part of the record with kFill fills *pLink; without, pLink is null
+// for the compiler too, and the analyser's reading is what it always was.
+template <bool kFill>
 void ReadFieldMappings(ModelLinkInformation* pLink) {
+    if constexpr (!kFill) pLink = nullptr;
     U2 u2Count = U2IN();
     for (unsigned i = 0; i < u2Count; ++i) {
         ModelMapping* pMapping = pLink ? &pLink->mappings.emplace_back() : nullptr;
@@ -96,7 +95,9 @@ void ReadFieldMappings(ModelLinkInformation* pLink) {
     }
 }
 
+template <bool kFill>
 void ReadFilters(ModelLinkInformation* pLink) {
+    if constexpr (!kFill) pLink = nullptr;
     U2 u2Count = U2IN();
     Print("ad", "    Number Of Filters:  %u\n", u2Count);
     for (unsigned i = 0; i < u2Count; ++i) {
@@ -115,7 +116,9 @@ void ReadFilters(ModelLinkInformation* pLink) {
     }
 }
 
+template <bool kFill>
 void ReadActiveFilter(ModelLinkInformation* pLink) {
+    if constexpr (!kFill) pLink = nullptr;
     U1 u1Bool = U1IN();
     Print("ad", "    Have Active Filter:  :%u:\n", u1Bool);
     if (pLink) pLink->bHasActiveFilter = u1Bool != 0;
@@ -124,7 +127,9 @@ void ReadActiveFilter(ModelLinkInformation* pLink) {
     }
 }
 
+template <bool kFill>
 void ReadVirtualFields(ModelLinkInformation* pLink) {
+    if constexpr (!kFill) pLink = nullptr;
     U2 u2Count = U2IN();
     Print("ad", "    Number Of Virtual  Database Fields:  %u\n", u2Count);
     for (unsigned i = 0; i < u2Count; ++i) {
@@ -140,11 +145,9 @@ void ReadVirtualFields(ModelLinkInformation* pLink) {
     }
 }
 
-}  // namespace
-
-void ReadLink21(FilePos, U4) {
-    PrintRecordTitle("Link Information");
-    ModelLinkInformation* pLink = pModelLink();
+template <bool kFill>
+void ReadLinkInformation(ModelLinkInformation* pLink) {
+    if constexpr (!kFill) pLink = nullptr;
     U2 u2Type = U2IN();
     Print("ad", "    Link Type:  %s\n", szLinkTypeName(u2Type));
     if (pLink) {
@@ -164,8 +167,19 @@ void ReadLink21(FilePos, U4) {
     Print("ad", "    Link Flags:  :%u:\n", u2Flags);
     PrintFlagLines(u2Flags, kLinkFlagLines, pLink ? &pLink->flags : nullptr);
     if (pLink) pLink->u2Flags = u2Flags;
-    ReadFieldMappings(pLink);
-    ReadFilters(pLink);
-    ReadActiveFilter(pLink);
-    ReadVirtualFields(pLink);
+    ReadFieldMappings<kFill>(pLink);
+    ReadFilters<kFill>(pLink);
+    ReadActiveFilter<kFill>(pLink);
+    ReadVirtualFields<kFill>(pLink);
+}
+
+}  // namespace
+
+void ReadLink21(FilePos, U4) {
+    PrintRecordTitle("Link Information");
+    if (pModelRecordF) {
+        ReadLinkInformation<true>(&pModelRecordF->linkInformation);
+    } else {
+        ReadLinkInformation<false>(nullptr);
+    }
 }

@@ -183,15 +183,51 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
     record.szTitle = kind.szTitle;
     record.lOffset = lOffset;
     record.u4Length = u4Length;
-    record.names = {};
-    record.u2Code = 0;
-    record.u1IgnoreRemote = 0;
-    record.item = {};
-    record.tree = {};
-    record.fieldData = {};
-    record.link = {};
-    record.linkInformation = {};
-    record.palette = {};
+    // Only the member of the record's family is filled; only it is cleared.
+    switch (u2Type) {
+        case 3:
+        case 4:
+        case 5:
+            record.names = {};
+            break;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 23:
+        case 24:
+        case 31:
+            record.item = {};
+            break;
+        case 11:
+        case 26:
+        case 27:
+        case 28:
+        case 30:
+            record.tree = {};
+            break;
+        case 12:
+        case 13:
+        case 18:
+        case 37:
+            record.fieldData = {};
+            break;
+        case 35:
+            record.linkInformation = {};
+            break;
+        case 29:
+            record.palette = {};
+            break;
+        case 2:
+        case 36:
+            record.u2Code = 0;
+            record.u1IgnoreRemote = 0;
+            break;
+        default:
+            record.link = {};
+            break;
+    }
     pModelRecordF = &record;
 }
 

@@ -148,9 +148,11 @@ void KeepValue(ModelProperty* pKept, const char* szLabel, U1 u1Value,
     pKept->szValueName = szValueName;
 }
 
-// Prints the line of one property and reads and prints its payload; keeps
-// both in *pKept when given.
+// Prints the line of one property and reads and prints its payload; with
+// kFill keeps both in *pKept. Without, pKept is null for the compiler too.
+template <bool kFill>
 void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pKept) {
+    if constexpr (!kFill) pKept = nullptr;
     if (pKept) {
         pKept->u1Code = u1Property;
         pKept->szName = property.szName;
@@ -207,9 +209,8 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pK
     }
 }
 
-}  // namespace
-
-void ReadItemProperties(std::vector<ModelProperty>* pProperties) {
+template <bool kFill>
+void ReadPropertyList(std::vector<ModelProperty>* pProperties) {
     for (;;) {
         U1 u1Property = U1IN();
         const PropertyInfo* pProperty = pPropertyOf(u1Property);
@@ -218,6 +219,16 @@ void ReadItemProperties(std::vector<ModelProperty>* pProperties) {
             PrintPropertyLine(u1Property, *pProperty);
             return;
         }
-        ReadProperty(u1Property, *pProperty, pProperties ? &pProperties->emplace_back() : nullptr);
+        ReadProperty<kFill>(u1Property, *pProperty, kFill ? &pProperties->emplace_back() : nullptr);
+    }
+}
+
+}  // namespace
+
+void ReadItemProperties(std::vector<ModelProperty>* pProperties) {
+    if (pProperties != nullptr) {
+        ReadPropertyList<true>(pProperties);
+    } else {
+        ReadPropertyList<false>(nullptr);
     }
 }

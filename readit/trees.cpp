@@ -83,8 +83,9 @@ void ReadBranchField(NodeItem& node) {
 // parent or elder sibling, kept like the node stack.
 std::vector<long> modelNodeStackF;
 
-// Reads one node after its NodeDef byte into node, and into *pModelNode when
-// given.
+// Reads one node after its NodeDef byte into node; with kFill into
+// *pModelNode as well. The analyser reads without filling, at no cost.
+template <bool kFill>
 void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep, ModelNode* pModelNode) {
     node.uType = u1NodeDef & NODE_KIND_MASK;
     ++lNodeTotalF;
@@ -93,15 +94,15 @@ void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep, ModelNode* pModelNode) {
           (u1NodeDef & NODE_HAS_CHILD) ? ", has child" : "",
           (u1NodeDef & NODE_HAS_SIBLING) ? ", has sibling" : "");
     ReadNodeExpression("        Condition:  :%s:\n", bKeep,
-                       pModelNode ? &pModelNode->condition : nullptr);
+                       kFill ? &pModelNode->condition : nullptr);
     switch (node.uType) {
         case BRANCH_NODE:
             ReadBranchField(node);
-            if (pModelNode) pModelNode->field = ModelFieldId(node.u2FieldId);
+            if constexpr (kFill) pModelNode->field = ModelFieldId(node.u2FieldId);
             break;
         case CONCLUSION_NODE:
             ReadNodeExpression("        Conclusion: :%s:\n", bKeep,
-                               pModelNode ? &pModelNode->conclusion : nullptr);
+                               kFill ? &pModelNode->conclusion : nullptr);
             break;
         default:
             break;
@@ -138,40 +139,52 @@ void CheckNodeLinks(U1 u1NodeDef) {
     if (u1NodeDef & NODE_HAS_CHILD) PopNode();
 }
 
-void ReadTree(const char* szDescription1, const char* szDescription2) {
-    bool bKeep = bOptSmallA || bOptSmallT;
-    ClearNodeStack();
-    ReleaseKeptTree();
-    KeptTreeRelease release;
-    ModelTree* pModelTree = pModelRecordF ? &pModelRecordF->tree : nullptr;
-    if (pModelTree) modelNodeStackF.clear();
+// The nodes of a tree up to its byte 0; with kFill each also into the
+// model's tree.
+template <bool kFill>
+void ReadTreeNodes(bool bKeep, ModelTree* pModelTree) {
+    if constexpr (kFill) modelNodeStackF.clear();
     for (U1 u1NodeDef = U1IN(); u1NodeDef != 0; u1NodeDef = U1IN()) {
         ModelNode* pModelNode = nullptr;
-        if (pModelTree) {
+        if constexpr (kFill) {
             pModelNode = &pModelTree->nodes.emplace_back();
             pModelNode->u1NodeDef = u1NodeDef;
             pModelNode->u1Kind = u1NodeDef & NODE_KIND_MASK;
         }
         if (bKeep) {
             NodeItem* pNode = NewKeptNode();
-            ReadNode(*pNode, u1NodeDef, bKeep, pModelNode);
+            ReadNode<kFill>(*pNode, u1NodeDef, bKeep, pModelNode);
             LinkNode(*pNode, u1NodeDef);
             PushNode(pNode);
         } else {
             scratchNodeF.uType = 0;
             scratchNodeF.u2FieldId = 0;
-            ReadNode(scratchNodeF, u1NodeDef, bKeep, pModelNode);
+            ReadNode<kFill>(scratchNodeF, u1NodeDef, bKeep, pModelNode);
             CheckNodeLinks(u1NodeDef);
             PushNode(&scratchNodeF);
         }
-        if (pModelTree) {
-            pModelTree->nodes.back().szKindName = kNodeNames[u1NodeDef & NODE_KIND_MASK];
+        if constexpr (kFill) {
+            pModelNode->szKindName = kNodeNames[u1NodeDef & NODE_KIND_MASK];
             LinkModelNode(*pModelTree, u1NodeDef);
         }
     }
+    if constexpr (kFill) {
+        if (!modelNodeStackF.empty()) pModelTree->lRoot = modelNodeStackF.back();
+    }
+}
+
+void ReadTree(const char* szDescription1, const char* szDescription2) {
+    bool bKeep = bOptSmallA || bOptSmallT;
+    ClearNodeStack();
+    ReleaseKeptTree();
+    KeptTreeRelease release;
+    if (pModelRecordF) {
+        ReadTreeNodes<true>(bKeep, &pModelRecordF->tree);
+    } else {
+        ReadTreeNodes<false>(bKeep, nullptr);
+    }
     Print("ad", "    NodeDef:  0x%x -- End of tree\n", 0U);
     if (uNextNodeF != 1) ErrExit("Tree is unbalanced");
-    if (pModelTree && !modelNodeStackF.empty()) pModelTree->lRoot = modelNodeStackF.back();
     if (!bKeep) return;
     NodeItem* pRoot = PopNode();
     Print("at", "%s%s\n", szDescription1, szDescription2);

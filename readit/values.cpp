@@ -84,7 +84,9 @@ const char* ReadErrorPayload(const char* szLine, U1* pu1Code) {
 }
 
 // The DataType byte and its payload.
+template <bool kFill>
 void ReadDataValue(const PayloadLines& lines, ModelValue* pValue) {
+    if constexpr (!kFill) pValue = nullptr;
     U1 u1DataType = U1IN();
     const char* szTypeName = szDataTypeName(u1DataType);
     if (szTypeName == nullptr) ErrExit("Unknown DataType -- %u", u1DataType);
@@ -129,9 +131,9 @@ void ReadDataValue(const PayloadLines& lines, ModelValue* pValue) {
     }
 }
 
-}  // namespace
-
-void ReadValue(ModelValue* pValue) {
+template <bool kFill>
+void ReadStoredValue(ModelValue* pValue) {
+    if constexpr (!kFill) pValue = nullptr;
     U1 u1ValueSource = U1IN();
     const char* szClearable = (u1ValueSource & kValueClearable) != 0 ? "(Clearable)" : "";
     Print("ad", "    ValueSource:  %u -- %s %s\n", u1ValueSource,
@@ -141,11 +143,25 @@ void ReadValue(ModelValue* pValue) {
         pValue->u1ValueSource = u1ValueSource;
         pValue->szSourceName = kValueSourceNames[u1ValueSource & kValueSourceMask];
     }
-    ReadDataValue(kStoredPayloadLines, pValue);
+    ReadDataValue<kFill>(kStoredPayloadLines, pValue);
+}
+
+}  // namespace
+
+void ReadValue(ModelValue* pValue) {
+    if (pValue != nullptr) {
+        ReadStoredValue<true>(pValue);
+    } else {
+        ReadStoredValue<false>(nullptr);
+    }
 }
 
 void ReadExpectedValue(ModelValue* pValue) {
-    ReadDataValue(kExpectedPayloadLines, pValue);
+    if (pValue != nullptr) {
+        ReadDataValue<true>(kExpectedPayloadLines, pValue);
+    } else {
+        ReadDataValue<false>(kExpectedPayloadLines, nullptr);
+    }
 }
 
 void ReadFieldValue(FilePos, U4 u4RecordLength) {

@@ -43,6 +43,10 @@ class ModelTest : public AnalyserTest {
     KeepingConsumer consumer;
 };
 
+std::vector<std::string> Words(const std::vector<const char*>& words) {
+    return {words.begin(), words.end()};
+}
+
 ByteVector SampleFile() {
     ZrnBuilder file = StandardFile({"Name", "Amount"}, {"Main"}, {{"Arial", 10, 1}});
     file.Record(kFormSize, FormSize(1, 640, 480));
@@ -80,7 +84,7 @@ TEST_F(ModelTest, ReadersFillEveryRecordInFileOrder) {
     const ModelRecord& fonts = consumer.records[3];
     ASSERT_EQ(fonts.names.fonts.size(), 1U);
     EXPECT_EQ(fonts.names.fonts[0].sName, "Arial");
-    EXPECT_EQ(fonts.names.fonts[0].attributes, std::vector<const char*>{"FONT_BOLD"});
+    EXPECT_EQ(Words(fonts.names.fonts[0].attributes), std::vector<std::string>{"FONT_BOLD"});
 
     const ModelItem& field = consumer.records[5].item;
     EXPECT_EQ(field.field.u2Id, 2U);
@@ -90,7 +94,7 @@ TEST_F(ModelTest, ReadersFillEveryRecordInFileOrder) {
     EXPECT_EQ(field.properties[0].font.sName, "Arial");
     EXPECT_EQ(std::string(field.properties[1].szName), "FORMAT_FIXED");
     EXPECT_EQ(field.properties[1].u1Value, 2U);
-    EXPECT_EQ(field.properties[2].sides, (std::vector<const char*>{"top", "left"}));
+    EXPECT_EQ(Words(field.properties[2].sides), (std::vector<std::string>{"top", "left"}));
     EXPECT_EQ(field.properties[3].sPictureString, "!XX");
     EXPECT_EQ(std::string(field.properties[4].szValueName), "Center");
 

@@ -45,7 +45,7 @@ inline FilePos ReadFileTell() {
     return lBeginOffsetF + (pNextF - pBeginF);
 }
 
-inline U1 U1IN() {
+[[gnu::always_inline]] inline U1 U1IN() {
     using namespace element_buffer;
     if (pEndF - pNextF >= 1) return *pNextF++;
     U1 u1Value;
@@ -56,7 +56,7 @@ inline U1 U1IN() {
 // An unsigned integer, least significant byte first, taken in place from
 // the buffer when it holds all its bytes.
 template <typename T>
-inline T ReadLittleEndian() {
+[[gnu::always_inline]] inline T ReadLittleEndian() {
     using namespace element_buffer;
     unsigned char s[sizeof(T)];
     const unsigned char* p = s;
@@ -76,10 +76,10 @@ inline T ReadLittleEndian() {
     return value;
 }
 
-inline U2 U2IN() {
+[[gnu::always_inline]] inline U2 U2IN() {
     return ReadLittleEndian<U2>();
 }
-inline U4 U4IN() {
+[[gnu::always_inline]] inline U4 U4IN() {
     return ReadLittleEndian<U4>();
 }
 

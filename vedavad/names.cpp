@@ -37,14 +37,7 @@ bool bFieldIdNamed(U2 u2FieldId) {
     return u2FieldId >= 1 && u2FieldId <= u2NumberOfFieldsF && u2FieldId < pFieldNamesF.size();
 }
 
-const std::string& sFieldName(U2 u2FieldId) {
-    static const std::string kNoName;
-    return u2FieldId < pFieldNamesF.size() ? pFieldNamesF[u2FieldId] : kNoName;
-}
-
-const char* szFieldName(U2 u2FieldId) {
-    return sFieldName(u2FieldId).c_str();
-}
+const std::string kNoFieldNameF;
 
 const char* szFormName(U2 u2FormId) {
     return u2FormId < pFormNamesF.size() ? pFormNamesF[u2FormId].c_str() : "";

@@ -38,8 +38,15 @@ bool bFieldIdNamed(U2 u2FieldId);
 
 // The name of a checked identifier (1 to the count); empty for any
 // identifier outside its table.
-const std::string& sFieldName(U2 u2FieldId);
-const char* szFieldName(U2 u2FieldId);
+// Inline, so that a name that a line which is off would print is never
+// looked up.
+extern const std::string kNoFieldNameF;
+[[gnu::always_inline]] inline const std::string& sFieldName(U2 u2FieldId) {
+    return u2FieldId < pFieldNamesF.size() ? pFieldNamesF[u2FieldId] : kNoFieldNameF;
+}
+[[gnu::always_inline]] inline const char* szFieldName(U2 u2FieldId) {
+    return sFieldName(u2FieldId).c_str();
+}
 const char* szFormName(U2 u2FormId);
 
 void ResetNames();

@@ -22,6 +22,10 @@ class TextDecoder {
     // for becomes U+FFFD, so the result is always valid UTF-8.
     void ToUtf8(std::string_view text, std::string& sOut);
 
+    // Whether ASCII text comes out as it is: true for Windows-1252; a code
+    // page of iconv may map even those bytes otherwise.
+    bool bKeepsAscii() const { return converter_ == reinterpret_cast<iconv_t>(-1); }
+
   private:
     iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
 };

@@ -31,7 +31,7 @@ const char* const kJsonHelp =
     "  -o, --object-code     list the elements of every expression too\n"
     "  -h, --help            show this help\n"
     "\n"
-    "Exit status: 0 sound or repaired, 1 protected or damaged, 2 a usage or I/O error.\n";
+    "Exit status: 0 sound or repaired, 1 protected or damaged, 2 usage or I/O error.\n";
 
 namespace {
 
@@ -60,6 +60,30 @@ void DescribeApplication(const std::string& sPath, const std::string& sDirectory
 }
 
 }  // namespace
+
+CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
+                              bool bObjectCode) {
+    std::string sDirectory = MakePrivateDirectory();
+    if (sDirectory.empty()) {
+        CheckResult failed;
+        failed.sIoError = std::string("cannot make a private directory: ") + std::strerror(errno);
+        return failed;
+    }
+    CheckResult result = CheckFile(sFile, sDirectory);
+    if (result.sIoError.empty()) {
+        JsonWriter writer(output);
+        JsonDocument document(writer, decoder, result.dropped);
+        document.bObjectCode = bObjectCode;
+        document.Begin(sFile);
+        DescribeApplication(result.sFinalCopy.empty() ? sFile : result.sFinalCopy, sDirectory,
+                            document);
+        document.Finish(sFile, result);
+        output.Put('\n');
+        output.Flush();
+    }
+    RemovePrivateDirectory(sDirectory);
+    return result;
+}
 
 int JsonCommand(int argc, char** argv) {
     static const struct option kLongOptions[] = {
@@ -105,35 +129,13 @@ int JsonCommand(int argc, char** argv) {
         ReportError(nullptr, ("json: unknown encoding '" + sEncoding + "'").c_str());
         return kExitTrouble;
     }
-    std::string sDirectory = MakePrivateDirectory();
-    if (sDirectory.empty()) {
-        ReportError(
-            nullptr,
-            (std::string("cannot make a private directory: ") + std::strerror(errno)).c_str());
-        return kExitTrouble;
-    }
-    CheckResult result = CheckFile(sFile, sDirectory);
+    JsonOutput output(1);
+    CheckResult result = WriteJsonDocument(sFile, output, decoder, bObjectCode);
     if (!result.sIoError.empty()) {
-        RemovePrivateDirectory(sDirectory);
         ReportError(sFile.c_str(), result.sIoError.c_str());
         return kExitTrouble;
     }
-    bool bGood;
-    {
-        JsonOutput output(1);
-        JsonWriter writer(output);
-        JsonDocument document(writer, decoder, result.dropped);
-        document.bObjectCode = bObjectCode;
-        document.Begin(sFile);
-        DescribeApplication(result.sFinalCopy.empty() ? sFile : result.sFinalCopy, sDirectory,
-                            document);
-        document.Finish(sFile, result);
-        output.Put('\n');
-        output.Flush();
-        bGood = output.bGood();
-    }
-    RemovePrivateDirectory(sDirectory);
-    if (!bGood) {
+    if (!output.bGood()) {
         ReportError(nullptr, "cannot write the document");
         return kExitTrouble;
     }

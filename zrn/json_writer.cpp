@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 
 #include "vedavad/objcode.h"
 
@@ -16,6 +17,13 @@ namespace {
 constexpr U2 kFormNames = 3;
 constexpr U2 kFieldNames = 4;
 constexpr U2 kFontNames = 5;
+
+bool bAllAscii(const std::string& sText) {
+    for (unsigned char c : sText) {
+        if (c >= 0x80) return false;
+    }
+    return true;
+}
 
 // "DateFormat" -> "date_format", "LineType" -> "line_type".
 std::string SnakeCase(const char* szLabel) {
@@ -98,10 +106,14 @@ JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder,
     : writer_(writer), decoder_(decoder), dropped_(std::move(dropped)) {}
 
 void JsonDocument::Key(const char* szKey) {
-    writer_.Key(szKey);
+    writer_.PlainKey(szKey, std::strlen(szKey));
 }
 
 void JsonDocument::Text(const std::string& sText) {
+    if (decoder_.bKeepsAscii() && bAllAscii(sText)) {
+        writer_.String(sText.data(), static_cast<rapidjson::SizeType>(sText.size()));
+        return;
+    }
     decoder_.ToUtf8(sText, sConverted_);
     writer_.String(sConverted_.data(), static_cast<rapidjson::SizeType>(sConverted_.size()));
 }
@@ -114,7 +126,7 @@ void JsonDocument::TextMember(const char* szKey, const std::string& sText) {
 void JsonDocument::NameMember(const char* szKey, const char* szName) {
     Key(szKey);
     if (szName != nullptr && *szName != '\0') {
-        writer_.String(szName);
+        writer_.PlainString(szName, std::strlen(szName));
     } else {
         writer_.Null();
     }

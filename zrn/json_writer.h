@@ -6,6 +6,7 @@
 
 #include <rapidjson/writer.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ class JsonOutput {
         if (uUsed_ == sizeof block_) Flush();
         block_[uUsed_++] = c;
     }
+    void Write(const char* p, std::size_t uCount) {
+        if (uCount > sizeof block_ - uUsed_) {
+            Flush();
+            if (uCount > sizeof block_) {
+                for (std::size_t i = 0; i < uCount; ++i) Put(p[i]);
+                return;
+            }
+        }
+        std::memcpy(block_ + uUsed_, p, uCount);
+        uUsed_ += uCount;
+    }
     void Flush();
     // False once a write to the descriptor failed.
     bool bGood() const { return !bFailed_; }
@@ -39,9 +51,28 @@ class JsonOutput {
     bool bFailed_ = false;
 };
 
-using JsonWriter =
-    rapidjson::Writer<JsonOutput, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                      rapidjson::kWriteValidateEncodingFlag>;
+// rapidjson's writer with keys that need no escaping written as they are.
+// Every string handed to it is valid UTF-8 already (the decoder guarantees
+// it), so it does not check them again.
+class JsonWriter : public rapidjson::Writer<JsonOutput> {
+  public:
+    explicit JsonWriter(JsonOutput& output) : rapidjson::Writer<JsonOutput>(output) {}
+    // A key of zrn's own, snake case: nothing in it is escaped.
+    void PlainKey(const char* szKey, std::size_t uLength) {
+        Prefix(rapidjson::kStringType);
+        os_->Put('"');
+        os_->Write(szKey, uLength);
+        os_->Put('"');
+    }
+    // A name from the system's own tables (property, pattern, event names):
+    // none holds a character that JSON escapes.
+    void PlainString(const char* szName, std::size_t uLength) {
+        Prefix(rapidjson::kStringType);
+        os_->Put('"');
+        os_->Write(szName, uLength);
+        os_->Put('"');
+    }
+};
 
 // Writes one verdict object: file, verdict, dropped, error.
 void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResult& result);
@@ -88,3 +119,9 @@ class JsonDocument : public ModelConsumer {
     bool bRecordsClosed_ = false;
     bool bDataIndex_ = false;  // the values of a COLUMNVALUE record carry their index
 };
+
+// The whole of zrn json: the file checked in a private directory, then
+// described from the file or its last repaired copy into output, with the
+// verdict. A result with sIoError set wrote nothing.
+CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
+                              bool bObjectCode);

@@ -1,0 +1,315 @@
+// zrn check and the command line of zrn, run as the real executable: each
+// verdict and exit status, the order of the verdicts with parallel checks,
+// the repaired copy of --repair-dir, and nothing left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tests/support/form_builder.h"
+#include "tests/support/link_builder.h"
+#include "tests/support/run_harness.h"
+#include "tests/support/zrn_run.h"
+#include "vedavad/run.h"
+#include "zrn/check.h"
+
+namespace zrn {
+namespace {
+
+ByteVector SoundFile() {
+    return StandardFile().Record(kFieldHelp, FieldHelpBody(1, "help")).End().Build();
+}
+
+// Two bad records: a help text for field 9 of two, and a record of type 99.
+ByteVector TwiceBadFile() {
+    return StandardFile()
+        .Record(kFieldHelp, FieldHelpBody(9, "no such field"))
+        .Record(kFieldHelp, FieldHelpBody(1, "kept"))
+        .Record(99, Bytes().U2(0))
+        .Record(kFieldHelp, FieldHelpBody(2, "kept too"))
+        .End()
+        .Build();
+}
+
+ByteVector LockedFile() {
+    ZrnBuilder file(13);
+    file.PasswordFor("secret").FormNames({"Main"}).FieldNames({"Name"}).FontNames(
+        {{"Arial", 10, 0}});
+    return file.End().Build();
+}
+
+ByteVector CutFile() {
+    ByteVector bytes = SoundFile();
+    bytes.resize(bytes.size() - 8);
+    return bytes;
+}
+
+class ZrnCheckTest : public AnalyserTest {
+  protected:
+    void SetUp() override {
+        AnalyserTest::SetUp();
+        std::filesystem::create_directory("tmp");
+        tmp_ = directory() + "/tmp";
+        WriteFile("sound.zrn", SoundFile());
+        WriteFile("bad.zrn", TwiceBadFile());
+        WriteFile("locked.zrn", LockedFile());
+        WriteFile("cut.zrn", CutFile());
+    }
+    ZrnRun Zrn(const std::vector<std::string>& args) { return RunZrn(args, tmp_); }
+    // Everything in the working directory but the private temporary one.
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+    std::string tmp_;
+};
+
+TEST_F(ZrnCheckTest, OneVerdictPerFileAndTheExitStatus) {
+    const struct {
+        std::vector<std::string> files;
+        std::string lines;
+        int status;
+    } cases[] = {
+        {{"sound.zrn"}, "sound.zrn: sound\n", 0},
+        {{"bad.zrn"}, "bad.zrn: repaired, 2 bad records dropped\n", 1},
+        {{"locked.zrn"}, "locked.zrn: protected by a password\n", 1},
+        {{"cut.zrn"}, "cut.zrn: damaged: Premature end of file\n", 1},
+        {{"sound.zrn", "sound.zrn"}, "sound.zrn: sound\nsound.zrn: sound\n", 0},
+    };
+    for (const auto& c : cases) {
+        ZrnRun run = Zrn([&] {
+            std::vector<std::string> args = {"check"};
+            args.insert(args.end(), c.files.begin(), c.files.end());
+            return args;
+        }());
+        EXPECT_EQ(run.out, c.lines) << c.files[0];
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, c.status) << c.files[0];
+    }
+}
+
+TEST_F(ZrnCheckTest, QuietPrintsOnlyWhatIsNotSound) {
+    ZrnRun run = Zrn({"check", "-q", "sound.zrn", "cut.zrn", "sound.zrn"});
+    EXPECT_EQ(run.out, "cut.zrn: damaged: Premature end of file\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Zrn({"check", "--quiet", "sound.zrn"}).out, "");
+}
+
+TEST_F(ZrnCheckTest, JsonLinesNameTheDroppedRecordsWhereTheyAreInTheFile) {
+    // The offsets of the two bad records in the file as given: the second
+    // one lies in the first copy 36 bytes earlier than in the file.
+    ZrnBuilder prefix = StandardFile();
+    std::size_t first = prefix.Offset();
+    prefix.Record(kFieldHelp, FieldHelpBody(9, "no such field"));
+    prefix.Record(kFieldHelp, FieldHelpBody(1, "kept"));
+    std::size_t second = prefix.Offset();
+    ZrnRun run = Zrn({"check", "--json", "bad.zrn", "locked.zrn", "sound.zrn"});
+    EXPECT_EQ(run.out,
+              "{\"file\":\"bad.zrn\",\"verdict\":\"repaired\",\"dropped\":[{\"offset\":" +
+                  std::to_string(first) +
+                  ",\"type\":12,\"kind\":\"field_help\",\"message\":\"Invalid FieldId -- "
+                  "9\"},{\"offset\":" +
+                  std::to_string(second) +
+                  ",\"type\":99,\"kind\":null,\"message\":\"Invalid record type -- "
+                  "99\"}],\"error\":null}\n"
+                  "{\"file\":\"locked.zrn\",\"verdict\":\"protected\",\"dropped\":[],\"error\":"
+                  "\"File is password protected\"}\n"
+                  "{\"file\":\"sound.zrn\",\"verdict\":\"sound\",\"dropped\":[],\"error\":null}\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(ZrnCheckTest, ParallelChecksKeepTheOrderGiven) {
+    std::vector<std::string> args = {"check", "--jobs", "4"};
+    std::string expected;
+    const char* names[] = {"cut.zrn", "sound.zrn", "bad.zrn", "locked.zrn"};
+    const char* verdicts[] = {"damaged: Premature end of file", "sound",
+                              "repaired, 2 bad records dropped", "protected by a password"};
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            args.push_back(names[(i + round) % 4]);
+            expected +=
+                std::string(names[(i + round) % 4]) + ": " + verdicts[(i + round) % 4] + "\n";
+        }
+    }
+    ZrnRun run = Zrn(args);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(ZrnCheckTest, RecursiveChecksEveryZrnFileBelowSorted) {
+    std::filesystem::create_directories("tree/b");
+    std::filesystem::create_directories("tree/a");
+    WriteFile("tree/b/one.zrn", SoundFile());
+    WriteFile("tree/a/two.ZRN", CutFile());
+    WriteFile("tree/a/notes.txt", SoundFile());
+    ZrnRun run = Zrn({"check", "-r", "tree"});
+    EXPECT_EQ(run.out, "tree/a/two.ZRN: damaged: Premature end of file\ntree/b/one.zrn: sound\n");
+    EXPECT_EQ(run.status, 1);
+    ZrnRun without = Zrn({"check", "tree"});
+    EXPECT_EQ(without.err, "zrn: tree: Is a directory (use -r to check the files below it)\n");
+    EXPECT_EQ(without.status, 2);
+}
+
+TEST_F(ZrnCheckTest, UsageAndInputErrorsGoToStandardErrorWithStatusTwo) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"check", "missing.zrn", "sound.zrn"}, "zrn: missing.zrn: No such file or directory\n"},
+        {{"check"}, "zrn: check: no file given (try 'zrn help check')\n"},
+        {{"check", "--jobs", "0", "sound.zrn"},
+         "zrn: check: --jobs takes a number from 1 to 1024, not '0'\n"},
+        {{"check", "--bogus", "sound.zrn"},
+         "zrn: check: unknown option '--bogus' (try 'zrn help check')\n"},
+        {{"frobnicate"}, "zrn: no such command 'frobnicate' (try 'zrn --help')\n"},
+        {{"json"}, "zrn: json: give exactly one file (try 'zrn help json')\n"},
+        {{"json", "--encoding", "no-such-code-page", "sound.zrn"},
+         "zrn: json: unknown encoding 'no-such-code-page'\n"},
+    };
+    for (const auto& c : cases) {
+        ZrnRun run = Zrn(c.args);
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+        EXPECT_EQ(run.status, 2) << c.err;
+    }
+    // The files that could be checked still get their verdict.
+    EXPECT_EQ(Zrn({"check", "missing.zrn", "sound.zrn"}).out, "sound.zrn: sound\n");
+}
+
+TEST_F(ZrnCheckTest, HelpAndVersion) {
+    ZrnRun version = Zrn({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("zrn 2.20 (build ")) << version.out;
+    for (const char* command : {"check", "json"}) {
+        ZrnRun help = Zrn({"help", command});
+        ZrnRun option = Zrn({command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out, option.out);
+        EXPECT_TRUE(help.out.starts_with(std::string("Usage: zrn ") + command)) << help.out;
+        // A screen: at most 24 lines of at most 80 columns.
+        std::vector<std::string> lines = Lines(help.out);
+        EXPECT_LE(lines.size(), 24U);
+        for (const std::string& line : lines) EXPECT_LE(line.size(), 80U) << line;
+    }
+    ZrnRun help = Zrn({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: zrn COMMAND")) << help.out;
+    EXPECT_EQ(Zrn({}).status, 2);
+}
+
+// The copy in --repair-dir is the analyser's own last fixed copy, and it is
+// never written over an existing file.
+TEST_F(ZrnCheckTest, RepairDirReceivesTheLastFixedCopyAndNeverOverwrites) {
+    std::filesystem::create_directory("fixes");
+    std::filesystem::create_directory("analyser");
+    std::filesystem::current_path("analyser");
+    std::string report;
+    ASSERT_EQ(RunVedavadCaptured({"vedavad", "../bad.zrn"}, &report), 0) << report;
+    ByteVector lastFixed = ReadFile("fixed2.zrn");
+    std::filesystem::current_path("..");
+
+    ZrnRun run = Zrn({"check", "--repair-dir", "fixes", "bad.zrn", "sound.zrn"});
+    EXPECT_EQ(run.out, "bad.zrn: repaired, 2 bad records dropped\nsound.zrn: sound\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadFile("fixes/bad.repaired.zrn"), lastFixed);
+    std::set<std::string> placed;
+    for (const auto& entry : std::filesystem::directory_iterator("fixes")) {
+        placed.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(placed, std::set<std::string>{"bad.repaired.zrn"});
+
+    WriteFile("fixes/bad.repaired.zrn", SoundFile());
+    ZrnRun again = Zrn({"check", "--repair-dir", "fixes", "bad.zrn"});
+    EXPECT_EQ(again.out, "bad.zrn: repaired, 2 bad records dropped\n");
+    EXPECT_EQ(again.err, "zrn: bad.zrn: fixes/bad.repaired.zrn: File exists\n");
+    EXPECT_EQ(again.status, 2);
+    EXPECT_EQ(ReadFile("fixes/bad.repaired.zrn"), SoundFile());
+}
+
+TEST_F(ZrnCheckTest, NothingIsLeftInTheCurrentOrTemporaryDirectories) {
+    std::set<std::string> before = Entries();
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"check", "bad.zrn", "sound.zrn", "locked.zrn", "cut.zrn"},
+             {"check", "--json", "--jobs", "1", "bad.zrn"},
+             {"json", "bad.zrn"},
+             {"json", "cut.zrn"}}) {
+        Zrn(args);
+        EXPECT_EQ(Entries(), before) << args[0];
+        EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << args[0];
+    }
+    EXPECT_EQ(ReadFile("bad.zrn"), TwiceBadFile());
+}
+
+// Each pass's copy is removed once the next one is complete: the private
+// directory holds the last copy alone, however many records were dropped.
+TEST_F(ZrnCheckTest, OnlyTheLastCopyIsKept) {
+    ZrnBuilder file = StandardFile();
+    for (unsigned bad = 0; bad < 5; ++bad) {
+        file.Record(kFieldHelp, FieldHelpBody(1, "kept"));
+        file.Record(kFieldHelp, FieldHelpBody(50 + bad, "dropped"));
+    }
+    WriteFile("five.zrn", file.End().Build());
+    std::filesystem::create_directory("private");
+    CheckResult result = CheckFile("five.zrn", directory() + "/private");
+    EXPECT_EQ(result.eVerdict, Verdict::kRepaired);
+    ASSERT_EQ(result.dropped.size(), 5U);
+    EXPECT_EQ(result.dropped[4].sMessage, "Invalid FieldId -- 54");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator("private")) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"fixed5.zrn"});
+    EXPECT_EQ(result.sFinalCopy, directory() + "/private/fixed5.zrn");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(directory()));
+}
+
+// The "$ zrn ..." commands that the README quotes, with their output: each
+// quoted line is the beginning of the line that comes out ("..." ends a
+// quote that leaves the rest out).
+TEST_F(ZrnCheckTest, ReadmeQuotesRealOutput) {
+    std::filesystem::create_directory_symlink(std::filesystem::path(VEDAVAD_EXAMPLE).parent_path(),
+                                              "build");
+    std::ifstream in(VEDAVAD_README);
+    bool bInBlock = false;
+    int iCommands = 0;
+    std::vector<std::string> output;
+    std::size_t uAt = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("```")) {
+            bInBlock = !bInBlock;
+            output.clear();
+            continue;
+        }
+        if (!bInBlock) continue;
+        if (line.starts_with("$ zrn ")) {
+            std::istringstream words(line.substr(6));
+            std::vector<std::string> args;
+            for (std::string word; words >> word;) args.push_back(word);
+            output = Lines(Zrn(args).out);
+            uAt = 0;
+            ++iCommands;
+            continue;
+        }
+        if (line.starts_with("$ ") || iCommands == 0 || output.empty()) {
+            output.clear();
+            continue;
+        }
+        std::string quoted = line;
+        if (quoted.ends_with("...")) quoted.resize(quoted.size() - 3);
+        ASSERT_LT(uAt, output.size()) << line;
+        if (quoted.size() == line.size()) {
+            EXPECT_EQ(output[uAt], quoted);
+        } else {
+            EXPECT_TRUE(output[uAt].starts_with(quoted)) << output[uAt].substr(0, 200);
+        }
+        ++uAt;
+    }
+    EXPECT_GE(iCommands, 2);
+}
+
+}  // namespace
+}  // namespace zrn

@@ -1,0 +1,273 @@
+// zrn json against the analyser's own dump: for every record of the bundled
+// example, each number and string that vedavad -d prints for the record
+// appears, in the same order, among the values of the record's JSON object.
+// Also the document's frame for repaired, protected and damaged files, the
+// encodings, and the object code.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cctype>
+
+#include "tests/support/link_builder.h"
+#include "tests/support/run_harness.h"
+#include "tests/support/zrn_run.h"
+#include "zrn/encoding.h"
+
+namespace zrn {
+namespace {
+
+rapidjson::Document ParseJson(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    EXPECT_FALSE(document.HasParseError()) << text.substr(0, 200);
+    return document;
+}
+
+// The scalars of a JSON value, depth first in member order: numbers in
+// decimal, strings as they are, booleans as 1 and 0.
+void Flatten(const rapidjson::Value& value, std::vector<std::string>& out) {
+    if (value.IsObject()) {
+        for (const auto& member : value.GetObject()) Flatten(member.value, out);
+    } else if (value.IsArray()) {
+        for (const auto& element : value.GetArray()) Flatten(element, out);
+    } else if (value.IsString()) {
+        out.emplace_back(value.GetString(), value.GetStringLength());
+    } else if (value.IsBool()) {
+        out.emplace_back(value.GetBool() ? "1" : "0");
+    } else if (value.IsInt64()) {
+        out.push_back(std::to_string(value.GetInt64()));
+    } else if (value.IsUint64()) {
+        out.push_back(std::to_string(value.GetUint64()));
+    }
+}
+
+// Lines of the dump that carry no field of the JSON: separators, counts
+// that JSON gives as the length of an array, the end marks of lists.
+bool bSkippedLine(const std::string& line) {
+    for (const char* mark : {"----------", "Number Of", "NumberOf", "-- EOP", "End of tree",
+                             "<skipped", "end of picture formats"}) {
+        if (line.find(mark) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The numbers (decimal, or 0x hexadecimal) and the strings framed by colons
+// of one dump line, in order, the strings converted as zrn converts them.
+void LineValues(const std::string& line, TextDecoder& decoder, std::vector<std::string>& out) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ':' && i + 1 < line.size() && line[i + 1] != ' ') {
+            std::size_t end = line.rfind(':');
+            if (end == i) end = line.size();
+            std::string converted;
+            decoder.ToUtf8(std::string_view(line).substr(i + 1, end - i - 1), converted);
+            out.push_back(converted);
+            i = end + 1;
+            continue;
+        }
+        bool bStart = i == 0 || !std::isalnum(static_cast<unsigned char>(line[i - 1]));
+        if (bStart && std::isdigit(static_cast<unsigned char>(c))) {
+            std::size_t end = i;
+            unsigned long value = 0;
+            if (line.compare(i, 2, "0x") == 0) {
+                end = i + 2;
+                while (end < line.size() && std::isxdigit(static_cast<unsigned char>(line[end])))
+                    ++end;
+                value = std::stoul(line.substr(i + 2, end - i - 2), nullptr, 16);
+            } else {
+                while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])))
+                    ++end;
+                value = std::stoul(line.substr(i, end - i));
+            }
+            if (end == line.size() ||
+                (!std::isalnum(static_cast<unsigned char>(line[end])) && line[end] != '%')) {
+                out.push_back(std::to_string(value));
+            }
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+}
+
+// Strips the progress text in front of a title line.
+std::string Unspun(std::string line) {
+    if (line.starts_with("Working..")) line.erase(0, 9);
+    std::size_t first = line.find_first_not_of("/\\");
+    return first == std::string::npos ? std::string() : line.substr(first);
+}
+
+bool bSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    std::size_t j = 0;
+    for (const std::string& value : part) {
+        while (j < whole.size() && whole[j] != value) ++j;
+        if (j == whole.size()) return false;
+        ++j;
+    }
+    return true;
+}
+
+using ZrnJsonTest = AnalyserTest;
+
+TEST_F(ZrnJsonTest, EveryRecordHoldsWhatTheDumpPrintsForIt) {
+    RunResult dump = Run({"-d", VEDAVAD_EXAMPLE});
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    ZrnRun json = RunZrn({"json", VEDAVAD_EXAMPLE});
+    ASSERT_EQ(json.status, 0) << json.err;
+    rapidjson::Document document = ParseJson(json.out);
+    const auto& records = document["records"].GetArray();
+    std::vector<std::string> lines = Lines(dump.output);
+    TextDecoder decoder;
+    std::size_t line = 0;
+    std::set<std::string> kinds;
+    for (rapidjson::SizeType r = 0; r < records.Size(); ++r) {
+        const std::string title = records[r]["title"].GetString();
+        kinds.insert(records[r]["kind"].GetString());
+        while (line < lines.size() && Unspun(lines[line]) != title) ++line;
+        ASSERT_LT(line, lines.size()) << "no dump of record " << r << ", " << title;
+        std::vector<std::string> printed;
+        for (++line; line < lines.size(); ++line) {
+            if (r + 1 < records.Size() &&
+                Unspun(lines[line]) == records[r + 1]["title"].GetString()) {
+                break;
+            }
+            if (lines[line] == "VEDAvad complete - No errors found") break;
+            // A string that holds line ends goes on in the lines that follow,
+            // which start with its text, not with a label's indentation.
+            std::string whole = lines[line];
+            while (line + 1 < lines.size() && !lines[line + 1].empty() &&
+                   lines[line + 1][0] != ' ' &&
+                   lines[line + 1] != "VEDAvad complete - No errors found" &&
+                   (r + 1 >= records.Size() ||
+                    Unspun(lines[line + 1]) != records[r + 1]["title"].GetString())) {
+                whole += "\n" + lines[++line];
+            }
+            if (!bSkippedLine(whole)) LineValues(whole, decoder, printed);
+        }
+        std::vector<std::string> values;
+        Flatten(records[r], values);
+        std::string sPrinted, sValues;
+        for (const auto& v : printed) sPrinted += "[" + v + "]";
+        for (const auto& v : values) sValues += "[" + v + "]";
+        EXPECT_TRUE(bSubsequence(printed, values)) << "record " << r << ", " << title << "\n"
+                                                   << sPrinted << "\n"
+                                                   << sValues;
+    }
+    // Every kind the example holds.
+    for (const char* kind :
+         {"password",         "form_names",     "field_names",     "font_names",   "ignore_remote",
+          "color_palette",    "form_size",      "form_field",      "form_text",    "form_picture",
+          "form_pattern",     "form_oval",      "form_line",       "form_table",   "field_tree",
+          "field_event_tree", "stack_tree",     "form_tree",       "item_tree",    "field_value",
+          "column_value",     "field_help",     "field_expect",    "dbase_link",   "tbrx_link",
+          "btrieve_link",     "old_dbase_link", "dde_link",        "old_dde_link", "ascii_link",
+          "ascii_link20",     "old_ascii_link", "link_information"}) {
+        EXPECT_EQ(kinds.count(kind), 1U) << kind;
+    }
+    EXPECT_TRUE(document["function_usage"].IsArray());
+    EXPECT_STREQ(document["verdict"]["verdict"].GetString(), "sound");
+}
+
+// The walk above is only as strong as the values it finds: a record whose
+// JSON lacks a printed value, or holds it in another order, fails it.
+TEST_F(ZrnJsonTest, TheWalkCatchesAMissingOrMovedValue) {
+    TextDecoder decoder;
+    std::vector<std::string> printed;
+    LineValues("    FieldId:  3 :Unit Price:", decoder, printed);
+    LineValues("    NodeDef:  0x42 -- Branch node, has child", decoder, printed);
+    EXPECT_EQ(printed, (std::vector<std::string>{"3", "Unit Price", "66"}));
+    EXPECT_TRUE(bSubsequence(printed, {"field_tree", "3", "Unit Price", "x", "66"}));
+    EXPECT_FALSE(bSubsequence(printed, {"66", "3", "Unit Price"}));
+    EXPECT_FALSE(bSubsequence(printed, {"3", "66"}));
+}
+
+TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
+    WriteFile("bad.zrn", StandardFile()
+                             .Record(kFieldHelp, FieldHelpBody(1, "first"))
+                             .Record(kFieldHelp, FieldHelpBody(7, "bad"))
+                             .Record(kFieldHelp, FieldHelpBody(2, "second"))
+                             .End()
+                             .Build());
+    ZrnRun repaired = RunZrn({"json", "bad.zrn"});
+    EXPECT_EQ(repaired.status, 0) << repaired.err;
+    rapidjson::Document document = ParseJson(repaired.out);
+    const auto& records = document["records"].GetArray();
+    ASSERT_EQ(records.Size(), 6U);
+    EXPECT_STREQ(records[5]["help_text"].GetString(), "second");
+    // The offset in the file as given, behind the dropped record.
+    ZrnBuilder prefix = StandardFile()
+                            .Record(kFieldHelp, FieldHelpBody(1, "first"))
+                            .Record(kFieldHelp, FieldHelpBody(7, "bad"));
+    EXPECT_EQ(records[5]["offset"].GetInt64(), static_cast<std::int64_t>(prefix.Offset()));
+    EXPECT_STREQ(document["verdict"]["verdict"].GetString(), "repaired");
+    EXPECT_STREQ(document["verdict"]["dropped"][0]["message"].GetString(), "Invalid FieldId -- 7");
+
+    ByteVector cut = StandardFile().Record(kFieldHelp, FieldHelpBody(1, "whole")).End().Build();
+    cut.resize(cut.size() - 9);  // into the help text
+    WriteFile("cut.zrn", cut);
+    ZrnRun damaged = RunZrn({"json", "cut.zrn"});
+    EXPECT_EQ(damaged.status, 1);
+    document = ParseJson(damaged.out);
+    EXPECT_EQ(document["records"].Size(), 4U);
+    EXPECT_TRUE(document["function_usage"].IsNull());
+    EXPECT_STREQ(document["verdict"]["error"].GetString(), "Premature end of file");
+
+    ZrnBuilder locked(13);
+    locked.PasswordFor("secret").FormNames({"Main"}).FieldNames({"Name"}).FontNames({});
+    WriteFile("locked.zrn", locked.End().Build());
+    ZrnRun refused = RunZrn({"json", "locked.zrn"});
+    EXPECT_EQ(refused.status, 1);
+    document = ParseJson(refused.out);
+    EXPECT_TRUE(document["header"].IsNull());
+    EXPECT_EQ(document["records"].Size(), 0U);
+    EXPECT_STREQ(document["verdict"]["verdict"].GetString(), "protected");
+
+    ZrnRun missing = RunZrn({"json", "missing.zrn"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "zrn: missing.zrn: No such file or directory\n");
+}
+
+TEST_F(ZrnJsonTest, StringsAreConvertedFromTheirCodePage) {
+    WriteFile("text.zrn", StandardFile()
+                              .Record(kFieldHelp, FieldHelpBody(1, "\x80 caf\xe9 \x81 \x82"))
+                              .End()
+                              .Build());
+    const struct {
+        std::vector<std::string> options;
+        std::string text;
+    } cases[] = {
+        {{}, "\xe2\x82\xac caf\xc3\xa9 \xc2\x81 \xe2\x80\x9a"},
+        {{"--encoding", "cp437"}, "\xc3\x87 caf\xce\x98 \xc3\xbc \xc3\xa9"},
+        {{"--encoding", "cp850"}, "\xc3\x87 caf\xc3\x9a \xc3\xbc \xc3\xa9"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"json"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("text.zrn");
+        ZrnRun run = RunZrn(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        rapidjson::Document document = ParseJson(run.out);
+        EXPECT_EQ(std::string(document["records"][4]["help_text"].GetString()), c.text)
+            << (c.options.empty() ? "default" : c.options[1]);
+    }
+}
+
+TEST_F(ZrnJsonTest, ObjectCodeElementsOnRequest) {
+    ZrnRun plain = RunZrn({"json", VEDAVAD_EXAMPLE});
+    ZrnRun listed = RunZrn({"json", "--object-code", VEDAVAD_EXAMPLE});
+    ASSERT_EQ(listed.status, 0);
+    EXPECT_EQ(plain.out.find("\"elements\""), std::string::npos);
+    EXPECT_NE(listed.out.find("{\"text\":\"@ROUND(Quantity*Unit Price,2)\",\"elements\":["
+                              "{\"opcode\":24,\"name\":\"NAME\",\"field_id\":2,\"field_name\":"
+                              "\"Quantity\"},{\"opcode\":24,\"name\":\"NAME\",\"field_id\":3,"
+                              "\"field_name\":\"Unit Price\"},{\"opcode\":4,\"name\":\"OP_"
+                              "MULTIPLY\"},{\"opcode\":26,\"name\":\"NUMBER\",\"value\":\"2\"},"
+                              "{\"opcode\":23,\"name\":\"FUNCTION\",\"function_id\":"),
+              std::string::npos)
+        << listed.out.substr(0, 400);
+}
+
+}  // namespace
+}  // namespace zrn

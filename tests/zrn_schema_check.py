@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""The JSON that zrn writes for every bundled example, and for a generated
+large file, validated against the published schema (draft 2020-12) with a
+real validator; the JSON Lines of zrn check --json against its verdict."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import jsonschema
+
+
+def main():
+    zrn, schema_path, build, make_large = sys.argv[1:5]
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    document = jsonschema.Draft202012Validator(schema)
+    verdict = jsonschema.Draft202012Validator({"$ref": "#/$defs/verdict", "$defs": schema["$defs"]})
+    failures = 0
+    with tempfile.TemporaryDirectory() as scratch:
+        large = os.path.join(scratch, "large.zrn")
+        subprocess.run([make_large, large, "1"], check=True, stdout=subprocess.DEVNULL)
+        files = [os.path.join(build, name) for name in
+                 ("example.zrn", "example-bad.zrn", "example-locked.zrn")] + [large]
+        for path in files:
+            for options in ([], ["--object-code"], ["--encoding", "cp437"]):
+                run = subprocess.run([zrn, "json", *options, path], capture_output=True, cwd=scratch)
+                if run.returncode not in (0, 1):
+                    print(f"FAIL {path} {options}: exit {run.returncode}: {run.stderr!r}")
+                    failures += 1
+                    continue
+                output = json.loads(run.stdout.decode("utf-8"))
+                if path == large:
+                    # The validator takes seconds per megabyte: the large
+                    # file's frame with its first and last records.
+                    output["records"] = output["records"][:400] + output["records"][-100:]
+                errors = list(document.iter_errors(output))
+                for error in errors[:5]:
+                    print(f"FAIL {path} {options}: {error.json_path}: {error.message}")
+                failures += len(errors) > 0
+        run = subprocess.run([zrn, "check", "--json", *files], capture_output=True, cwd=scratch)
+        for line in run.stdout.decode("utf-8").splitlines():
+            errors = list(verdict.iter_errors(json.loads(line)))
+            for error in errors[:5]:
+                print(f"FAIL check --json: {error.json_path}: {error.message}")
+            failures += len(errors) > 0
+    print(f"{len(files) * 3 + 1 - failures} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
