@@ -20,7 +20,6 @@
 
 #include "rp2a/rp2a.h"
 #include "rp2a/spelling.h"
-#include "vedavad/elements.h"
 #include "vedavad/functions.h"
 #include "vedavad/objcode.h"
 
@@ -33,6 +32,29 @@ constexpr std::size_t kMostElements = 0x10000;
 std::array<U2, kMostElements> pPendingTextsF;
 std::array<U2, kMostElements> pFunctionIdsF;
 
+// Whether a NUL is among the bytes: a short run byte by byte, a longer one
+// by the C library's search.
+bool bNulAmong(std::string_view sBytes) {
+    if (sBytes.size() >= 8) return std::memchr(sBytes.data(), 0, sBytes.size()) != nullptr;
+    for (char c : sBytes) {
+        if (c == '\0') return true;
+    }
+    return false;
+}
+
+// The length of an event's name; every identifier past the named ones has
+// the name of an unrecognized event.
+std::size_t uEventNameLength(U2 u2Id) {
+    static const auto kLengths = [] {
+        std::array<U1, NUMBER_OF_EVENTS + 1> lengths{};
+        for (U2 u2Event = 0; u2Event <= NUMBER_OF_EVENTS; ++u2Event) {
+            lengths[u2Event] = static_cast<U1>(std::strlen(szEventIdToString(u2Event)));
+        }
+        return lengths;
+    }();
+    return kLengths[u2Id < NUMBER_OF_EVENTS ? u2Id : NUMBER_OF_EVENTS];
+}
+
 // The text constants of a line, written in double quotes when the line holds
 // an operator and after one apostrophe otherwise; which is known at the first
 // operator of the line (0 for a line with none but its end).
@@ -42,15 +64,24 @@ struct LineTexts {
     std::uint64_t uQuotedForm = 0;
 };
 
-bool bAddTextConstant(std::string_view sText, LineTexts& line, std::uint64_t& uLength) {
-    const U1* pText = reinterpret_cast<const U1*>(sText.data());
-    if (bHoldsNul(pText, sText.size())) return false;
+// The double quotes among the characters; most texts hold none.
+std::size_t uDoubleQuotes(std::string_view sText) {
+    std::size_t uCount = 0;
+    for (std::size_t i = sText.find('"'); i != std::string_view::npos; i = sText.find('"', i + 1)) {
+        ++uCount;
+    }
+    return uCount;
+}
+
+[[gnu::always_inline]] inline bool bAddTextConstant(std::string_view sText, LineTexts& line,
+                                                    std::uint64_t& uLength) {
+    if (bNulAmong(sText)) return false;
     if (line.iQuoteFlag == 0) {
         uLength += 1U + sText.size();
         return true;
     }
-    std::uint64_t uQuoted = 2U + sText.size();  // each double quote is written twice
-    for (char c : sText) uQuoted += c == '"';
+    // Each double quote is written twice.
+    const std::uint64_t uQuoted = 2U + sText.size() + uDoubleQuotes(sText);
     if (line.iQuoteFlag == 1) {
         uLength += uQuoted;
     } else {
@@ -79,10 +110,7 @@ void SettleLineTexts(LineTexts& line, int iQuoteFlag, std::uint64_t& uLength) {
             uLength += element.u1Arguments;  // (n - 1) separators and ")"
             return true;
         case ElementCheck::kAddin:
-            if (bHoldsNul(reinterpret_cast<const U1*>(element.sBytes.data()),
-                          element.sBytes.size())) {
-                return false;
-            }
+            if (bNulAmong(element.sBytes)) return false;
             uLength += element.sBytes.size() + (element.u1Arguments != 0 ? 1U : 0U);
             uLength += element.u1Arguments;
             return true;
@@ -90,8 +118,7 @@ void SettleLineTexts(LineTexts& line, int iQuoteFlag, std::uint64_t& uLength) {
             return bAddWrittenNameLength(element.u2Id, uLength);
         case ElementCheck::kNumber:
             uLength += element.sBytes.size();
-            return !bHoldsNul(reinterpret_cast<const U1*>(element.sBytes.data()),
-                              element.sBytes.size());
+            return !bNulAmong(element.sBytes);
         case ElementCheck::kText:
             return bAddTextConstant(element.sBytes, line, uLength);
         case ElementCheck::kLogical:
@@ -101,7 +128,7 @@ void SettleLineTexts(LineTexts& line, int iQuoteFlag, std::uint64_t& uLength) {
             uLength += std::strlen(szErrorString(element.u1Value));
             return true;
         case ElementCheck::kEvent:
-            uLength += std::strlen(szEventIdToString(element.u2Id));
+            uLength += uEventNameLength(element.u2Id);
             return true;
         case ElementCheck::kOtherwise:
             uLength += std::strlen("Otherwise");
@@ -109,9 +136,10 @@ void SettleLineTexts(LineTexts& line, int iQuoteFlag, std::uint64_t& uLength) {
         case ElementCheck::kTexts:
             uLength += element.row().u1TextsLength;
             return true;
-        default:
-            return false;
+        case ElementCheck::kFails:
+            break;
     }
+    return false;
 }
 
 // The pass itself. Each operator adds at most one text to the texts pending
@@ -148,7 +176,8 @@ bool bPassed(const U1* pCode, U2 u2Length) {
             ++pPendingTextsF[uFirst];
         }
         uValues = uFirst + 1;
-        if (bEndOfLine) line = LineTexts{};
+        if (bEndOfLine) [[unlikely]]
+            line = LineTexts{};
     }
     // The length only grows, and no sum of 64 bits overflows here: it is
     // compared once, at the end.

@@ -44,7 +44,7 @@ void ReleaseWhatWasSaved() {
 }
 
 // An element of the index, which holds valid, complete elements only.
-Element ElementAt(U2 u2Pointer) {
+[[gnu::always_inline]] inline Element ElementAt(U2 u2Pointer) {
     return DecodeElement(pCodeF, u2LengthF, u2Pointer);
 }
 
@@ -97,11 +97,18 @@ std::string_view ElementPrefix1(const Element& element) {
 
 // Pushes what the operator at u2Pointer writes in front of the operand being
 // placed, which is its operand number 1 - iLevel, if it writes anything.
-void PushElementPrefix(int iLevel, U1 u1Nary, U2 u2Pointer) {
+// Only a call's opening text needs more of the element than its row.
+void PushElementPrefix(int iLevel, U1 u1Opcode, U1 u1Nary, U2 u2Pointer) {
     int k = 1 - iLevel;
     if (k <= 0 || k > u1Nary) return;
-    const Element element = ElementAt(u2Pointer);
-    PushString(k == 1 ? ElementPrefix1(element) : element.row().sSeparator);
+    const OpcodeRow& row = kOpcodeRows[u1Opcode];
+    if (k > 1) {
+        PushString(row.sSeparator);
+    } else if (row.eRole == ElementRole::kCall) {
+        PushString(ElementPrefix1(ElementAt(u2Pointer)));
+    } else {
+        PushString(row.sOpening);
+    }
 }
 
 // The look-ahead from an operand r walks on with a level: +1 at an operand,
@@ -171,7 +178,7 @@ void ScanPrefixes(unsigned uRestart) {
     while (q < pElementsF.size()) {
         const ElementIndex& element = pElementsF[q];
         int iLevel = element.iSum - iBase;
-        PushElementPrefix(iLevel, element.u1Nary, element.u2Offset);
+        PushElementPrefix(iLevel, element.u1Opcode, element.u1Nary, element.u2Offset);
         if (iLevel < 0) return;
         q = element.uNextLower;
     }

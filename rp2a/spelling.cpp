@@ -42,13 +42,6 @@ bool bSameWord(const std::string& sName, const char* szWord) {
     return i == sName.size() && szWord[i] == '\0';
 }
 
-// The length of each field name as the expression writes it, kept while the
-// field-name table stays the same.
-constexpr std::uint32_t kNotMeasured = 0xFFFFFFFF;
-constexpr std::uint32_t kHoldsNul = 0xFFFFFFFE;
-std::vector<std::uint32_t> pWrittenNameLengthsF;
-unsigned uWrittenNamesVersionF = 0;
-
 std::uint32_t uMeasureWrittenName(const std::string& sName) {
     U1 u1Seen = 0;
     std::uint32_t uApostrophes = 0;
@@ -57,7 +50,7 @@ std::uint32_t uMeasureWrittenName(const std::string& sName) {
         u1Seen |= u1Class;
         uApostrophes += (u1Class & kApostrophe) != 0;
     }
-    if (u1Seen & kNul) return kHoldsNul;
+    if (u1Seen & kNul) return spelling_detail::kRefused;
     return static_cast<std::uint32_t>(sName.size()) + uApostrophes +
            (bNonStandardName(sName) ? 2 : 0);
 }
@@ -78,20 +71,25 @@ BOOL bNonStandardName(const std::string& szNameToCheck) {
     return 0;
 }
 
-bool bAddWrittenNameLength(U2 u2FieldId, std::uint64_t& uLength) {
-    if (!bFieldIdNamed(u2FieldId)) return false;
+namespace spelling_detail {
+
+std::vector<std::uint32_t> pWrittenNameLengthsF;
+unsigned uWrittenNamesVersionF = 0;
+
+std::uint32_t uMeasuredNameLength(U2 u2FieldId) {
     if (uWrittenNamesVersionF != uFieldNamesVersionF ||
         pWrittenNameLengthsF.size() != pFieldNamesF.size()) {
         pWrittenNameLengthsF.assign(pFieldNamesF.size(), kNotMeasured);
         uWrittenNamesVersionF = uFieldNamesVersionF;
     }
+    if (!bFieldIdNamed(u2FieldId)) return kRefused;
     std::uint32_t& uWritten = pWrittenNameLengthsF[u2FieldId];
-    if (uWritten == kNotMeasured) uWritten = uMeasureWrittenName(sFieldName(u2FieldId));
-    if (uWritten == kHoldsNul) return false;
-    uLength += uWritten;
-    return true;
+    uWritten = uMeasureWrittenName(sFieldName(u2FieldId));
+    return uWritten;
 }
 
+}  // namespace spelling_detail
+
 void ResetSpelling() {
-    pWrittenNameLengthsF.clear();
+    spelling_detail::pWrittenNameLengthsF.clear();
 }

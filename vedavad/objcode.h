@@ -78,20 +78,46 @@ enum class ElementCheck : U1 {
 // first three (the add-in's argument count follows its name). A call's
 // operand count and opening text come from the element; its row gives the
 // rest.
-struct OpcodeRow {
+struct alignas(64) OpcodeRow {
     U1 u1Opcode = 0;
-    const char* szWord = "";  // what the listing calls it
-    U1 u1FixedSize = 0;       // without the counted bytes; 0: not valid
+    U1 u1FixedSize = 0;  // without the counted bytes; 0: not valid
     bool bCounted = false;
     ElementRole eRole = ElementRole::kInvalid;
-    U1 u1Nary = 0;                  // operands of an operator
+    U1 u1Nary = 0;  // operands of an operator
+    ElementCheck eCheck = ElementCheck::kFails;
+    // Found from the columns above: not counted and not a call, so that the
+    // row alone gives its size and operand count; and the length of all the
+    // texts of an operator, added up.
+    bool bPlain = false;
+    U1 u1TextsLength = 0;
+    const char* szWord = "";        // what the listing calls it
     std::string_view sOpening{};    // written before its first operand
     std::string_view sSeparator{};  // before each later one
     std::string_view sClosing{};    // after the last
-    ElementCheck eCheck = ElementCheck::kFails;
-    // All the texts of an operator with its row's operand count, added up.
-    U1 u1TextsLength = 0;
+
+    constexpr OpcodeRow() = default;
+    constexpr OpcodeRow(U1 u1OpcodeIn, U1 u1FixedSizeIn, bool bCountedIn, ElementRole eRoleIn,
+                        U1 u1NaryIn, ElementCheck eCheckIn, const char* szWordIn,
+                        std::string_view sOpeningIn, std::string_view sSeparatorIn,
+                        std::string_view sClosingIn)
+        : u1Opcode(u1OpcodeIn),
+          u1FixedSize(u1FixedSizeIn),
+          bCounted(bCountedIn),
+          eRole(eRoleIn),
+          u1Nary(u1NaryIn),
+          eCheck(eCheckIn),
+          bPlain(!bCountedIn && eRoleIn != ElementRole::kCall),
+          u1TextsLength(eRoleIn == ElementRole::kOperator
+                            ? static_cast<U1>(sOpeningIn.size() +
+                                              (u1NaryIn - 1) * sSeparatorIn.size() +
+                                              sClosingIn.size())
+                            : 0),
+          szWord(szWordIn),
+          sOpening(sOpeningIn),
+          sSeparator(sSeparatorIn),
+          sClosing(sClosingIn) {}
 };
+static_assert(sizeof(OpcodeRow) == 64, "one row a cache line");
 
 namespace objcode_detail {
 
@@ -100,44 +126,44 @@ using enum ElementCheck;
 
 // clang-format off
 inline constexpr OpcodeRow kValidRows[] = {
-//   opcode               word                   size counted role       nary opening sep  closing check
-    {OP_NEGATION,         "OP_NEGATION",         1,   false,  kOperator, 1,   "-",    "",  "",     kTexts},
-    {OP_PERCENT,          "%",                   1,   false,  kOperator, 1,   "",     "",  "%",    kTexts},
-    {OP_POWER,            "^",                   1,   false,  kOperator, 2,   "",     "^", "",     kTexts},
-    {OP_MULTIPLY,         "*",                   1,   false,  kOperator, 2,   "",     "*", "",     kTexts},
-    {OP_DIVIDE,           "/",                   1,   false,  kOperator, 2,   "",     "/", "",     kTexts},
-    {OP_ADD,              "+",                   1,   false,  kOperator, 2,   "",     "+", "",     kTexts},
-    {OP_SUBTRACT,         "-",                   1,   false,  kOperator, 2,   "",     "-", "",     kTexts},
-    {OP_CONCATENATE,      "&",                   1,   false,  kOperator, 2,   "",     "&", "",     kTexts},
-    {OP_EQUAL,            "=",                   1,   false,  kOperator, 2,   "",     "=", "",     kTexts},
-    {OP_LESS,             "<",                   1,   false,  kOperator, 2,   "",     "<", "",     kTexts},
-    {OP_GREATER,          ">",                   1,   false,  kOperator, 2,   "",     ">", "",     kTexts},
-    {OP_LESS_EQUAL,       "<=",                  1,   false,  kOperator, 2,   "",     "<=", "",    kTexts},
-    {OP_GREATER_EQUAL,    ">=",                  1,   false,  kOperator, 2,   "",     ">=", "",    kTexts},
-    {OP_NOT_EQUAL,        "<>",                  1,   false,  kOperator, 2,   "",     "<>", "",    kTexts},
-    {OP_POSITIVE,         "OP_POSITIVE",         1,   false,  kOperator, 1,   "+",    "",  "",     kTexts},
-    {CONTROL_EQUAL,       "CONTROL_EQUAL",       1,   false,  kOperator, 1,   "+",    "",  "",     kTexts},
-    {CONTROL_PARENS,      "CONTROL_PARENS",      1,   false,  kOperator, 1,   "(",    "",  ")",    kTexts},
-    {CONTROL_END_OF_LINE, "CONTROL_END_OF_LINE", 1,   false,  kOperator, 1,   "",     "",  "\n",   kTexts},
+//   opcode              size  counted role    nary  check       word                   open  sep   close
+    {OP_NEGATION,         1, false, kOperator, 1, kTexts,     "OP_NEGATION",         "-",  "",   ""},
+    {OP_PERCENT,          1, false, kOperator, 1, kTexts,     "%",                   "",   "",   "%"},
+    {OP_POWER,            1, false, kOperator, 2, kTexts,     "^",                   "",   "^",  ""},
+    {OP_MULTIPLY,         1, false, kOperator, 2, kTexts,     "*",                   "",   "*",  ""},
+    {OP_DIVIDE,           1, false, kOperator, 2, kTexts,     "/",                   "",   "/",  ""},
+    {OP_ADD,              1, false, kOperator, 2, kTexts,     "+",                   "",   "+",  ""},
+    {OP_SUBTRACT,         1, false, kOperator, 2, kTexts,     "-",                   "",   "-",  ""},
+    {OP_CONCATENATE,      1, false, kOperator, 2, kTexts,     "&",                   "",   "&",  ""},
+    {OP_EQUAL,            1, false, kOperator, 2, kTexts,     "=",                   "",   "=",  ""},
+    {OP_LESS,             1, false, kOperator, 2, kTexts,     "<",                   "",   "<",  ""},
+    {OP_GREATER,          1, false, kOperator, 2, kTexts,     ">",                   "",   ">",  ""},
+    {OP_LESS_EQUAL,       1, false, kOperator, 2, kTexts,     "<=",                  "",   "<=", ""},
+    {OP_GREATER_EQUAL,    1, false, kOperator, 2, kTexts,     ">=",                  "",   ">=", ""},
+    {OP_NOT_EQUAL,        1, false, kOperator, 2, kTexts,     "<>",                  "",   "<>", ""},
+    {OP_POSITIVE,         1, false, kOperator, 1, kTexts,     "OP_POSITIVE",         "+",  "",   ""},
+    {CONTROL_EQUAL,       1, false, kOperator, 1, kTexts,     "CONTROL_EQUAL",       "+",  "",   ""},
+    {CONTROL_PARENS,      1, false, kOperator, 1, kTexts,     "CONTROL_PARENS",      "(",  "",   ")"},
+    {CONTROL_END_OF_LINE, 1, false, kOperator, 1, kTexts,     "CONTROL_END_OF_LINE", "",   "",   "\n"},
     // U2 function identifier, U1 argument count
-    {FUNCTION,            "FUNCTION",            4,   false,  kCall,     0,   "",     ",", ")",    kFunction},
+    {FUNCTION,            4, false, kCall,     0, kFunction,  "FUNCTION",            "",   ",",  ")"},
     // U2 field identifier
-    {NAME,                "NAME",                3,   false,  kOperand,  0,   "",     "",  "",     kFieldName},
-    {REFERENCE,           "REFERENCE",           3,   false,  kOperand,  0,   "",     "",  "",     kFieldName},
+    {NAME,                3, false, kOperand,  0, kFieldName, "NAME",                "",   "",   ""},
+    {REFERENCE,           3, false, kOperand,  0, kFieldName, "REFERENCE",           "",   "",   ""},
     // U2 n, n characters
-    {NUMBER,              "NUMBER",              3,   true,   kOperand,  0,   "",     "",  "",     kNumber},
-    {TEXT,                "TEXT",                3,   true,   kOperand,  0,   "",     "",  "",     kText},
+    {NUMBER,              3, true,  kOperand,  0, kNumber,    "NUMBER",              "",   "",   ""},
+    {TEXT,                3, true,  kOperand,  0, kText,      "TEXT",                "",   "",   ""},
     // U1 value; U1 error code
-    {LOGICAL,             "LOGICAL",             2,   false,  kOperand,  0,   "",     "",  "",     kLogical},
-    {ERROR,               "ERROR",               2,   false,  kOperand,  0,   "",     "",  "",     kError},
-    {OTHERWISE,           "OTHERWISE",           1,   false,  kOperand,  0,   "",     "",  "",     kOtherwise},
+    {LOGICAL,             2, false, kOperand,  0, kLogical,   "LOGICAL",             "",   "",   ""},
+    {ERROR,               2, false, kOperand,  0, kError,     "ERROR",               "",   "",   ""},
+    {OTHERWISE,           1, false, kOperand,  0, kOtherwise, "OTHERWISE",           "",   "",   ""},
     // U2 n, n name bytes, U1 argument count
-    {ADDIN,               "ADDIN",               4,   true,   kCall,     0,   "",     ",", ")",    kAddin},
+    {ADDIN,               4, true,  kCall,     0, kAddin,     "ADDIN",               "",   ",",  ")"},
     // U2 event identifier
-    {EVENT,               "EVENT",               3,   false,  kOperand,  0,   "",     "",  "",     kEvent},
+    {EVENT,               3, false, kOperand,  0, kEvent,     "EVENT",               "",   "",   ""},
     // U2 value, listed as a signed number and otherwise not interpreted
-    {IFN_SKIP,            "IFN_SKIP",            3,   false,  kOperator, 1,   "",     "",  "",     kTexts},
-    {SKIP,                "SKIP",                3,   false,  kOperator, 1,   "",     "",  "",     kTexts},
+    {IFN_SKIP,            3, false, kOperator, 1, kTexts,     "IFN_SKIP",            "",   "",   ""},
+    {SKIP,                3, false, kOperator, 1, kTexts,     "SKIP",                "",   "",   ""},
 };
 // clang-format on
 
@@ -147,14 +173,7 @@ inline constexpr OpcodeRow kValidRows[] = {
 // all kInvalid with size 0.
 inline constexpr std::array<OpcodeRow, 256> kOpcodeRows = [] {
     std::array<OpcodeRow, 256> rows{};
-    for (OpcodeRow row : objcode_detail::kValidRows) {
-        if (row.eRole == ElementRole::kOperator) {
-            row.u1TextsLength =
-                static_cast<U1>(row.sOpening.size() + (row.u1Nary - 1) * row.sSeparator.size() +
-                                row.sClosing.size());
-        }
-        rows[row.u1Opcode] = row;
-    }
+    for (const OpcodeRow& row : objcode_detail::kValidRows) rows[row.u1Opcode] = row;
     return rows;
 }();
 
@@ -199,30 +218,36 @@ struct Element {
     const OpcodeRow& row = kOpcodeRows[pElement[0]];
     const unsigned uLeft = u2Length - uPointer;
     unsigned uSize = row.u1FixedSize;
-    if (uSize == 0) return element;
-    element.eStatus = ElementStatus::kCutShort;
-    if (uSize > uLeft) return element;
+    // Size 0, an opcode that is not valid, wraps round to the largest.
+    if (uSize - 1 >= uLeft) [[unlikely]] {
+        if (uSize != 0) element.eStatus = ElementStatus::kCutShort;
+        return element;
+    }
+    element.u1Opcode = pElement[0];
     if (uSize == 2) element.u1Value = pElement[1];
     if (uSize >= 3) element.u2Id = u2GetU2(pElement + 1);
-    if (row.bCounted) {
-        const U2 u2Count = element.u2Id;
-        element.u2Id = 0;
-        uSize += u2Count;
-        if (uSize > uLeft) return element;
-        element.sBytes = {reinterpret_cast<const char*>(pElement + 3), u2Count};
+    element.u1Nary = row.u1Nary;
+    element.bIsOperand = row.eRole == ElementRole::kOperand;
+    if (!row.bPlain) {
+        if (row.bCounted) {
+            const U2 u2Count = element.u2Id;
+            element.u2Id = 0;
+            uSize += u2Count;
+            if (uSize > uLeft) [[unlikely]] {
+                element.eStatus = ElementStatus::kCutShort;
+                return element;
+            }
+            element.sBytes = {reinterpret_cast<const char*>(pElement + 3), u2Count};
+        }
+        if (row.eRole == ElementRole::kCall) {
+            // The argument count ends the element.
+            element.u1Arguments = pElement[uSize - 1];
+            element.u1Nary = element.u1Arguments;
+            element.bIsOperand = element.u1Arguments == 0;
+        }
     }
     element.eStatus = ElementStatus::kValid;
-    element.u1Opcode = pElement[0];
     element.u2Size = static_cast<U2>(uSize);
-    if (row.eRole == ElementRole::kCall) {
-        // The argument count ends the element.
-        element.u1Arguments = pElement[uSize - 1];
-        element.u1Nary = element.u1Arguments;
-        element.bIsOperand = element.u1Arguments == 0;
-    } else {
-        element.u1Nary = row.u1Nary;
-        element.bIsOperand = row.eRole == ElementRole::kOperand;
-    }
     return element;
 }
 
