@@ -42,17 +42,18 @@ bool bNulAmong(std::string_view sBytes) {
     return false;
 }
 
-// The length of an event's name; every identifier past the named ones has
-// the name of an unrecognized event.
+// The length of each event's name; the entry past the named ones is the
+// name of an unrecognized event, which every identifier past them has.
+const std::array<U1, NUMBER_OF_EVENTS + 1> kEventNameLengths = [] {
+    std::array<U1, NUMBER_OF_EVENTS + 1> lengths{};
+    for (U2 u2Event = 0; u2Event <= NUMBER_OF_EVENTS; ++u2Event) {
+        lengths[u2Event] = static_cast<U1>(std::strlen(szEventIdToString(u2Event)));
+    }
+    return lengths;
+}();
+
 std::size_t uEventNameLength(U2 u2Id) {
-    static const auto kLengths = [] {
-        std::array<U1, NUMBER_OF_EVENTS + 1> lengths{};
-        for (U2 u2Event = 0; u2Event <= NUMBER_OF_EVENTS; ++u2Event) {
-            lengths[u2Event] = static_cast<U1>(std::strlen(szEventIdToString(u2Event)));
-        }
-        return lengths;
-    }();
-    return kLengths[u2Id < NUMBER_OF_EVENTS ? u2Id : NUMBER_OF_EVENTS];
+    return kEventNameLengths[u2Id < NUMBER_OF_EVENTS ? u2Id : NUMBER_OF_EVENTS];
 }
 
 // The text constants of a line, written in double quotes when the line holds
@@ -170,10 +171,11 @@ bool bPassed(const U1* pCode, U2 u2Length) {
         // first waits for the opening text too, and goes on.
         const std::size_t uFirst = uValues - u1Nary;
         if constexpr (bCountPending) {
-            for (std::size_t i = uFirst; i < uValues; ++i) {
-                if (pPendingTextsF[i] >= STRING_STACK_SIZE) return false;
+            U2* pPending = &pPendingTextsF[uFirst];
+            if (++pPending[0] > STRING_STACK_SIZE) return false;
+            for (unsigned i = 1; i < u1Nary; ++i) {
+                if (pPending[i] >= STRING_STACK_SIZE) return false;
             }
-            ++pPendingTextsF[uFirst];
         }
         uValues = uFirst + 1;
         if (bEndOfLine) [[unlikely]]
