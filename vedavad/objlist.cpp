@@ -3,6 +3,7 @@
 // the expression text has already accepted, yet checks every element again.
 #include "vedavad/objlist.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -17,64 +18,85 @@ namespace {
 
 constexpr const char* kListingCategory = "ao";
 
-// The counted bytes of a constant or an add-in name, exactly as stored. The
-// listing runs only when its category is on.
-void ListBytes(std::string_view sBytes) {
-    WriteText(sBytes);
-}
+// The start of each element's line, made from its word when the program is
+// compiled: twelve spaces and the word, then the end of the line for an
+// element that is its opcode alone, or a space before what the element
+// holds.
+struct LineStart {
+    std::array<char, 40> sText{};
+    U1 u1Length = 0;
+    bool bWholeLine = false;
 
-// The line of one element: the operators without an operand of their own
-// are their word alone; the others show what the element holds.
-void ListElement(const Element& element) {
-    const char* szWord = element.row().szWord;
+    std::string_view View() const { return {sText.data(), u1Length}; }
+};
+
+constexpr auto kLineStarts = [] {
+    std::array<LineStart, 256> starts{};
+    for (const OpcodeRow& row : kOpcodeRows) {
+        if (row.u1FixedSize == 0) continue;
+        LineStart& start = starts[row.u1Opcode];
+        std::string_view sWord = row.szWord;
+        start.bWholeLine = row.u1FixedSize == 1;
+        std::size_t n = 0;
+        for (int i = 0; i < 12; ++i) start.sText[n++] = ' ';
+        for (char c : sWord) start.sText[n++] = c;
+        start.sText[n++] = start.bWholeLine ? '\n' : ' ';
+        start.u1Length = static_cast<U1>(n);
+    }
+    return starts;
+}();
+
+// The rest of the line of an element that holds more than its opcode. The
+// listing runs only when its category is on, so the texts go straight to the
+// output; only numbers are formatted.
+void ListOperands(const Element& element) {
     switch (element.u1Opcode) {
         case FUNCTION: {
             CheckFunctionId(element.u2Id);
             const bool bArguments = element.u1Arguments != 0;
-            Print(kListingCategory, "            %s %s%s, argument count = %u\n", szWord,
+            Print(kListingCategory, "%s%s, argument count = %u\n",
                   szFunctionIdToName(element.u2Id, bArguments).c_str(), bArguments ? ")" : "",
                   element.u1Arguments);
             break;
         }
         case NAME:
         case REFERENCE:
-            Print(kListingCategory, "            %s :%s:\n", szWord, szFieldName(element.u2Id));
+            WriteText(":");
+            WriteText(szFieldName(element.u2Id));
+            WriteText(":\n");
             break;
         case NUMBER:
-            Print(kListingCategory, "            %s ", szWord);
-            ListBytes(element.sBytes);
-            Print(kListingCategory, "\n");
+            WriteText(element.sBytes);
+            WriteText("\n");
             break;
         case TEXT:
-            Print(kListingCategory, "            %s :", szWord);
-            ListBytes(element.sBytes);
-            Print(kListingCategory, ":\n");
+            WriteText(":");
+            WriteText(element.sBytes);
+            WriteText(":\n");
             break;
         case LOGICAL:
-            Print(kListingCategory, "            %s %s\n", szWord,
-                  element.u1Value != 0 ? "Yes" : "No");
+            WriteText(element.u1Value != 0 ? "Yes\n" : "No\n");
             break;
         case ERROR:
-            Print(kListingCategory, "            %s %s -- obsolete\n", szWord,
-                  szErrorString(element.u1Value));
+            WriteText(szErrorString(element.u1Value));
+            WriteText(" -- obsolete\n");
             break;
         case ADDIN:
-            Print(kListingCategory, "            %s ", szWord);
-            ListBytes(element.sBytes);
-            Print(kListingCategory, "%s, argument count = %u", element.u1Arguments != 0 ? "()" : "",
-                  element.u1Arguments);
-            Print(kListingCategory, ":\n");
+            WriteText(element.sBytes);
+            Print(kListingCategory, "%s, argument count = %u:\n",
+                  element.u1Arguments != 0 ? "()" : "", element.u1Arguments);
             break;
         case EVENT:
-            Print(kListingCategory, "            %s %s\n", szWord, szEventIdToString(element.u2Id));
+            WriteText(szEventIdToString(element.u2Id));
+            WriteText("\n");
             break;
         case IFN_SKIP:
         case SKIP:
-            Print(kListingCategory, "            %s %d\n", szWord,
+            Print(kListingCategory, "%d\n",
                   static_cast<int>(static_cast<std::int16_t>(element.u2Id)));
             break;
         default:
-            Print(kListingCategory, "            %s\n", szWord);
+            break;
     }
 }
 
@@ -83,7 +105,9 @@ void ListObjectCode(const U1* pCode, U2 u2Length) {
     for (unsigned uPointer = 0; uPointer < u2Length;) {
         Element element = DecodeElement(pCode, u2Length, uPointer);
         if (element.eStatus != ElementStatus::kValid) ErrExit("Invalid object code");
-        ListElement(element);
+        const LineStart& start = kLineStarts[element.u1Opcode];
+        WriteText(start.View());
+        if (!start.bWholeLine) ListOperands(element);
         uPointer += element.u2Size;
     }
 }
