@@ -103,7 +103,7 @@ void SettleLineTexts(LineTexts& line, int iQuoteFlag, std::uint64_t& uLength) {
 // writes its name and "(", then the separators and ")".
 [[gnu::always_inline]] inline bool bAddElement(const Element& element, LineTexts& line,
                                                std::size_t& uFunctions, std::uint64_t& uLength) {
-    switch (element.row().eCheck) {
+    switch (element.Row().eCheck) {
         case ElementCheck::kFunction:
             if (element.u2Id == 0) return false;
             pFunctionIdsF[uFunctions++] = element.u2Id;
@@ -135,7 +135,7 @@ void SettleLineTexts(LineTexts& line, int iQuoteFlag, std::uint64_t& uLength) {
             uLength += std::strlen("Otherwise");
             return true;
         case ElementCheck::kTexts:
-            uLength += element.row().u1TextsLength;
+            uLength += element.Row().u1TextsLength;
             return true;
         case ElementCheck::kFails:
             break;

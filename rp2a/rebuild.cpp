@@ -91,7 +91,7 @@ std::string_view ElementPrefix1(const Element& element) {
         case ADDIN:
             return SaveForLaterRelease(std::string(element.sBytes) + "(");
         default:
-            return element.row().sOpening;
+            return element.Row().sOpening;
     }
 }
 

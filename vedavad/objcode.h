@@ -202,7 +202,7 @@ struct Element {
     bool bIsOperand = false;
     std::string_view sBytes{};  // NUMBER's and TEXT's characters, ADDIN's name
 
-    const OpcodeRow& row() const { return kOpcodeRows[u1Opcode]; }
+    const OpcodeRow& Row() const { return kOpcodeRows[u1Opcode]; }
 };
 
 // The element at uPointer of the object code of u2Length bytes at pCode.
