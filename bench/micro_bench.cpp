@@ -1,6 +1,7 @@
 // Micro-benchmarks of the hot paths: element reads, Print with its category
 // off, a whole plain check of a small file, the expression text of the
-// largest object code on a typical shape and on the worst one; and of two
+// largest object code on a typical shape and on the worst one, its check
+// without text and the element decoder alone; and of two
 // hostile files: one pass of the repair per bad record, and the object code
 // whose text takes the longest walk; and the readable form of a deep tree.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "tests/support/zrn_builder.h"
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
+#include "vedavad/objcode.h"
 #include "vedavad/options.h"
 #include "vedavad/output.h"
 #include "vedavad/run.h"
@@ -177,6 +179,37 @@ void BM_CheckShortCondition(benchmark::State& state) {
     ResetNames();
 }
 BENCHMARK(BM_CheckShortCondition);
+
+// A condition with a text constant and a call: a field compared with a text,
+// inside @IF.
+void BM_CheckTextCondition(benchmark::State& state) {
+    pFieldNamesF = {"", "Amount"};
+    u2NumberOfFieldsF = 1;
+    ++uFieldNamesVersionF;
+    RunCheckExpression(state, zrn::Elements({zrn::Name(1), zrn::Text("some text of a line"),
+                                             zrn::Op(zrn::Equal), zrn::Function(47, 1)}));
+    ResetNames();
+}
+BENCHMARK(BM_CheckTextCondition);
+
+// The element decoder alone, walking the largest object code.
+void BM_DecodeElements(benchmark::State& state) {
+    const zrn::Bytes code = BalancedSum();
+    const U1* pCode = code.data().data();
+    const U2 u2Length = static_cast<U2>(code.size());
+    std::int64_t iElements = 0;
+    for (auto _ : state) {
+        unsigned uOperands = 0;
+        for (unsigned uPointer = 0; uPointer < u2Length; ++iElements) {
+            const Element element = DecodeElement(pCode, u2Length, uPointer);
+            uOperands += element.bIsOperand;
+            uPointer += element.u2Size;
+        }
+        benchmark::DoNotOptimize(uOperands);
+    }
+    state.SetItemsProcessed(iElements);
+}
+BENCHMARK(BM_DecodeElements);
 
 // The plain look-ahead from every operand on the same two shapes, for
 // comparison.

@@ -6,6 +6,11 @@
 
 #include "vedavad/types.h"
 
+// The text of one expression, its final NUL included, and the texts that
+// can wait on the string stack at one operand.
+inline constexpr U2 EXPRESSION_BUFFER_SIZE = 4096;
+inline constexpr U2 STRING_STACK_SIZE = 256;
+
 // Reads the object code at the current file position (a U2 byte count and
 // that many bytes), keeps it as the current object code for WriteObjectCode,
 // and returns its text. Does not return when the object code is bad.
@@ -40,3 +45,6 @@ void ReadExpressionLine(const char* szLine, std::string* pKeptText = nullptr);
 // Forgets what an abandoned reconstruction left behind; at the start of every
 // run.
 void ResetExpressionText();
+
+// The part of ResetExpressionText that belongs to the text rebuild.
+void ResetRebuild();

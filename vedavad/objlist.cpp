@@ -3,6 +3,8 @@
 // the expression text has already accepted, yet checks every element again.
 #include "vedavad/objlist.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "vedavad/names.h"
@@ -16,132 +18,97 @@ namespace {
 
 constexpr const char* kListingCategory = "ao";
 
-// The whole line of each element without operands; null for the others.
-constexpr const char* kOperatorLines[LAST_OPCODE + 1] = {
-    nullptr,
-    "            OP_NEGATION\n",
-    "            %\n",
-    "            ^\n",
-    "            *\n",
-    "            /\n",
-    "            +\n",
-    "            -\n",
-    "            &\n",
-    "            =\n",
-    "            <\n",
-    "            >\n",
-    "            <=\n",
-    "            >=\n",
-    "            <>\n",
-    "            OP_POSITIVE\n",
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    "            CONTROL_EQUAL\n",
-    "            CONTROL_PARENS\n",
-    "            CONTROL_END_OF_LINE\n",
-    nullptr,  // FUNCTION
-    nullptr,  // NAME
-    nullptr,  // REFERENCE
-    nullptr,  // NUMBER
-    nullptr,  // TEXT
-    nullptr,  // LOGICAL
-    nullptr,  // ERROR
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    "            OTHERWISE\n",
-    nullptr,  // ADDIN
-    nullptr,  // EVENT
-    nullptr,  // IFN_SKIP
-    nullptr,  // SKIP
+// The start of each element's line, made from its word when the program is
+// compiled: twelve spaces and the word, then the end of the line for an
+// element that is its opcode alone, or a space before what the element
+// holds.
+struct LineStart {
+    std::array<char, 40> sText{};
+    U1 u1Length = 0;
+    bool bWholeLine = false;
+
+    std::string_view View() const { return {sText.data(), u1Length}; }
 };
 
-// The counted bytes of a constant or an add-in name, exactly as stored. The
-// listing runs only when its category is on.
-void ListBytes(const U1* pBytes, U2 u2Count) {
-    WriteText(std::string_view(reinterpret_cast<const char*>(pBytes), u2Count));
-}
+constexpr auto kLineStarts = [] {
+    std::array<LineStart, 256> starts{};
+    for (const OpcodeRow& row : kOpcodeRows) {
+        if (row.u1FixedSize == 0) continue;
+        LineStart& start = starts[row.u1Opcode];
+        std::string_view sWord = row.szWord;
+        start.bWholeLine = row.u1FixedSize == 1;
+        std::size_t n = 0;
+        for (int i = 0; i < 12; ++i) start.sText[n++] = ' ';
+        for (char c : sWord) start.sText[n++] = c;
+        start.sText[n++] = start.bWholeLine ? '\n' : ' ';
+        start.u1Length = static_cast<U1>(n);
+    }
+    return starts;
+}();
 
-// The line of one element whose operands are printed.
-void ListOperandElement(const U1* pElement) {
-    switch (pElement[0]) {
+// The rest of the line of an element that holds more than its opcode. The
+// listing runs only when its category is on, so the texts go straight to the
+// output; only numbers are formatted.
+void ListOperands(const Element& element) {
+    switch (element.u1Opcode) {
         case FUNCTION: {
-            U2 u2Id = u2GetU2(pElement + 1);
-            U1 u1Arguments = pElement[3];
-            CheckFunctionId(u2Id);
-            Print(kListingCategory, "            FUNCTION %s%s, argument count = %u\n",
-                  szFunctionIdToName(u2Id, u1Arguments != 0).c_str(), u1Arguments != 0 ? ")" : "",
-                  u1Arguments);
+            CheckFunctionId(element.u2Id);
+            const bool bArguments = element.u1Arguments != 0;
+            Print(kListingCategory, "%s%s, argument count = %u\n",
+                  szFunctionIdToName(element.u2Id, bArguments).c_str(), bArguments ? ")" : "",
+                  element.u1Arguments);
             break;
         }
         case NAME:
-            Print(kListingCategory, "            NAME :%s:\n", szFieldName(u2GetU2(pElement + 1)));
-            break;
         case REFERENCE:
-            Print(kListingCategory, "            REFERENCE :%s:\n",
-                  szFieldName(u2GetU2(pElement + 1)));
+            WriteText(":");
+            WriteText(szFieldName(element.u2Id));
+            WriteText(":\n");
             break;
         case NUMBER:
-            Print(kListingCategory, "            NUMBER ");
-            ListBytes(pElement + 3, u2GetU2(pElement + 1));
-            Print(kListingCategory, "\n");
+            WriteText(element.sBytes);
+            WriteText("\n");
             break;
         case TEXT:
-            Print(kListingCategory, "            TEXT :");
-            ListBytes(pElement + 3, u2GetU2(pElement + 1));
-            Print(kListingCategory, ":\n");
+            WriteText(":");
+            WriteText(element.sBytes);
+            WriteText(":\n");
             break;
         case LOGICAL:
-            Print(kListingCategory, "            LOGICAL %s\n", pElement[1] != 0 ? "Yes" : "No");
+            WriteText(element.u1Value != 0 ? "Yes\n" : "No\n");
             break;
         case ERROR:
-            Print(kListingCategory, "            ERROR %s -- obsolete\n",
-                  szErrorString(pElement[1]));
+            WriteText(szErrorString(element.u1Value));
+            WriteText(" -- obsolete\n");
             break;
-        case ADDIN: {
-            U2 u2NameLength = u2GetU2(pElement + 1);
-            U1 u1Arguments = pElement[3 + u2NameLength];
-            Print(kListingCategory, "            ADDIN ");
-            ListBytes(pElement + 3, u2NameLength);
-            Print(kListingCategory, "%s, argument count = %u", u1Arguments != 0 ? "()" : "",
-                  u1Arguments);
-            Print(kListingCategory, ":\n");
+        case ADDIN:
+            WriteText(element.sBytes);
+            Print(kListingCategory, "%s, argument count = %u:\n",
+                  element.u1Arguments != 0 ? "()" : "", element.u1Arguments);
             break;
-        }
         case EVENT:
-            Print(kListingCategory, "            EVENT %s\n",
-                  szEventIdToString(u2GetU2(pElement + 1)));
+            WriteText(szEventIdToString(element.u2Id));
+            WriteText("\n");
             break;
         case IFN_SKIP:
-            Print(kListingCategory, "            IFN_SKIP %d\n",
-                  static_cast<int>(static_cast<std::int16_t>(u2GetU2(pElement + 1))));
-            break;
         case SKIP:
-            Print(kListingCategory, "            SKIP %d\n",
-                  static_cast<int>(static_cast<std::int16_t>(u2GetU2(pElement + 1))));
+            Print(kListingCategory, "%d\n",
+                  static_cast<int>(static_cast<std::int16_t>(element.u2Id)));
             break;
         default:
-            ErrExit("Invalid object code");
+            break;
     }
 }
 
 // Lists the elements of an object code, one line each.
 void ListObjectCode(const U1* pCode, U2 u2Length) {
-    for (U2 u2Pointer = 0; u2Pointer < u2Length;) {
-        U2 u2Size = u2CheckedElementSize(pCode, u2Length, u2Pointer);
-        const char* szLine = kOperatorLines[pCode[u2Pointer]];
-        if (szLine != nullptr) {
-            Print(kListingCategory, "%s", szLine);
-        } else {
-            ListOperandElement(pCode + u2Pointer);
-        }
-        u2Pointer = static_cast<U2>(u2Pointer + u2Size);
+    for (unsigned uPointer = 0; uPointer < u2Length;) {
+        Element element = DecodeElement(pCode, u2Length, uPointer);
+        if (element.eStatus != ElementStatus::kValid) ErrExit("Invalid object code");
+        const LineStart& start = kLineStarts[element.u1Opcode];
+        WriteText(start.View());
+        if (!start.bWholeLine) ListOperands(element);
+        uPointer += element.u2Size;
     }
 }
 

@@ -8,7 +8,6 @@
 #include <forward_list>
 #include <string>
 
-#include "rp2a/tokens.h"
 #include "vedavad/functions.h"
 #include "vedavad/names.h"
 #include "vedavad/objcode.h"
@@ -17,12 +16,72 @@
 namespace zrn {
 namespace reference_detail {
 
-// The tables are the product's own; only the walk is the reference's.
-using ::EXPRESSION_BUFFER_SIZE;
-using ::pOperatorStringsF;
-using ::pTokenInfoF;
-using ::STRING_STACK_SIZE;
-using ::TokenInfo;
+// The token table and the limits are the reference's own, written as the
+// format gives them; of the product it takes the element sizes only.
+inline constexpr U2 EXPRESSION_BUFFER_SIZE = 4096;
+inline constexpr U2 STRING_STACK_SIZE = 256;
+
+// Per opcode: an operand or not, the operand count of an operator, and the
+// texts before its first operand, before each later one and after the last
+// (indexes into pOperatorStringsF). FUNCTION and ADDIN take the count and
+// the opening text from the element.
+struct TokenInfo {
+    U1 bIsOperand;
+    U1 u1Nary;
+    U1 u1Prefix1;
+    U1 u1Prefix2;
+    U1 u1Suffix;
+};
+
+inline constexpr const char* pOperatorStringsF[] = {
+    "",  "%",  "&",  "(", ")", "*",  "+", ",",  "-", "/",
+    "<", "<=", "<>", "=", ">", ">=", "^", "\n", "'",
+};
+
+inline constexpr TokenInfo pTokenInfoF[LAST_OPCODE + 1] = {
+    {0, 0, 0, 0, 0},   // 0: not valid
+    {0, 1, 8, 0, 0},   // OP_NEGATION
+    {0, 1, 0, 0, 1},   // OP_PERCENT
+    {0, 2, 0, 16, 0},  // OP_POWER
+    {0, 2, 0, 5, 0},   // OP_MULTIPLY
+    {0, 2, 0, 9, 0},   // OP_DIVIDE
+    {0, 2, 0, 6, 0},   // OP_ADD
+    {0, 2, 0, 8, 0},   // OP_SUBTRACT
+    {0, 2, 0, 2, 0},   // OP_CONCATENATE
+    {0, 2, 0, 13, 0},  // OP_EQUAL
+    {0, 2, 0, 10, 0},  // OP_LESS
+    {0, 2, 0, 14, 0},  // OP_GREATER
+    {0, 2, 0, 11, 0},  // OP_LESS_EQUAL
+    {0, 2, 0, 15, 0},  // OP_GREATER_EQUAL
+    {0, 2, 0, 12, 0},  // OP_NOT_EQUAL
+    {0, 1, 6, 0, 0},   // OP_POSITIVE
+    {0, 0, 0, 0, 0},   // 16: not valid
+    {0, 0, 0, 0, 0},   // 17: not valid
+    {0, 0, 0, 0, 0},   // 18: not valid
+    {0, 0, 0, 0, 0},   // 19: not valid
+    {0, 1, 6, 0, 0},   // CONTROL_EQUAL
+    {0, 1, 3, 0, 4},   // CONTROL_PARENS
+    {0, 1, 0, 0, 17},  // CONTROL_END_OF_LINE
+    {0, 0, 0, 7, 4},   // FUNCTION
+    {1, 0, 0, 0, 0},   // NAME
+    {1, 0, 0, 0, 0},   // REFERENCE
+    {1, 0, 0, 0, 0},   // NUMBER
+    {1, 0, 0, 0, 0},   // TEXT
+    {1, 0, 0, 0, 0},   // LOGICAL
+    {1, 0, 0, 0, 0},   // ERROR
+    {0, 0, 0, 0, 0},   // 30: not valid
+    {0, 0, 0, 0, 0},   // 31: not valid
+    {0, 0, 0, 0, 0},   // 32: not valid
+    {0, 0, 0, 0, 0},   // 33: not valid
+    {0, 0, 0, 0, 0},   // 34: not valid
+    {0, 0, 0, 0, 0},   // 35: not valid
+    {0, 0, 0, 0, 0},   // 36: not valid
+    {1, 0, 0, 0, 0},   // OTHERWISE
+    {0, 0, 0, 7, 4},   // ADDIN
+    {1, 0, 0, 0, 0},   // EVENT
+    {0, 1, 0, 0, 0},   // IFN_SKIP
+    {0, 1, 0, 0, 0},   // SKIP
+};
 
 // The object code being rebuilt.
 inline const U1* pCodeF = nullptr;
