@@ -122,53 +122,43 @@ constexpr const char* kOpcodeNames[LAST_OPCODE + 1] = {
 // every element is valid and complete.
 void DecodeElements(const U1* pCode, U2 u2Length, std::vector<ModelElement>& elements) {
     elements.clear();
-    for (U2 u2Pointer = 0; u2Pointer < u2Length;) {
-        U2 u2Size = u2ElementSize(pCode, u2Length, u2Pointer);
-        if (u2Size == 0) return;
-        const U1* p = pCode + u2Pointer;
+    for (unsigned uPointer = 0; uPointer < u2Length;) {
+        const Element decoded = DecodeElement(pCode, u2Length, uPointer);
+        if (decoded.eStatus != ElementStatus::kValid) return;
         ModelElement& element = elements.emplace_back();
-        element.u1Opcode = p[0];
-        element.szOpcodeName = kOpcodeNames[p[0]];
-        switch (p[0]) {
+        element.u1Opcode = decoded.u1Opcode;
+        element.szOpcodeName = kOpcodeNames[decoded.u1Opcode];
+        element.u1ArgumentCount = decoded.u1Arguments;
+        element.sText.assign(decoded.sBytes);
+        switch (decoded.u1Opcode) {
             case FUNCTION:
-                element.u2Id = u2GetU2(p + 1);
-                element.u1ArgumentCount = p[3];
+                element.u2Id = decoded.u2Id;
                 element.sResolved = szFunctionIdToName(element.u2Id, false);
                 break;
             case NAME:
             case REFERENCE:
-                element.u2Id = u2GetU2(p + 1);
+                element.u2Id = decoded.u2Id;
                 element.sResolved = sFieldName(element.u2Id);
                 break;
-            case NUMBER:
-            case TEXT:
-                element.sText.assign(reinterpret_cast<const char*>(p + 3), u2GetU2(p + 1));
-                break;
             case LOGICAL:
-                element.u1Value = p[1];
+                element.u1Value = decoded.u1Value;
                 break;
             case ERROR:
-                element.u1Value = p[1];
-                element.sResolved = szErrorString(p[1]);
+                element.u1Value = decoded.u1Value;
+                element.sResolved = szErrorString(decoded.u1Value);
                 break;
-            case ADDIN: {
-                U2 u2NameLength = u2GetU2(p + 1);
-                element.sText.assign(reinterpret_cast<const char*>(p + 3), u2NameLength);
-                element.u1ArgumentCount = p[3 + u2NameLength];
-                break;
-            }
             case EVENT:
-                element.u2Id = u2GetU2(p + 1);
+                element.u2Id = decoded.u2Id;
                 element.sResolved = szEventIdToString(element.u2Id);
                 break;
             case IFN_SKIP:
             case SKIP:
-                element.iSkip = static_cast<std::int16_t>(u2GetU2(p + 1));
+                element.iSkip = static_cast<std::int16_t>(decoded.u2Id);
                 break;
             default:
                 break;
         }
-        u2Pointer = static_cast<U2>(u2Pointer + u2Size);
+        uPointer += decoded.u2Size;
     }
 }
 
