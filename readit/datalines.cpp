@@ -9,16 +9,24 @@
 #include "vedavad/names.h"
 #include "vedavad/output.h"
 
+namespace {
+
+// A string line that is printed or kept, or both.
+[[gnu::noinline]] void ReadShownStringLine(const char* szFormat, std::string* pKept) {
+    const std::string& sString = SVINTemp(U2IN());
+    if (bCategoryOn("ad")) PrintFormatted(szFormat, sString.c_str());
+    if (pKept != nullptr) *pKept = sString;
+}
+
+}  // namespace
+
 void ReadStringLine(const char* szFormat, std::string* pKept) {
-    U2 u2Length = U2IN();
-    bool bPrinted = bCategoryOn("ad");
-    if (!bPrinted && pKept == nullptr) {
-        SVINCheck(u2Length);
+    // A string that is neither printed nor kept is only checked, in place.
+    if (pKept == nullptr && !bCategoryOn("ad")) {
+        CountedSVINCheck();
         return;
     }
-    const std::string& sString = SVINTemp(u2Length);
-    if (bPrinted) PrintFormatted(szFormat, sString.c_str());
-    if (pKept != nullptr) *pKept = sString;
+    ReadShownStringLine(szFormat, pKept);
 }
 
 U2 ReadFieldIdLine(const FieldIdLine& line) {
