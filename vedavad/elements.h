@@ -109,27 +109,36 @@ std::string SVIN(U2 u2Length);
 // The same read into a buffer of the element reads, for a string that is only
 // printed: valid until the next SVINTemp, and no allocation per string.
 const std::string& SVINTemp(U2 u2Length);
-// Whether a NUL is among the uCount bytes at pBytes: a word at a time, the
-// last word overlapping the one before it; a long run goes to memchr.
+// Whether one of the eight bytes of uWord is 0; exact as a yes or no.
+inline bool bWordHoldsZero(std::uint64_t uWord) {
+    return ((uWord - 0x0101010101010101ULL) & ~uWord & 0x8080808080808080ULL) != 0;
+}
+
+// Whether a NUL is among the uCount bytes at pBytes, looking at no byte
+// outside them: up to 16 bytes with no loop (two loads that overlap as far
+// as needed), a word at a time up to 64, memchr beyond.
 inline bool bHoldsNul(const unsigned char* pBytes, std::size_t uCount) {
-    if (uCount >= 64) return std::memchr(pBytes, 0, uCount) != nullptr;
     if (uCount >= 8) {
-        for (std::size_t i = 0; i + 8 < uCount; i += 8) {
-            if (uBytesEqual(uLoadWord(pBytes + i), 0) != 0) return true;
+        if (uCount > 16) {
+            if (uCount >= 64) return std::memchr(pBytes, 0, uCount) != nullptr;
+            for (std::size_t i = 0; i + 8 < uCount; i += 8) {
+                if (bWordHoldsZero(uLoadWord(pBytes + i))) return true;
+            }
+        } else if (bWordHoldsZero(uLoadWord(pBytes))) {
+            return true;
         }
-        return uBytesEqual(uLoadWord(pBytes + uCount - 8), 0) != 0;
+        return bWordHoldsZero(uLoadWord(pBytes + uCount - 8));
     }
     if (uCount >= 4) {
         std::uint32_t uFirst;
         std::uint32_t uLast;
         std::memcpy(&uFirst, pBytes, 4);
         std::memcpy(&uLast, pBytes + uCount - 4, 4);
-        return uBytesEqual(uFirst | (static_cast<std::uint64_t>(uLast) << 32), 0) != 0;
+        return bWordHoldsZero(uFirst | (static_cast<std::uint64_t>(uLast) << 32));
     }
-    for (std::size_t i = 0; i < uCount; ++i) {
-        if (pBytes[i] == 0) return true;
-    }
-    return false;
+    // 1 to 3 bytes: the first, the middle and the last cover them all.
+    if (uCount == 0) return false;
+    return ((pBytes[0] == 0) | (pBytes[uCount >> 1] == 0) | (pBytes[uCount - 1] == 0)) != 0;
 }
 
 // Short strings are tested in place with two word loads, which may reach
