@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -44,8 +45,8 @@ extern const unsigned char* pNextF;
 extern const unsigned char* pEndF;
 extern FilePos lBeginOffsetF;
 // Bytes behind pEndF that belong to the buffer and may be loaded, never
-// consumed: a short string is tested a word at a time without a test of how
-// far the buffer reaches.
+// consumed: a short string is tested with loads of 16 bytes whatever its
+// length, with no second test of how far the buffer reaches.
 constexpr std::size_t kReadSlack = 16;
 }  // namespace element_buffer
 
@@ -141,7 +142,7 @@ inline bool bHoldsNul(const unsigned char* pBytes, std::size_t uCount) {
     return ((pBytes[0] == 0) | (pBytes[uCount >> 1] == 0) | (pBytes[uCount - 1] == 0)) != 0;
 }
 
-// Short strings are tested in place with two word loads, which may reach
+// Short strings are tested in place with loads of 16 bytes, which may reach
 // past the string into the buffer's slack.
 constexpr std::size_t kShortString = 16;
 static_assert(element_buffer::kReadSlack >= kShortString);
@@ -227,7 +228,7 @@ inline void SVINCheck(U2 u2Length) {
 inline void CountedSVINCheck() {
     using namespace element_buffer;
     const unsigned char* p = pNextF;
-    if (pEndF - p >= static_cast<long>(2 + kShortString)) [[likely]] {
+    if (pEndF - p >= static_cast<std::ptrdiff_t>(2 + kShortString)) [[likely]] {
         U2 u2Length = LittleEndianAt<U2>(p);
         if (u2Length <= kShortString && !bShortSpanHoldsNul(p + 2, u2Length)) [[likely]] {
             if (u2Length > u2LongestString) u2LongestString = u2Length;
