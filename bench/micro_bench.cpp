@@ -50,6 +50,26 @@ void BM_ElementReads(benchmark::State& state) {
 }
 BENCHMARK(BM_ElementReads);
 
+// Strings that are only checked, as the plain check reads most of them:
+// their lengths and bytes in place, short ones and a few long ones.
+void BM_CheckedStrings(benchmark::State& state) {
+    zrn::Bytes bytes;
+    constexpr int kStrings = 1 << 14;
+    for (int i = 0; i < kStrings; ++i) {
+        bytes.Str(std::string(i % 64 == 0 ? 40 : i % 13, 'a' + i % 26));
+    }
+    std::string path = TempFile(bytes.data());
+    for (auto _ : state) {
+        OpenReadFile(path);
+        for (int i = 0; i < kStrings; ++i) CountedSVINCheck();
+        benchmark::DoNotOptimize(ReadFileTell());
+    }
+    CloseReadFile();
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    ::unlink(path.c_str());
+}
+BENCHMARK(BM_CheckedStrings);
+
 void BM_PrintCategoryOff(benchmark::State& state) {
     ResetOptions();
     std::string sink;

@@ -10,12 +10,12 @@
 #include "vedavad/output.h"
 
 void ReadStringLine(const char* szFormat) {
-    U2 u2Length = U2IN();
+    // A string that is not printed is only checked, in place.
     if (!bCategoryOn("ad")) {
-        SVINCheck(u2Length);
+        CountedSVINCheck();
         return;
     }
-    PrintFormatted(szFormat, SVINTemp(u2Length).c_str());
+    PrintFormatted(szFormat, SVINTemp(U2IN()).c_str());
 }
 
 void ReadStringLineInto(const char* szFormat, std::string& sKept) {

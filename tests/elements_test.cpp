@@ -135,6 +135,28 @@ TEST(NulSearchTest, FindsANulAtEveryPlaceOfEveryLength) {
     }
 }
 
+// The short-string tests look at 16 bytes whatever the length: NULs behind
+// the span must not count, and every NUL in it must.
+TEST(NulSearchTest, ShortSpansSeeTheirBytesOnly) {
+    for (std::size_t length = 0; length <= 16; ++length) {
+        std::vector<unsigned char> bytes(16, 0);
+        for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>(0x80 + i);
+        EXPECT_FALSE(bShortSpanHoldsNul(bytes.data(), length)) << length;
+        EXPECT_FALSE(bShortSpanHoldsNulByWords(bytes.data(), length)) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            unsigned char saved = bytes[at];
+            bytes[at] = 0;
+            EXPECT_TRUE(bShortSpanHoldsNul(bytes.data(), length)) << length << " " << at;
+            EXPECT_TRUE(bShortSpanHoldsNulByWords(bytes.data(), length)) << length << " " << at;
+            bytes[at] = saved;
+        }
+        std::vector<unsigned char> near(16, 0x01);
+        near[0] = 0x80;
+        EXPECT_FALSE(bShortSpanHoldsNul(near.data(), length)) << length;
+        EXPECT_FALSE(bShortSpanHoldsNulByWords(near.data(), length)) << length;
+    }
+}
+
 TEST_F(ElementsTest, UnprintedStringsAreCheckedInPlaceAndAcrossTheBuffer) {
     // A string wholly in the buffer, then one across its end.
     ByteVector bytes = Bytes().Raw("AB\r").data();
@@ -166,6 +188,88 @@ TEST_F(ElementsTest, UnprintedStringsFailAsPrintedOnesDo) {
     EXPECT_EQ(Failure([] { SVINCheck(3); }), "Error in elements.bin:  Premature end of file\n");
     EXPECT_EQ(Failure([] { SVINCheck(32768); }), "Error in elements.bin:  Read count too big\n");
     EXPECT_EQ(u2LongestString, 32768);
+}
+
+// A string with its length, checked in place: every length around the short
+// strings' limit, with a NUL at every place or none, and NULs right behind
+// the string that the check must not see.
+TEST_F(ElementsTest, CountedStringsFindANulAtEveryPlaceAndNoneBehind) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        for (std::size_t nulAt = 0; nulAt <= length; ++nulAt) {  // length: no NUL
+            std::string text(length, 'a');
+            if (nulAt < length) text[nulAt] = '\0';
+            Open(Bytes().Str(text).U1(0).U2(0).Raw(std::string(20, '\0')).U1(7).data());
+            u2LongestString = 0;
+            if (nulAt < length) {
+                EXPECT_EQ(Failure([] { CountedSVINCheck(); }),
+                          "Error in elements.bin:  NULL in string\n")
+                    << length << " " << nulAt;
+                continue;
+            }
+            CountedSVINCheck();
+            EXPECT_EQ(ReadFileTell(), static_cast<FilePos>(2 + length)) << length;
+            EXPECT_EQ(u2LongestString, length);
+            EXPECT_EQ(U1IN(), 0) << length;
+        }
+    }
+}
+
+// Strings that end the file: nothing behind them to load, and a string cut
+// short by the end of the file, whatever lies in the buffer behind the data.
+TEST_F(ElementsTest, CountedStringsAtTheEndOfTheFile) {
+    struct Case {
+        ByteVector bytes;
+        std::string failure;  // empty: the check passes and ends at the file's end
+    };
+    const Case cases[] = {
+        {Bytes().Str("").data(), ""},
+        {Bytes().Str("x").data(), ""},
+        {Bytes().Str(std::string(16, 'x')).data(), ""},
+        {Bytes().Str(std::string(17, 'x')).data(), ""},
+        {Bytes().U2(3).Raw("xy").data(), "Error in elements.bin:  Premature end of file\n"},
+        {Bytes().U2(16).Raw(std::string(15, 'x')).data(),
+         "Error in elements.bin:  Premature end of file\n"},
+        {Bytes().U2(40).Raw(std::string(39, 'x')).data(),
+         "Error in elements.bin:  Premature end of file\n"},
+        {Bytes().U1(1).data(), "Error in elements.bin:  Premature end of file\n"},
+        {Bytes().U2(32768).Raw(std::string(40, 'x')).data(),
+         "Error in elements.bin:  Read count too big\n"},
+    };
+    for (const Case& c : cases) {
+        // A file that leaves NULs in the buffer behind its data comes first.
+        Open(Bytes().Raw(std::string(100, '\0')).data());
+        SKIPIN(100);
+        Open(c.bytes);
+        if (c.failure.empty()) {
+            CountedSVINCheck();
+            EXPECT_EQ(ReadFileTell(), static_cast<FilePos>(c.bytes.size()));
+        } else {
+            EXPECT_EQ(Failure([] { CountedSVINCheck(); }), c.failure) << c.bytes.size();
+        }
+    }
+}
+
+// The length and the string across the end of the first buffer, at every
+// offset from it; a long string in the buffer, and one with a late NUL.
+TEST_F(ElementsTest, CountedStringsAcrossTheBufferAndLongOnes) {
+    for (std::size_t before = 0; before <= 24; ++before) {
+        ByteVector bytes(65536 - before, 'x');
+        Bytes tail;
+        tail.Str("0123456789ab").U1(5);
+        bytes.insert(bytes.end(), tail.data().begin(), tail.data().end());
+        Open(bytes);
+        SKIPIN(65536 - static_cast<U4>(before));
+        CountedSVINCheck();
+        EXPECT_EQ(ReadFileTell(), 65536 - static_cast<FilePos>(before) + 14) << before;
+        EXPECT_EQ(U1IN(), 5) << before;
+    }
+    std::string longText(300, 'y');
+    Open(Bytes().Str(longText).Str(longText.substr(0, 299) + '\0').data());
+    u2LongestString = 0;
+    CountedSVINCheck();
+    EXPECT_EQ(ReadFileTell(), 302);
+    EXPECT_EQ(u2LongestString, 300);
+    EXPECT_EQ(Failure([] { CountedSVINCheck(); }), "Error in elements.bin:  NULL in string\n");
 }
 
 TEST_F(ElementsTest, BlockViewsLieInTheBuffer) {

@@ -16,10 +16,20 @@
 
 U2 u2LongestString = 0;
 
+namespace {
+
+constexpr std::size_t kReadBufferSize = 64 * 1024;
+
+// The read buffer and the slack behind it, which stays in the process for
+// the whole run: its size does not depend on the file.
+alignas(8) unsigned char readBufferF[kReadBufferSize + element_buffer::kReadSlack];
+
+}  // namespace
+
 namespace element_buffer {
-const unsigned char* pBeginF = nullptr;
-const unsigned char* pNextF = nullptr;
-const unsigned char* pEndF = nullptr;
+const unsigned char* pBeginF = readBufferF;
+const unsigned char* pNextF = readBufferF;
+const unsigned char* pEndF = readBufferF;
 FilePos lBeginOffsetF = 0;
 }  // namespace element_buffer
 
@@ -30,16 +40,12 @@ using element_buffer::pNextF;
 
 namespace {
 
-constexpr std::size_t kReadBufferSize = 64 * 1024;
-
 int hReadFileF = -1;
-std::vector<unsigned char> readBufferF;
 
 // Empties the buffer and puts its start at lOffset.
 void EmptyBufferAt(FilePos lOffset) {
-    if (readBufferF.size() != kReadBufferSize) readBufferF.resize(kReadBufferSize);
     lBeginOffsetF = lOffset;
-    pBeginF = pNextF = pEndF = readBufferF.data();
+    pBeginF = pNextF = pEndF = readBufferF;
 }
 
 // Refills the buffer at the logical position. Returns the bytes delivered,
@@ -48,7 +54,7 @@ ssize_t FillBuffer() {
     EmptyBufferAt(ReadFileTell());
     ssize_t iActual;
     do {
-        iActual = ::pread(hReadFileF, readBufferF.data(), kReadBufferSize, lBeginOffsetF);
+        iActual = ::pread(hReadFileF, readBufferF, kReadBufferSize, lBeginOffsetF);
     } while (iActual < 0 && errno == EINTR);
     if (iActual > 0) pEndF = pBeginF + iActual;
     return iActual;
@@ -136,6 +142,24 @@ void ReadElement(void* sTarget, unsigned uCount) {
     }
 }
 
+U1 U1INRead() {
+    U1 u1Value;
+    ReadElement(&u1Value, 1);
+    return u1Value;
+}
+
+U2 U2INRead() {
+    unsigned char s[2];
+    ReadElement(s, 2);
+    return LittleEndianAt<U2>(s);
+}
+
+U4 U4INRead() {
+    unsigned char s[4];
+    ReadElement(s, 4);
+    return LittleEndianAt<U4>(s);
+}
+
 namespace {
 
 std::string sTempStringF;
@@ -178,6 +202,20 @@ std::string SVIN(U2 u2Length) {
 const std::string& SVINTemp(U2 u2Length) {
     ReadString(sTempStringF, u2Length);
     return sTempStringF;
+}
+
+void SVINCheckRead(U2 u2Length) {
+    if (u2Length < kReadCountLimit && static_cast<std::size_t>(pEndF - pNextF) >= u2Length &&
+        !bHoldsNul(pNextF, u2Length)) {
+        if (u2Length > u2LongestString) u2LongestString = u2Length;
+        pNextF += u2Length;
+        return;
+    }
+    SVINTemp(u2Length);  // the general read, which reports what is wrong
+}
+
+void CountedSVINCheckRead() {
+    SVINCheck(U2IN());
 }
 
 std::vector<U1> BININ(U2 u2Length) {

@@ -4,11 +4,17 @@
 // every element were one unbuffered read.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "vedavad/types.h"
 #include "vedavad/words.h"
@@ -38,6 +44,10 @@ extern const unsigned char* pBeginF;  // the buffer, which starts at lBeginOffse
 extern const unsigned char* pNextF;
 extern const unsigned char* pEndF;
 extern FilePos lBeginOffsetF;
+// Bytes behind pEndF that belong to the buffer and may be loaded, never
+// consumed: a short string is tested with loads of 16 bytes whatever its
+// length, with no second test of how far the buffer reaches.
+constexpr std::size_t kReadSlack = 16;
 }  // namespace element_buffer
 
 inline FilePos ReadFileTell() {
@@ -45,27 +55,16 @@ inline FilePos ReadFileTell() {
     return lBeginOffsetF + (pNextF - pBeginF);
 }
 
-[[gnu::always_inline]] inline U1 U1IN() {
-    using namespace element_buffer;
-    if (pEndF - pNextF >= 1) return *pNextF++;
-    U1 u1Value;
-    ReadElement(&u1Value, 1);
-    return u1Value;
-}
+// The general paths of the integer reads below, for an element that the
+// buffer does not hold whole: through ReadElement, which refills the buffer
+// and reports the end of the file.
+[[gnu::noinline]] U1 U1INRead();
+[[gnu::noinline]] U2 U2INRead();
+[[gnu::noinline]] U4 U4INRead();
 
-// An unsigned integer, least significant byte first, taken in place from
-// the buffer when it holds all its bytes.
+// An unsigned integer, least significant byte first, from bytes in memory.
 template <typename T>
-[[gnu::always_inline]] inline T ReadLittleEndian() {
-    using namespace element_buffer;
-    unsigned char s[sizeof(T)];
-    const unsigned char* p = s;
-    if (pEndF - pNextF >= static_cast<long>(sizeof(T))) {
-        p = pNextF;
-        pNextF += sizeof(T);
-    } else {
-        ReadElement(s, sizeof(T));
-    }
+inline T LittleEndianAt(const unsigned char* p) {
     T value;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&value, p, sizeof(T));
@@ -76,38 +75,123 @@ template <typename T>
     return value;
 }
 
-[[gnu::always_inline]] inline U2 U2IN() {
-    return ReadLittleEndian<U2>();
+// The integer reads: one test of the buffer's reach, then the bytes in place.
+[[gnu::always_inline]] inline U1 U1IN() {
+    using namespace element_buffer;
+    const unsigned char* p = pNextF;
+    if (p != pEndF) [[likely]] {
+        pNextF = p + 1;
+        return *p;
+    }
+    return U1INRead();
 }
+
+[[gnu::always_inline]] inline U2 U2IN() {
+    using namespace element_buffer;
+    const unsigned char* p = pNextF;
+    if (pEndF - p >= 2) [[likely]] {
+        pNextF = p + 2;
+        return LittleEndianAt<U2>(p);
+    }
+    return U2INRead();
+}
+
 [[gnu::always_inline]] inline U4 U4IN() {
-    return ReadLittleEndian<U4>();
+    using namespace element_buffer;
+    const unsigned char* p = pNextF;
+    if (pEndF - p >= 4) [[likely]] {
+        pNextF = p + 4;
+        return LittleEndianAt<U4>(p);
+    }
+    return U4INRead();
 }
 
 std::string SVIN(U2 u2Length);
 // The same read into a buffer of the element reads, for a string that is only
 // printed: valid until the next SVINTemp, and no allocation per string.
 const std::string& SVINTemp(U2 u2Length);
-// Whether a NUL is among the uCount bytes at pBytes: a word at a time, the
-// last word overlapping the one before it; a long run goes to memchr.
+// Whether one of the eight bytes of uWord is 0; exact as a yes or no.
+inline bool bWordHoldsZero(std::uint64_t uWord) {
+    return ((uWord - 0x0101010101010101ULL) & ~uWord & 0x8080808080808080ULL) != 0;
+}
+
+// Whether a NUL is among the uCount bytes at pBytes, looking at no byte
+// outside them: up to 16 bytes with no loop (two loads that overlap as far
+// as needed), a word at a time up to 64, memchr beyond.
 inline bool bHoldsNul(const unsigned char* pBytes, std::size_t uCount) {
-    if (uCount >= 64) return std::memchr(pBytes, 0, uCount) != nullptr;
     if (uCount >= 8) {
-        for (std::size_t i = 0; i + 8 < uCount; i += 8) {
-            if (uBytesEqual(uLoadWord(pBytes + i), 0) != 0) return true;
+        if (uCount > 16) {
+            if (uCount >= 64) return std::memchr(pBytes, 0, uCount) != nullptr;
+            for (std::size_t i = 0; i + 8 < uCount; i += 8) {
+                if (bWordHoldsZero(uLoadWord(pBytes + i))) return true;
+            }
+        } else if (bWordHoldsZero(uLoadWord(pBytes))) {
+            return true;
         }
-        return uBytesEqual(uLoadWord(pBytes + uCount - 8), 0) != 0;
+        return bWordHoldsZero(uLoadWord(pBytes + uCount - 8));
     }
     if (uCount >= 4) {
         std::uint32_t uFirst;
         std::uint32_t uLast;
         std::memcpy(&uFirst, pBytes, 4);
         std::memcpy(&uLast, pBytes + uCount - 4, 4);
-        return uBytesEqual(uFirst | (static_cast<std::uint64_t>(uLast) << 32), 0) != 0;
+        return bWordHoldsZero(uFirst | (static_cast<std::uint64_t>(uLast) << 32));
     }
-    for (std::size_t i = 0; i < uCount; ++i) {
-        if (pBytes[i] == 0) return true;
+    // 1 to 3 bytes: the first, the middle and the last cover them all.
+    if (uCount == 0) return false;
+    return ((pBytes[0] == 0) | (pBytes[uCount >> 1] == 0) | (pBytes[uCount - 1] == 0)) != 0;
+}
+
+// Short strings are tested in place with loads of 16 bytes, which may reach
+// past the string into the buffer's slack.
+constexpr std::size_t kShortString = 16;
+static_assert(element_buffer::kReadSlack >= kShortString);
+
+// For a span of 0 to 16 bytes, the bits to set in the two words loaded at
+// its start, so that every byte behind the span is all ones and only bytes
+// of the span can be 0.
+struct ShortSpanFill {
+    std::uint64_t uFirst;
+    std::uint64_t uSecond;
+};
+constexpr std::uint64_t uFillBehind(std::size_t uCount) {
+    if (uCount >= 8) return 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        return ~std::uint64_t{0} << (8 * uCount);
+    } else {
+        return ~std::uint64_t{0} >> (8 * uCount);
     }
-    return false;
+}
+constexpr auto kShortSpanFills = [] {
+    std::array<ShortSpanFill, kShortString + 1> fills{};
+    for (std::size_t i = 0; i <= kShortString; ++i) {
+        fills[i] = {uFillBehind(i), uFillBehind(i < 8 ? 0 : i - 8)};
+    }
+    return fills;
+}();
+
+// Whether a NUL is among the uCount (at most 16) bytes at pBytes, which
+// must be followed by enough readable bytes to make 16: two word tests.
+inline bool bShortSpanHoldsNulByWords(const unsigned char* pBytes, std::size_t uCount) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const ShortSpanFill& fill = kShortSpanFills[uCount];
+    std::uint64_t uFirst = uLoadWord(pBytes) | fill.uFirst;
+    std::uint64_t uSecond = uLoadWord(pBytes + 8) | fill.uSecond;
+    // A word holds a 0 byte exactly when this sets a high bit in it.
+    return ((((uFirst - kOnes) & ~uFirst) | ((uSecond - kOnes) & ~uSecond)) & kHighs) != 0;
+}
+
+// The same test, as one comparison of all 16 bytes where the processor has it.
+inline bool bShortSpanHoldsNul(const unsigned char* pBytes, std::size_t uCount) {
+#if defined(__SSE2__)
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBytes));
+    unsigned uNuls =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return (uNuls & ((1U << uCount) - 1)) != 0;
+#else
+    return bShortSpanHoldsNulByWords(pBytes, uCount);
+#endif
 }
 
 // Element reads longer than this stop the run.
@@ -115,19 +199,44 @@ constexpr unsigned kReadCountLimit = 32768;
 
 // The general path of BINView below, for what the buffer does not hold and
 // for what is wrong.
-const U1* BINViewRead(U2 u2Length, std::vector<U1>& spill);
+[[gnu::noinline]] const U1* BINViewRead(U2 u2Length, std::vector<U1>& spill);
+
+// The general paths of SVINCheck and CountedSVINCheck below: a string
+// longer than a short one, one that the buffer does not hold whole, or one
+// that is wrong.
+[[gnu::noinline]] void SVINCheckRead(U2 u2Length);
+[[gnu::noinline]] void CountedSVINCheckRead();
 
 // A string element that is not printed: the checks of SVIN (the length, a
-// NUL among the bytes) and the longest-string count, nothing kept.
+// NUL among the bytes) and the longest-string count, nothing kept. A short
+// string that the buffer holds is checked in place.
 inline void SVINCheck(U2 u2Length) {
     using namespace element_buffer;
-    if (static_cast<std::size_t>(pEndF - pNextF) >= u2Length && u2Length < kReadCountLimit &&
-        !bHoldsNul(pNextF, u2Length)) {
+    const unsigned char* p = pNextF;
+    if (u2Length <= kShortString && static_cast<std::size_t>(pEndF - p) >= u2Length &&
+        !bShortSpanHoldsNul(p, u2Length)) [[likely]] {
         if (u2Length > u2LongestString) u2LongestString = u2Length;
-        pNextF += u2Length;
+        pNextF = p + u2Length;
         return;
     }
-    SVINTemp(u2Length);  // the general read, which reports what is wrong
+    SVINCheckRead(u2Length);
+}
+
+// The U2 length of a string element and the string behind it, checked as
+// SVINCheck checks it: a short string and its length are tested against the
+// buffer's reach once.
+inline void CountedSVINCheck() {
+    using namespace element_buffer;
+    const unsigned char* p = pNextF;
+    if (pEndF - p >= static_cast<std::ptrdiff_t>(2 + kShortString)) [[likely]] {
+        U2 u2Length = LittleEndianAt<U2>(p);
+        if (u2Length <= kShortString && !bShortSpanHoldsNul(p + 2, u2Length)) [[likely]] {
+            if (u2Length > u2LongestString) u2LongestString = u2Length;
+            pNextF = p + 2 + u2Length;
+            return;
+        }
+    }
+    CountedSVINCheckRead();
 }
 
 std::vector<U1> BININ(U2 u2Length);

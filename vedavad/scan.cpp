@@ -87,6 +87,13 @@ RecordReader RecordReaderOf(U2 u2Type) {
     return u2Type < kRecordTypes ? kRecordReaders[u2Type] : nullptr;
 }
 
+// The spinner's character for each phase, empty for the phases that write
+// nothing; on a console the character is followed by a backspace, so that
+// the next one overwrites it.
+constexpr std::string_view kSpinner[] = {"\\", {}, "/", {}, {}};
+constexpr std::string_view kSpinnerOnConsole[] = {"\\\b", {}, "/\b", {}, {}};
+constexpr int kSpinnerPhases = sizeof kSpinner / sizeof kSpinner[0];
+
 // The analyser's spinner, advanced once per record after the header.
 void AdvanceProgress() {
     if (first == 1) {
@@ -94,7 +101,7 @@ void AdvanceProgress() {
         first = 0;
     }
     twist = twist > 3 ? 0 : twist + 1;
-    Rotate(twist);
+    if (!kSpinner[twist].empty()) Rotate(twist);
 }
 
 void DispatchRecord(U4 u4RecordLength) {
@@ -109,7 +116,7 @@ void DispatchRecord(U4 u4RecordLength) {
         return;
     }
     RecordReader pReader = RecordReaderOf(u2Record);
-    if (pReader == nullptr) {
+    if (pReader == nullptr) [[unlikely]] {
         WriteRepairMessage("Invalid record type -- ", u2Record);
         RepairCurrentRecord();
     }
@@ -214,11 +221,8 @@ void SkipRecord(FilePos, U4 u4RecordLength, const char* szRecName) {
 }
 
 void Rotate(int x) {
-    static constexpr std::string_view kSpinner[] = {"\\", {}, "/", {}, {}};
-    if (x < 0 || x > 4 || kSpinner[x].empty()) return;
-    WriteText(kSpinner[x]);
-    // On a console the next character overwrites this one.
-    if (bOutputIsTerminal()) WriteText("\b");
+    if (x < 0 || x >= kSpinnerPhases || kSpinner[x].empty()) return;
+    WriteText(bOutputIsTerminal() ? kSpinnerOnConsole[x] : kSpinner[x]);
 }
 
 void PrintRecordTitle(const char* szTitle, const char* szCategory) {
