@@ -9,7 +9,7 @@
 #include "vedavad/names.h"
 #include "vedavad/output.h"
 
-void ReadStringLine(const char* szFormat, std::string* pKept) {
+void ReadStringLine(TextFormat format, std::string* pKept) {
     U2 u2Length = U2IN();
     bool bPrinted = bCategoryOn("ad");
     if (!bPrinted && pKept == nullptr) {
@@ -17,26 +17,26 @@ void ReadStringLine(const char* szFormat, std::string* pKept) {
         return;
     }
     const std::string& sString = SVINTemp(u2Length);
-    if (bPrinted) PrintFormatted(szFormat, sString.c_str());
+    if (bPrinted) Write(format, sString);
     if (pKept != nullptr) *pKept = sString;
 }
 
 U2 ReadFieldIdLine(const FieldIdLine& line) {
     U2 u2FieldId = U2IN();
     if (bFieldIdNamed(u2FieldId)) {
-        Print("ad", line.szNamed, u2FieldId, szFieldName(u2FieldId));
+        Print("ad", line.named, u2FieldId, szFieldName(u2FieldId));
     } else {
-        Print("ad", line.szBare, u2FieldId);
+        Print("ad", line.bare, u2FieldId);
     }
     return u2FieldId;
 }
 
-U2 ReadFieldNameLine(const FieldIdLine& line) {
+U2 ReadFieldNameLine(const FieldNameLine& line) {
     U2 u2FieldId = U2IN();
     if (bFieldIdNamed(u2FieldId)) {
-        Print("ad", line.szNamed, szFieldName(u2FieldId));
+        Print("ad", line.named, szFieldName(u2FieldId));
     } else {
-        Print("ad", line.szBare, u2FieldId);
+        Print("ad", line.bare, u2FieldId);
     }
     return u2FieldId;
 }

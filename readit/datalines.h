@@ -5,23 +5,29 @@
 
 #include <string>
 
+#include "vedavad/format.h"
 #include "vedavad/types.h"
 
 // Reads a string element and prints it with szFormat (one %s), category "ad";
 // keeps it in *pKept when given.
-void ReadStringLine(const char* szFormat, std::string* pKept = nullptr);
+void ReadStringLine(TextFormat format, std::string* pKept = nullptr);
 
 // A field id's line in its two forms: szNamed when the id names a field of the
 // current table, szBare (one %u, the id) for 0 and for any id with no name.
 struct FieldIdLine {
-    const char* szNamed;
-    const char* szBare;
+    Format<ArgumentKind::kInt, ArgumentKind::kText> named;
+    NumberFormat bare;
+};
+// The same for the lines whose szNamed takes the name alone.
+struct FieldNameLine {
+    TextFormat named;
+    NumberFormat bare;
 };
 
 // Reads a U2 field id and prints its line; szNamed takes the id and the name.
 U2 ReadFieldIdLine(const FieldIdLine& line);
 // Reads a U2 field id and prints its line; szNamed takes the name alone.
-U2 ReadFieldNameLine(const FieldIdLine& line);
+U2 ReadFieldNameLine(const FieldNameLine& line);
 
 // Reads the field id that owns a record and checks it (an invalid one repairs
 // the record), then prints "    FieldId:  %u :%s:\n" with its name. Returns it.

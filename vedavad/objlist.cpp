@@ -14,7 +14,7 @@ U2 u2CodeLengthF = 0;
 
 namespace {
 
-constexpr const char* kListingCategory = "ao";
+constexpr Category kListingCategory = "ao";
 
 // The whole line of each element without operands; null for the others.
 constexpr const char* kOperatorLines[LAST_OPCODE + 1] = {
@@ -65,7 +65,7 @@ constexpr const char* kOperatorLines[LAST_OPCODE + 1] = {
 // The counted bytes of a constant or an add-in name, exactly as stored. The
 // listing runs only when its category is on.
 void ListBytes(const U1* pBytes, U2 u2Count) {
-    WriteText(std::string_view(reinterpret_cast<const char*>(pBytes), u2Count));
+    Write("%s", std::string_view(reinterpret_cast<const char*>(pBytes), u2Count));
 }
 
 // The line of one element whose operands are printed.
@@ -137,7 +137,7 @@ void ListObjectCode(const U1* pCode, U2 u2Length) {
         U2 u2Size = u2CheckedElementSize(pCode, u2Length, u2Pointer);
         const char* szLine = kOperatorLines[pCode[u2Pointer]];
         if (szLine != nullptr) {
-            Print(kListingCategory, "%s", szLine);
+            if (bCategoryOn(kListingCategory)) WriteText(szLine);
         } else {
             ListOperandElement(pCode + u2Pointer);
         }

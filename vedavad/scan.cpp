@@ -221,17 +221,17 @@ void Rotate(int x) {
     if (bOutputIsTerminal()) WriteText("\b");
 }
 
-void PrintRecordTitle(const char* szTitle, const char* szCategory) {
-    Print(szCategory, "%s", szTitle);
-    Print(szCategory, "\n");
+void PrintRecordTitle(const char* szTitle, Category category) {
+    Print(category, "%s", szTitle);
+    Print(category, "\n");
 }
 
 void PrintRecordLength(U4 u4RecordLength) {
     Print("al", "    RecordLength:  %lu\n", static_cast<unsigned long>(u4RecordLength));
 }
 
-void PrintRecordHeading(const char* szTitle, U4 u4RecordLength, const char* szCategory) {
-    PrintRecordTitle(szTitle, szCategory);
+void PrintRecordHeading(const char* szTitle, U4 u4RecordLength, Category category) {
+    PrintRecordTitle(szTitle, category);
     PrintRecordLength(u4RecordLength);
 }
 

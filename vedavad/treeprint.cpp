@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kTreeCategory = "at";
+constexpr Category kTreeCategory = "at";
 // The spaces of one indentation level.
 constexpr std::size_t kIndentStep = 4;
 
