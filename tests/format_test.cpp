@@ -131,6 +131,8 @@ TEST(Format, TextCharactersAndLiterals) {
     EXPECT_LIKE_PRINTF("%c", 65);
     EXPECT_LIKE_PRINTF("100%% done, %u%%", 5U);
     EXPECT_LIKE_PRINTF("%%%%%s%%", "x");
+    EXPECT_LIKE_PRINTF("a%%b%%%%c%u%%d%%", 3U);
+    EXPECT_LIKE_PRINTF("%%");
     EXPECT_LIKE_PRINTF("no conversions at all\n");
     EXPECT_LIKE_PRINTF("%s", std::string(5000, 'x').c_str());
 }
@@ -257,7 +259,11 @@ static_assert(IntArgs::szFault("%") != nullptr);
 static_assert(IntArgs::szFault("no conversion") != nullptr);
 static_assert(IntArgs::szFault("%u %u") != nullptr);
 static_assert(Format<>::szFault("%u") != nullptr);
-static_assert(Format<>::szFault("%%%%%%%%%%%%") != nullptr);  // more runs than it keeps
+static_assert(Format<>::szFault("%%%%%%%%%%%%") == nullptr);
+static_assert(IntArgs::szFault("%31u|") == nullptr);
+static_assert(IntArgs::szFault("%.14u") == nullptr);
+static_assert(IntArgs::szFault("%32u") != nullptr);  // beyond what a format keeps
+static_assert(IntArgs::szFault("%.15u") != nullptr);
 static_assert(kArgumentKindOf<unsigned char> == ArgumentKind::kInt);
 static_assert(kArgumentKindOf<unsigned short> == ArgumentKind::kInt);
 static_assert(kArgumentKindOf<char> == ArgumentKind::kCharacter);

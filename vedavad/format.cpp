@@ -1,6 +1,6 @@
 // The run-time half of the report formatter: the conversions of text and of
-// integers, written into the report buffer as printf would write them. The
-// formats themselves were taken apart when the program was compiled.
+// integers, written in place as printf would write them. The formats
+// themselves were taken apart when the program was compiled.
 #include "vedavad/format.h"
 
 #include <cstring>
@@ -11,43 +11,45 @@ bool bControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
-// The first control character of the text, or pEnd.
-const char* FindControl(const char* p, const char* pEnd) {
-    while (p < pEnd && !bControl(static_cast<unsigned char>(*p))) ++p;
-    return p;
-}
-
-void Pad(ReportBuffer& out, int iCount, char c) {
-    if (iCount <= 0) return;
-    std::memset(out.Room(static_cast<std::size_t>(iCount)), c, static_cast<std::size_t>(iCount));
-    out.Commit(static_cast<std::size_t>(iCount));
-}
-
-// The length a precision leaves of a NUL-ended string.
-std::size_t uTextLength(const Conversion& c, const char* sz) {
-    return c.iPrecision < 0 ? std::strlen(sz) : strnlen(sz, static_cast<std::size_t>(c.iPrecision));
-}
-
-std::size_t uCut(const Conversion& c, std::size_t uLength) {
-    if (c.iPrecision >= 0 && uLength > static_cast<std::size_t>(c.iPrecision)) {
-        return static_cast<std::size_t>(c.iPrecision);
+// The number of characters the text shows as.
+std::size_t uShownLength(std::string_view text, bool bCarets) {
+    std::size_t uShown = text.size();
+    if (!bCarets) return uShown;
+    for (char c : text) {
+        if (bControl(static_cast<unsigned char>(c))) ++uShown;
     }
-    return uLength;
+    return uShown;
+}
+
+char* PutPadding(char* p, int iCount, char c) {
+    if (iCount <= 0) return p;
+    std::memset(p, c, static_cast<std::size_t>(iCount));
+    return p + iCount;
 }
 
 // A field of text with its padding; the width counts the characters as
 // shown.
-template <typename AppendBody>
-void AppendField(ReportBuffer& out, const Conversion& c, std::size_t uShown, AppendBody body) {
+template <typename PutBody>
+char* PutField(char* p, const Conversion& c, std::size_t uShown, PutBody body) {
     const int iPad = c.iWidth - static_cast<int>(uShown);
     const bool bLeft = (c.uFlags & Conversion::kLeft) != 0;
-    if (!bLeft) Pad(out, iPad, ' ');
-    body();
-    if (bLeft) Pad(out, iPad, ' ');
+    if (!bLeft) p = PutPadding(p, iPad, ' ');
+    p = body(p);
+    if (bLeft) p = PutPadding(p, iPad, ' ');
+    return p;
 }
 
-void AppendCharacter(ReportBuffer& out, const Conversion& c, char ch) {
-    AppendField(out, c, uVisibleLength(out, &ch, 1), [&] { AppendVisible(out, &ch, 1); });
+std::string_view Cut(const Conversion& c, std::string_view text) {
+    if (c.iPrecision >= 0 && text.size() > static_cast<std::size_t>(c.iPrecision)) {
+        return text.substr(0, static_cast<std::size_t>(c.iPrecision));
+    }
+    return text;
+}
+
+char* PutShown(char* p, std::string_view text, bool bCarets) {
+    if (bCarets) return format_detail::PutCarets(p, text);
+    CopyBytes(p, text.data(), text.size());
+    return p + text.size();
 }
 
 }  // namespace
@@ -61,105 +63,90 @@ void ReportBuffer::Grow(std::size_t uCount) {
     uCapacity_ = uCapacity;
 }
 
-void AppendWithCarets(ReportBuffer& out, const char* pText, std::size_t uLength) {
-    const char* pEnd = pText + uLength;
-    const char* p = FindControl(pText, pEnd);
-    out.Append(pText, static_cast<std::size_t>(p - pText));
-    while (p < pEnd) {
-        char* pOut = out.Room(2);
-        pOut[0] = '^';
-        pOut[1] = static_cast<char>(static_cast<unsigned char>(*p) ^ 0x40);
-        out.Commit(2);
-        const char* pRun = p + 1;
-        p = FindControl(pRun, pEnd);
-        out.Append(pRun, static_cast<std::size_t>(p - pRun));
-    }
-}
-
-std::size_t uVisibleLength(const ReportBuffer& out, const char* pText, std::size_t uLength) {
-    if (!out.bShowsControls()) return uLength;
-    std::size_t uShown = uLength;
-    for (std::size_t i = 0; i < uLength; ++i) {
-        if (bControl(static_cast<unsigned char>(pText[i]))) ++uShown;
-    }
-    return uShown;
-}
-
 namespace format_detail {
 
-void AppendText(ReportBuffer& out, const Conversion& c, std::string_view text) {
-    const std::size_t uLength = uCut(c, text.size());
-    if (c.iWidth == 0) {
-        AppendVisible(out, text.data(), uLength);
-        return;
+char* PutCarets(char* p, std::string_view text) {
+    for (char c : text) {
+        if (bControl(static_cast<unsigned char>(c))) {
+            *p++ = '^';
+            *p++ = static_cast<char>(static_cast<unsigned char>(c) ^ 0x40);
+        } else {
+            *p++ = c;
+        }
     }
-    AppendField(out, c, uVisibleLength(out, text.data(), uLength),
-                [&] { AppendVisible(out, text.data(), uLength); });
+    return p;
 }
 
-void AppendText(ReportBuffer& out, const Conversion& c, const char* sz) {
-    // What the C library prints for a null pointer, when the precision
-    // leaves room for it.
-    if (sz == nullptr) sz = c.iPrecision < 0 || c.iPrecision >= 6 ? "(null)" : "";
-    AppendText(out, c, std::string_view(sz, uTextLength(c, sz)));
+char* PutText(char* p, const Conversion& c, std::string_view text, bool bCarets) {
+    if (c.cConversion == 'c') {
+        // A character given as the text of one byte.
+        return PutText(p, Conversion{'s', c.uFlags, 32, c.iWidth, -1}, text, bCarets);
+    }
+    text = Cut(c, text);
+    if (c.iWidth == 0) return PutShown(p, text, bCarets);
+    return PutField(p, c, uShownLength(text, bCarets),
+                    [&](char* q) { return PutShown(q, text, bCarets); });
 }
 
-void AppendText(ReportBuffer& out, const Conversion& c, const ExpressionText& expression) {
-    if (!out.bShowsControls()) {
-        AppendText(out, c, expression.text);
-        return;
-    }
-    const std::string_view text = expression.text.substr(0, uCut(c, expression.text.size()));
-    // The rebuild's own breaks count one character each; the rest as shown.
-    std::size_t uShown = 0;
+char* PutExpression(char* p, const Conversion& c, const ExpressionText& expression, bool bCarets) {
+    if (!bCarets) return PutText(p, c, expression.text, false);
+    const std::string_view text = Cut(c, expression.text);
+    // The lines between the rebuild's own breaks, each shown as any text;
+    // the breaks stay breaks and count one character each.
     auto ForEachLine = [&](auto line, auto lineBreak) {
         std::size_t uStart = 0;
         for (std::size_t uBreak : expression.breaks) {
             if (uBreak >= text.size() || uBreak < uStart) continue;
-            line(uStart, uBreak - uStart);
+            line(text.substr(uStart, uBreak - uStart));
             lineBreak();
             uStart = uBreak + 1;
         }
-        line(uStart, text.size() - uStart);
+        line(text.substr(uStart));
     };
+    std::size_t uShown = 0;
     if (c.iWidth != 0) {
-        ForEachLine(
-            [&](std::size_t uStart, std::size_t uLength) {
-                uShown += uVisibleLength(out, text.data() + uStart, uLength);
-            },
-            [&] { ++uShown; });
+        ForEachLine([&](std::string_view line) { uShown += uShownLength(line, true); },
+                    [&] { ++uShown; });
     }
-    AppendField(out, c, uShown, [&] {
-        ForEachLine([&](std::size_t uStart,
-                        std::size_t uLength) { AppendVisible(out, text.data() + uStart, uLength); },
-                    [&] { out.Append("\n", 1); });
+    return PutField(p, c, uShown, [&](char* q) {
+        ForEachLine([&](std::string_view line) { q = PutCarets(q, line); }, [&] { *q++ = '\n'; });
+        return q;
     });
 }
 
-void AppendUnsigned(ReportBuffer& out, std::uint64_t uValue) {
-    char* pOut = out.Room(20);
+char* PutEscapedRun(char* p, const char* pRun, std::size_t uLength) {
+    const char* pEnd = pRun + uLength;
+    while (pRun < pEnd) {
+        *p++ = *pRun;
+        // Of "%%" the first is written, the second left out.
+        pRun += *pRun == '%' ? 2 : 1;
+    }
+    return p;
+}
+
+char* PutUnsigned(char* p, std::uint64_t uValue) {
     if (uValue < 10) {
-        *pOut = static_cast<char>('0' + uValue);
-        out.Commit(1);
-        return;
+        *p = static_cast<char>('0' + uValue);
+        return p + 1;
     }
     char sDigits[20];
     char* pEnd = sDigits + sizeof sDigits;
-    char* p = pEnd;
+    char* q = pEnd;
     do {
-        *--p = static_cast<char>('0' + uValue % 10);
+        *--q = static_cast<char>('0' + uValue % 10);
         uValue /= 10;
     } while (uValue != 0);
-    const std::size_t uLength = static_cast<std::size_t>(pEnd - p);
-    CopyBytes(pOut, p, uLength);
-    out.Commit(uLength);
+    const std::size_t uLength = static_cast<std::size_t>(pEnd - q);
+    CopyBytes(p, q, uLength);
+    return p + uLength;
 }
 
-void AppendInteger(ReportBuffer& out, const Conversion& c, std::uint64_t uBits) {
-    if (c.cConversion == 'c') {
-        AppendCharacter(out, c, static_cast<char>(uBits));
-        return;
-    }
+char* PutCharacter(char* p, const Conversion& c, std::uint64_t uBits, bool bCarets) {
+    const char ch = static_cast<char>(uBits);
+    return PutText(p, c, std::string_view(&ch, 1), bCarets);
+}
+
+char* PutInteger(char* p, const Conversion& c, std::uint64_t uBits) {
     const bool bSigned = c.cConversion == 'd' || c.cConversion == 'i';
     // The value as the conversion's length reads it.
     bool bNegative = false;
@@ -214,13 +201,13 @@ void AppendInteger(ReportBuffer& out, const Conversion& c, std::uint64_t uBits) 
         iZeros += iPad;
         iPad = 0;
     }
-    if (!bLeft) Pad(out, iPad, ' ');
-    out.Append(szPrefix, static_cast<std::size_t>(iPrefix));
-    Pad(out, iZeros, '0');
-    char* pOut = out.Room(static_cast<std::size_t>(iDigits));
-    for (int i = 0; i < iDigits; ++i) pOut[i] = sDigits[iDigits - 1 - i];
-    out.Commit(static_cast<std::size_t>(iDigits));
-    if (bLeft) Pad(out, iPad, ' ');
+    if (!bLeft) p = PutPadding(p, iPad, ' ');
+    std::memcpy(p, szPrefix, static_cast<std::size_t>(iPrefix));
+    p += iPrefix;
+    p = PutPadding(p, iZeros, '0');
+    for (int i = 0; i < iDigits; ++i) *p++ = sDigits[iDigits - 1 - i];
+    if (bLeft) p = PutPadding(p, iPad, ' ');
+    return p;
 }
 
 }  // namespace format_detail

@@ -6,6 +6,7 @@
 // is the literal runs and the typed arguments, in order, into one buffer.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,8 @@
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #endif
 template <typename Word>
-inline void CopyWithTwoMoves(char* pTarget, const char* pSource, std::size_t uCount) {
+[[gnu::always_inline]] inline void CopyWithTwoMoves(char* pTarget, const char* pSource,
+                                                    std::size_t uCount) {
     Word first;
     Word last;
     std::memcpy(&first, pSource, sizeof(Word));
@@ -38,7 +40,8 @@ inline void CopyWithTwoMoves(char* pTarget, const char* pSource, std::size_t uCo
 
 // Copies uCount bytes; the short runs of a report line inline, the rest with
 // memcpy.
-inline void CopyBytes(char* pTarget, const char* pSource, std::size_t uCount) {
+[[gnu::always_inline]] inline void CopyBytes(char* pTarget, const char* pSource,
+                                             std::size_t uCount) {
     if (uCount >= 8 && uCount <= 16) {
         CopyWithTwoMoves<std::uint64_t>(pTarget, pSource, uCount);
     } else if (uCount >= 4 && uCount < 8) {
@@ -65,9 +68,8 @@ class ReportBuffer {
         uSize_ += uCount;
     }
     void Clear() { uSize_ = 0; }
-    // Whether the arguments of %s and %c conversions, and the text of
-    // AppendVisible, have their control characters shown in caret form: for
-    // a report that goes to a terminal.
+    // Whether the arguments of %s and %c conversions have their control
+    // characters shown in caret form: for a report that goes to a terminal.
     void ShowControls(bool bShow) { bShowControls_ = bShow; }
     bool bShowsControls() const { return bShowControls_; }
     std::size_t size() const { return uSize_; }
@@ -82,20 +84,6 @@ class ReportBuffer {
     std::size_t uCapacity_ = 0;
     bool bShowControls_ = false;
 };
-
-// Appends the text; on a buffer that shows control characters, each one
-// (0x00 to 0x1F, and 0x7F) as a caret and the character 0x40 away: ESC as
-// "^[", a newline as "^J", DEL as "^?".
-void AppendWithCarets(ReportBuffer& out, const char* pText, std::size_t uLength);
-inline void AppendVisible(ReportBuffer& out, const char* pText, std::size_t uLength) {
-    if (out.bShowsControls()) {
-        AppendWithCarets(out, pText, uLength);
-    } else {
-        out.Append(pText, uLength);
-    }
-}
-// The number of characters AppendVisible writes for the text.
-std::size_t uVisibleLength(const ReportBuffer& out, const char* pText, std::size_t uLength);
 
 // A rebuilt expression text: bytes of the file, joined by line breaks of the
 // rebuild's own. As a %s argument its own breaks stay line breaks on a
@@ -156,40 +144,78 @@ constexpr ArgumentKind kArgumentKindOf = format_detail::KindOf<std::decay_t<T>>(
 // One conversion, as the format spells it.
 struct Conversion {
     enum : unsigned char { kLeft = 1, kZero = 2, kPlus = 4, kSpace = 8, kAlternate = 16 };
-    // How the writing goes: the plain forms have a short way of their own.
-    enum class Way : unsigned char { kText, kUnsigned, kGeneral };
     char cConversion = 0;      // s c d i u x X
     unsigned char uFlags = 0;  // of the enumeration above
     unsigned char uBits = 32;  // the width of the value printed: 8, 16, 32 or 64
-    Way eWay = Way::kGeneral;
     int iWidth = 0;
     int iPrecision = -1;  // -1 when none is given
 };
 
-// A run of the format's literal text, copied as it stands.
-struct LiteralRun {
-    std::uint16_t uStart = 0;
-    std::uint16_t uLength = 0;
+// A conversion and the literal run before it, packed into 32 bits so that a
+// format is a few words: it is made at every call, also where its category
+// is off. From the low bits up:
+//   the literal run's length (8 bits), the length of the conversion's own
+//   text from its '%' (4), the conversion (3: s c d i u x X), the flags (5),
+//   the value's width (2: 8, 16, 32, 64 bits), the field width (5), the
+//   precision (4, 15 for none) and whether the run holds "%%" (1).
+namespace packed {
+inline constexpr unsigned kRunShift = 0, kSpecShift = 8, kConversionShift = 12, kFlagsShift = 15,
+                          kBitsShift = 20, kWidthShift = 22, kPrecisionShift = 27,
+                          kEscapesShift = 31;
+inline constexpr unsigned kMostRun = 255, kMostSpec = 15, kMostWidth = 31, kMostPrecision = 14,
+                          kNoPrecision = 15;
+inline constexpr char kConversions[] = "scdiuxX";
+// The bits that tell how a conversion writes, and the two plain forms that
+// have a short way of their own: "%s", and "%u" or "%lu" of a 32 or 64-bit
+// value.
+inline constexpr std::uint32_t kFormMask = 0x7FFFF000U;
+constexpr std::uint32_t uPlainForm(unsigned uConversion, unsigned uBitsCode) {
+    return (uConversion << kConversionShift) | (uBitsCode << kBitsShift) |
+           (kNoPrecision << kPrecisionShift);
+}
+inline constexpr std::uint32_t kPlainText = uPlainForm(0, 2);
+inline constexpr std::uint32_t kPlainUnsigned = uPlainForm(4, 2);
+inline constexpr std::uint32_t kPlainLongUnsigned = uPlainForm(4, 3);
+
+constexpr unsigned uRun(std::uint32_t uPiece) {
+    return uPiece & 0xFF;
+}
+constexpr unsigned uSpec(std::uint32_t uPiece) {
+    return (uPiece >> kSpecShift) & 0xF;
+}
+constexpr bool bEscapes(std::uint32_t uPiece) {
+    return (uPiece >> kEscapesShift) != 0;
+}
+constexpr Conversion Unpack(std::uint32_t uPiece) {
+    Conversion c;
+    c.cConversion = kConversions[(uPiece >> kConversionShift) & 7];
+    c.uFlags = static_cast<unsigned char>((uPiece >> kFlagsShift) & 0x1F);
+    c.uBits = static_cast<unsigned char>(8U << ((uPiece >> kBitsShift) & 3));
+    c.iWidth = static_cast<int>((uPiece >> kWidthShift) & 0x1F);
+    unsigned uPrecision = (uPiece >> kPrecisionShift) & 0xF;
+    c.iPrecision = uPrecision == kNoPrecision ? -1 : static_cast<int>(uPrecision);
+    return c;
+}
+}  // namespace packed
+
+// A format taken apart: the literal, and per argument its conversion with
+// the literal run before it; then the run behind the last conversion (its
+// length, and in the top bit whether it holds "%%").
+template <std::size_t kArguments>
+struct ParsedFormat {
+    const char* pszText = nullptr;
+    std::uint32_t uPieces[kArguments] = {};
+    std::uint16_t uTail = 0;
+};
+template <>
+struct ParsedFormat<0> {
+    const char* pszText = nullptr;
+    std::uint16_t uTail = 0;
 };
 
 // A build error that names the fault in the format: a call of this function,
 // which is not constexpr, stops the compilation there. It has no definition.
 void TheFormatDoesNotMatchItsArguments(const char* szWhy);
-
-// The most "%%" one format may hold: each adds a literal run.
-inline constexpr std::size_t kMostEscapedPercents = 4;
-
-// A format taken apart: literal runs, and behind the runs of each argument
-// its conversion.
-template <std::size_t kArguments>
-struct ParsedFormat {
-    const char* pszText = nullptr;
-    LiteralRun runs[kArguments + 1 + kMostEscapedPercents] = {};
-    // The runs before conversion i end at uRunsEnd[i]; the last entry ends
-    // the runs behind the last conversion.
-    unsigned char uRunsEnd[kArguments + 1] = {};
-    Conversion conversions[kArguments == 0 ? 1 : kArguments] = {};
-};
 
 // A report format for arguments of the given kinds, made from a literal when
 // the program is compiled: Print("ad", "    FieldId:  %u :%s:\n", u2Id,
@@ -221,97 +247,93 @@ class Format {
 
     static constexpr const char* szParse(const char* s, std::size_t uLength,
                                          ParsedFormat<kArguments>& parsed) {
-        if (uLength > 0xFFFF) return "the format is too long";
         parsed.pszText = s;
-        std::size_t uRuns = 0;
         std::size_t uArgument = 0;
         std::size_t uRunStart = 0;
+        bool bEscapes = false;
         std::size_t i = 0;
-        // Ends the literal run before uEnd; false when there is no room left.
-        auto bEndRun = [&](std::size_t uEnd) {
-            if (uEnd == uRunStart) return true;
-            if (uRuns == kArguments + 1 + kMostEscapedPercents) return false;
-            parsed.runs[uRuns].uStart = static_cast<std::uint16_t>(uRunStart);
-            parsed.runs[uRuns].uLength = static_cast<std::uint16_t>(uEnd - uRunStart);
-            ++uRuns;
-            return true;
-        };
         while (i < uLength) {
             if (s[i] != '%') {
                 ++i;
                 continue;
             }
             if (i + 1 < uLength && s[i + 1] == '%') {
-                // The first '%' is the run's last character.
-                if (!bEndRun(i + 1)) return "too many %% in the format";
+                bEscapes = true;
                 i += 2;
-                uRunStart = i;
                 continue;
             }
-            if (!bEndRun(i)) return "too many %% in the format";
             if (uArgument == kArguments) return "more conversions than arguments";
-            parsed.uRunsEnd[uArgument] = static_cast<unsigned char>(uRuns);
-            const char* szWhy = szParseConversion(s, uLength, i, parsed.conversions[uArgument],
-                                                  kKindsOf[uArgument]);
+            if (i - uRunStart > packed::kMostRun) return "a literal run beyond 255 characters";
+            std::uint32_t uPiece = static_cast<std::uint32_t>(i - uRunStart);
+            if (bEscapes) uPiece |= 1U << packed::kEscapesShift;
+            const std::size_t uSpecStart = i;
+            const char* szWhy = szParseConversion(s, uLength, i, uPiece, kKindsOf[uArgument]);
             if (szWhy != nullptr) return szWhy;
+            if (i - uSpecStart > packed::kMostSpec) return "a conversion beyond 15 characters";
+            uPiece |= static_cast<std::uint32_t>(i - uSpecStart) << packed::kSpecShift;
+            if constexpr (kArguments > 0) parsed.uPieces[uArgument] = uPiece;
             ++uArgument;
             uRunStart = i;
+            bEscapes = false;
         }
-        if (!bEndRun(uLength)) return "too many %% in the format";
         if (uArgument != kArguments) return "more arguments than conversions";
-        parsed.uRunsEnd[kArguments] = static_cast<unsigned char>(uRuns);
+        if (uLength - uRunStart > 0x7FFF) return "a literal run beyond 32767 characters";
+        parsed.uTail = static_cast<std::uint16_t>((uLength - uRunStart) | (bEscapes ? 0x8000 : 0));
         return nullptr;
     }
 
-    // Parses the conversion at s[i], the '%', and leaves i behind it.
+    // Parses the conversion at s[i], the '%', into uPiece and leaves i
+    // behind it.
     static constexpr const char* szParseConversion(const char* s, std::size_t uLength,
-                                                   std::size_t& i, Conversion& c,
+                                                   std::size_t& i, std::uint32_t& uPiece,
                                                    ArgumentKind eKind) {
+        unsigned uFlags = 0;
         for (++i; i < uLength; ++i) {
             if (s[i] == '-') {
-                c.uFlags |= Conversion::kLeft;
+                uFlags |= Conversion::kLeft;
             } else if (s[i] == '0') {
-                c.uFlags |= Conversion::kZero;
+                uFlags |= Conversion::kZero;
             } else if (s[i] == '+') {
-                c.uFlags |= Conversion::kPlus;
+                uFlags |= Conversion::kPlus;
             } else if (s[i] == ' ') {
-                c.uFlags |= Conversion::kSpace;
+                uFlags |= Conversion::kSpace;
             } else if (s[i] == '#') {
-                c.uFlags |= Conversion::kAlternate;
+                uFlags |= Conversion::kAlternate;
             } else {
                 break;
             }
         }
+        unsigned uWidth = 0;
         for (; i < uLength && s[i] >= '0' && s[i] <= '9'; ++i) {
-            c.iWidth = c.iWidth * 10 + (s[i] - '0');
-            if (c.iWidth > 1000) return "a width beyond 1000";
+            uWidth = uWidth * 10 + static_cast<unsigned>(s[i] - '0');
+            if (uWidth > packed::kMostWidth) return "a width beyond 31";
         }
+        unsigned uPrecision = packed::kNoPrecision;
         if (i < uLength && s[i] == '.') {
-            c.iPrecision = 0;
+            uPrecision = 0;
             for (++i; i < uLength && s[i] >= '0' && s[i] <= '9'; ++i) {
-                c.iPrecision = c.iPrecision * 10 + (s[i] - '0');
-                if (c.iPrecision > 1000) return "a precision beyond 1000";
+                uPrecision = uPrecision * 10 + static_cast<unsigned>(s[i] - '0');
+                if (uPrecision > packed::kMostPrecision) return "a precision beyond 14";
             }
         }
-        // The length: what the argument must be, and the width of the value.
+        // The length: what the argument must be, and the width of the value
+        // (as a code: 8 << code bits).
         ArgumentKind eWanted = ArgumentKind::kInt;
-        unsigned char uBits = 32;
+        unsigned uBitsCode = 2;
         bool bLength = true;
         if (i + 1 < uLength && s[i] == 'h' && s[i + 1] == 'h') {
-            uBits = 8, i += 2;
+            uBitsCode = 0, i += 2;
         } else if (i < uLength && s[i] == 'h') {
-            uBits = 16, i += 1;
+            uBitsCode = 1, i += 1;
         } else if (i + 1 < uLength && s[i] == 'l' && s[i + 1] == 'l') {
-            eWanted = ArgumentKind::kLongLong, uBits = 64, i += 2;
+            eWanted = ArgumentKind::kLongLong, uBitsCode = 3, i += 2;
         } else if (i < uLength && (s[i] == 'l' || s[i] == 'z')) {
-            static_assert(std::is_same_v<std::size_t, unsigned long>);
-            eWanted = ArgumentKind::kLong, uBits = 8 * sizeof(long), i += 1;
+            static_assert(std::is_same_v<std::size_t, unsigned long> && sizeof(long) == 8);
+            eWanted = ArgumentKind::kLong, uBitsCode = 3, i += 1;
         } else {
             bLength = false;
         }
         if (i == uLength) return "a conversion cut short";
-        c.cConversion = s[i];
-        c.uBits = uBits;
         switch (s[i]) {
             case 's':
                 if (bLength) return "a length on %s";
@@ -335,13 +357,12 @@ class Format {
             default:
                 return "a conversion the report does not use";
         }
+        unsigned uConversion = 0;
+        while (packed::kConversions[uConversion] != s[i]) ++uConversion;
         ++i;
-        const bool bPlain = c.uFlags == 0 && c.iWidth == 0 && c.iPrecision < 0;
-        if (bPlain && c.cConversion == 's') {
-            c.eWay = Conversion::Way::kText;
-        } else if (bPlain && c.cConversion == 'u' && c.uBits >= 32) {
-            c.eWay = Conversion::Way::kUnsigned;
-        }
+        uPiece |= (uConversion << packed::kConversionShift) | (uFlags << packed::kFlagsShift) |
+                  (uBitsCode << packed::kBitsShift) | (uWidth << packed::kWidthShift) |
+                  (uPrecision << packed::kPrecisionShift);
         return nullptr;
     }
 
@@ -376,60 +397,142 @@ inline const ExpressionText& Argument(const ExpressionText& text) {
 }
 template <typename T>
 requires(std::is_integral_v<T>) inline std::uint64_t Argument(T value) {
-    return static_cast<std::uint64_t>(
-        static_cast<std::conditional_t<std::is_signed_v<T>, std::int64_t, std::uint64_t>>(value));
+    using Wide = std::conditional_t<std::is_signed_v<T>, std::int64_t, std::uint64_t>;
+    return static_cast<std::uint64_t>(static_cast<Wide>(value));
 }
 
-void AppendText(ReportBuffer& out, const Conversion& c, const char* sz);
-void AppendText(ReportBuffer& out, const Conversion& c, std::string_view text);
-void AppendText(ReportBuffer& out, const Conversion& c, const ExpressionText& text);
-void AppendInteger(ReportBuffer& out, const Conversion& c, std::uint64_t uBits);
-void AppendUnsigned(ReportBuffer& out, std::uint64_t uValue);
+// The writers of the conversions, into room made before: each returns the
+// end of what it wrote. bCarets: control characters of the text shown in
+// caret form (0x00 to 0x1F, and 0x7F, as a caret and the character 0x40
+// away: ESC as "^[", a newline as "^J", DEL as "^?").
+char* PutText(char* p, const Conversion& c, std::string_view text, bool bCarets);
+char* PutCarets(char* p, std::string_view text);
+char* PutExpression(char* p, const Conversion& c, const ExpressionText& text, bool bCarets);
+char* PutInteger(char* p, const Conversion& c, std::uint64_t uBits);
+char* PutCharacter(char* p, const Conversion& c, std::uint64_t uBits, bool bCarets);
+char* PutUnsigned(char* p, std::uint64_t uValue);
+// A literal run that holds "%%", each written as one '%'.
+char* PutEscapedRun(char* p, const char* pRun, std::size_t uLength);
 
-inline void AppendArgument(ReportBuffer& out, const Conversion& c, const char* sz) {
-    if (c.eWay == Conversion::Way::kText && sz != nullptr && !out.bShowsControls()) {
-        out.Append(sz, std::strlen(sz));
-    } else {
-        AppendText(out, c, sz);
+// The most an argument can write: its text, twice over in caret form, with
+// the widest padding; the longest integer with padding and zeros.
+inline constexpr std::size_t kMostPadding = packed::kMostWidth;
+inline constexpr std::size_t kMostInteger = 24 + packed::kMostWidth + packed::kMostPrecision;
+inline std::size_t uMost(std::string_view text, bool bCarets) {
+    return (bCarets ? 2 * text.size() : text.size()) + kMostPadding;
+}
+inline std::size_t uMost(const ExpressionText& text, bool bCarets) {
+    return uMost(text.text, bCarets);
+}
+inline std::size_t uMost(std::uint64_t, bool) {
+    return kMostInteger;
+}
+
+// A NUL-ended text as the conversion reads it: what the C library prints
+// for a null pointer, when the precision leaves room for it, and no byte
+// behind the precision.
+inline std::string_view Prepared(std::uint32_t uPiece, const char* sz) {
+    const unsigned uPrecision = (uPiece >> packed::kPrecisionShift) & 0xF;
+    if (sz == nullptr) sz = uPrecision == packed::kNoPrecision || uPrecision >= 6 ? "(null)" : "";
+    if (uPrecision == packed::kNoPrecision) return {sz, std::strlen(sz)};
+    return {sz, strnlen(sz, uPrecision)};
+}
+inline std::string_view Prepared(std::uint32_t, std::string_view text) {
+    return text;
+}
+inline const ExpressionText& Prepared(std::uint32_t, const ExpressionText& text) {
+    return text;
+}
+inline std::uint64_t Prepared(std::uint32_t, std::uint64_t uBits) {
+    return uBits;
+}
+
+[[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece,
+                                                std::string_view text, bool bCarets) {
+    if ((uPiece & packed::kFormMask) == packed::kPlainText && !bCarets) {
+        CopyBytes(p, text.data(), text.size());
+        return p + text.size();
     }
+    return PutText(p, packed::Unpack(uPiece), text, bCarets);
 }
-inline void AppendArgument(ReportBuffer& out, const Conversion& c, std::string_view text) {
-    if (c.eWay == Conversion::Way::kText && !out.bShowsControls()) {
-        out.Append(text.data(), text.size());
-    } else {
-        AppendText(out, c, text);
+[[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece,
+                                                const ExpressionText& text, bool bCarets) {
+    return PutExpression(p, packed::Unpack(uPiece), text, bCarets);
+}
+[[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece, std::uint64_t uBits,
+                                                bool bCarets) {
+    const std::uint32_t uForm = uPiece & packed::kFormMask;
+    if (uForm == packed::kPlainUnsigned) return PutUnsigned(p, static_cast<std::uint32_t>(uBits));
+    if (uForm == packed::kPlainLongUnsigned) return PutUnsigned(p, uBits);
+    if (packed::kConversions[(uPiece >> packed::kConversionShift) & 7] == 'c') {
+        return PutCharacter(p, packed::Unpack(uPiece), uBits, bCarets);
     }
+    return PutInteger(p, packed::Unpack(uPiece), uBits);
 }
-inline void AppendArgument(ReportBuffer& out, const Conversion& c, const ExpressionText& text) {
-    AppendText(out, c, text);
-}
-inline void AppendArgument(ReportBuffer& out, const Conversion& c, std::uint64_t uBits) {
-    if (c.eWay == Conversion::Way::kUnsigned) {
-        AppendUnsigned(out, c.uBits == 64 ? uBits : static_cast<std::uint32_t>(uBits));
-    } else {
-        AppendInteger(out, c, uBits);
+
+[[gnu::always_inline]] inline char* PutRun(char* p, const char* pRun, std::size_t uLength,
+                                           bool bEscapes) {
+    if (bEscapes) [[unlikely]] {
+        return PutEscapedRun(p, pRun, uLength);
     }
+    CopyBytes(p, pRun, uLength);
+    return p + uLength;
 }
+
+// The run before a conversion and the conversion; pText moves behind both.
+template <typename T>
+[[gnu::always_inline]] inline char* PutPiece(char* p, const char*& pText, std::uint32_t uPiece,
+                                             const T& arg, bool bCarets) {
+    p = PutRun(p, pText, packed::uRun(uPiece), packed::bEscapes(uPiece));
+    pText += packed::uRun(uPiece) + packed::uSpec(uPiece);
+    return PutArgument(p, uPiece, arg, bCarets);
+}
+
+// The pieces of a format as one value, so that they travel in registers.
+template <std::size_t kArguments>
+using Pieces = std::array<std::uint32_t, kArguments>;
 
 template <std::size_t kArguments>
-inline std::size_t AppendRuns(ReportBuffer& out, const ParsedFormat<kArguments>& f,
-                              std::size_t uRun, std::size_t uEnd) {
-    for (; uRun < uEnd; ++uRun) out.Append(f.pszText + f.runs[uRun].uStart, f.runs[uRun].uLength);
-    return uEnd;
+constexpr Pieces<kArguments> PiecesOf(const ParsedFormat<kArguments>& f) {
+    Pieces<kArguments> pieces{};
+    if constexpr (kArguments > 0) {
+        for (std::size_t i = 0; i < kArguments; ++i) pieces[i] = f.uPieces[i];
+    }
+    return pieces;
 }
 
-template <std::size_t kArguments, std::size_t... I, typename... Ts>
-void AppendAll(ReportBuffer& out, const ParsedFormat<kArguments>& f, std::index_sequence<I...>,
-               const Ts&... args) {
-    std::size_t uRun = 0;
-    ((uRun = AppendRuns(out, f, uRun, f.uRunsEnd[I]), AppendArgument(out, f.conversions[I], args)),
-     ...);
-    AppendRuns(out, f, uRun, f.uRunsEnd[kArguments]);
+// Makes room for the longest the line can be, then writes it in place.
+template <std::size_t... I, typename... Ps>
+[[gnu::always_inline]] inline void AppendPrepared(ReportBuffer& out, const char* pszText,
+                                                  Pieces<sizeof...(Ps)> pieces, std::uint16_t uTail,
+                                                  std::index_sequence<I...>,
+                                                  const Ps&... prepared) {
+    const bool bCarets = out.bShowsControls();
+    static_cast<void>(bCarets), static_cast<void>(pieces);  // unused without conversions
+    const std::size_t uTailLength = uTail & 0x7FFFU;
+    const std::size_t uMostLength =
+        uTailLength + (std::size_t{0} + ... + (packed::uRun(pieces[I]) + uMost(prepared, bCarets)));
+    char* const pStart = out.Room(uMostLength);
+    char* p = pStart;
+    const char* pText = pszText;
+    ((p = PutPiece(p, pText, pieces[I], prepared, bCarets)), ...);
+    p = PutRun(p, pText, uTailLength, (uTail & 0x8000U) != 0);
+    out.Commit(static_cast<std::size_t>(p - pStart));
 }
 
-template <std::size_t kArguments, typename... Ts>
-void AppendParsed(ReportBuffer& out, const ParsedFormat<kArguments>& f, const Ts&... args) {
-    AppendAll(out, f, std::make_index_sequence<kArguments>(), args...);
+template <std::size_t... I, typename... Ts>
+[[gnu::always_inline]] inline void AppendAll(ReportBuffer& out, const char* pszText,
+                                             Pieces<sizeof...(Ts)> pieces, std::uint16_t uTail,
+                                             std::index_sequence<I...> indices, const Ts&... args) {
+    static_cast<void>(pieces);  // unused without conversions
+    AppendPrepared(out, pszText, pieces, uTail, indices, Prepared(pieces[I], args)...);
+}
+
+template <typename... Ts>
+[[gnu::always_inline]] inline void AppendParsed(ReportBuffer& out, const char* pszText,
+                                                Pieces<sizeof...(Ts)> pieces, std::uint16_t uTail,
+                                                const Ts&... args) {
+    AppendAll(out, pszText, pieces, uTail, std::index_sequence_for<Ts...>(), args...);
 }
 
 }  // namespace format_detail
@@ -437,5 +540,7 @@ void AppendParsed(ReportBuffer& out, const ParsedFormat<kArguments>& f, const Ts
 // Appends the formatted text: the same bytes snprintf would write.
 template <typename... Args>
 void AppendFormatted(ReportBuffer& out, FormatFor<Args...> format, const Args&... args) {
-    format_detail::AppendParsed(out, format.parsed(), format_detail::Argument(args)...);
+    const auto& parsed = format.parsed();
+    format_detail::AppendParsed(out, parsed.pszText, format_detail::PiecesOf(parsed), parsed.uTail,
+                                format_detail::Argument(args)...);
 }

@@ -42,10 +42,21 @@ namespace output_detail {
 extern ReportBuffer sinkBufferF;
 extern std::size_t uFlushSizeF;
 
+// The writing of a line, one body for each list of argument types, kept
+// out of line so that a call whose category is off stays a mask test. The
+// format comes as its literal and its pieces, in registers.
 template <typename... Ts>
-void WriteParsed(const ParsedFormat<sizeof...(Ts)>& parsed, const Ts&... args) {
-    format_detail::AppendParsed(sinkBufferF, parsed, args...);
+[[gnu::noinline]] void WriteParsed(const char* pszText, format_detail::Pieces<sizeof...(Ts)> pieces,
+                                   std::uint16_t uTail, Ts... args) {
+    format_detail::AppendParsed(sinkBufferF, pszText, pieces, uTail, args...);
     if (sinkBufferF.size() >= uFlushSizeF) FlushOutput();
+}
+
+template <typename... Args>
+inline void WriteFormat(const FormatFor<Args...>& format, const Args&... args) {
+    const auto& parsed = format.parsed();
+    WriteParsed(parsed.pszText, format_detail::PiecesOf(parsed), parsed.uTail,
+                format_detail::Argument(args)...);
 }
 
 }  // namespace output_detail
@@ -55,7 +66,7 @@ void WriteParsed(const ParsedFormat<sizeof...(Ts)>& parsed, const Ts&... args) {
 // flags.
 template <typename... Args>
 void Write(FormatFor<Args...> format, const Args&... args) {
-    output_detail::WriteParsed(format.parsed(), format_detail::Argument(args)...);
+    output_detail::WriteFormat<Args...>(format, args...);
 }
 
 // The program's own text, raw: its control characters are the report's.
@@ -67,7 +78,7 @@ void WriteText(std::string_view text);
 template <typename... Args>
 inline void Print(Category category, FormatFor<Args...> format, const Args&... args) {
     if (bCategoryOn(category)) [[unlikely]] {
-        output_detail::WriteParsed(format.parsed(), format_detail::Argument(args)...);
+        output_detail::WriteFormat<Args...>(format, args...);
     }
 }
 
