@@ -160,7 +160,7 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pK
         // file fails before anything of this property is printed.
         const std::string& szPictureString = SVINTemp(U2IN());
         PrintPropertyLine(u1Property, property);
-        Print("ad", "        PictureString:  :%s:\n", szPictureString.c_str());
+        Print("ad", "        PictureString:  :%s:\n", szPictureString);
         if (pKept) {
             pKept->sPictureString = szPictureString;
             pKept->bHasPicture = true;

@@ -77,19 +77,20 @@ char* PutCarets(char* p, std::string_view text) {
     return p;
 }
 
-char* PutText(char* p, const Conversion& c, std::string_view text, bool bCarets) {
-    if (c.cConversion == 'c') {
-        // A character given as the text of one byte.
-        return PutText(p, Conversion{'s', c.uFlags, 32, c.iWidth, -1}, text, bCarets);
-    }
+char* PutTextAs(char* p, const Conversion& c, std::string_view text, bool bCarets) {
     text = Cut(c, text);
     if (c.iWidth == 0) return PutShown(p, text, bCarets);
     return PutField(p, c, uShownLength(text, bCarets),
                     [&](char* q) { return PutShown(q, text, bCarets); });
 }
 
-char* PutExpression(char* p, const Conversion& c, const ExpressionText& expression, bool bCarets) {
-    if (!bCarets) return PutText(p, c, expression.text, false);
+char* PutText(char* p, std::uint32_t uPiece, std::string_view text, bool bCarets) {
+    return PutTextAs(p, packed::Unpack(uPiece), text, bCarets);
+}
+
+char* PutExpression(char* p, std::uint32_t uPiece, const ExpressionText& expression, bool bCarets) {
+    const Conversion c = packed::Unpack(uPiece);
+    if (!bCarets) return PutTextAs(p, c, expression.text, false);
     const std::string_view text = Cut(c, expression.text);
     // The lines between the rebuild's own breaks, each shown as any text;
     // the breaks stay breaks and count one character each.
@@ -141,12 +142,14 @@ char* PutUnsigned(char* p, std::uint64_t uValue) {
     return p + uLength;
 }
 
-char* PutCharacter(char* p, const Conversion& c, std::uint64_t uBits, bool bCarets) {
-    const char ch = static_cast<char>(uBits);
-    return PutText(p, c, std::string_view(&ch, 1), bCarets);
-}
-
-char* PutInteger(char* p, const Conversion& c, std::uint64_t uBits) {
+char* PutInteger(char* p, std::uint32_t uPiece, std::uint64_t uBits, bool bCarets) {
+    const Conversion c = packed::Unpack(uPiece);
+    if (c.cConversion == 'c') {
+        // A character, as the text of one byte; a precision means nothing.
+        const char ch = static_cast<char>(uBits);
+        return PutTextAs(p, Conversion{'s', c.uFlags, 32, c.iWidth, -1}, std::string_view(&ch, 1),
+                         bCarets);
+    }
     const bool bSigned = c.cConversion == 'd' || c.cConversion == 'i';
     // The value as the conversion's length reads it.
     bool bNegative = false;

@@ -46,9 +46,11 @@ template <typename Word>
         CopyWithTwoMoves<std::uint64_t>(pTarget, pSource, uCount);
     } else if (uCount >= 4 && uCount < 8) {
         CopyWithTwoMoves<std::uint32_t>(pTarget, pSource, uCount);
-    } else if (uCount < 4) {
-        for (std::size_t i = 0; i < uCount; ++i) pTarget[i] = pSource[i];
-    } else {
+    } else if (uCount >= 2 && uCount < 4) {
+        CopyWithTwoMoves<std::uint16_t>(pTarget, pSource, uCount);
+    } else if (uCount == 1) {
+        *pTarget = *pSource;
+    } else if (uCount != 0) {
         std::memcpy(pTarget, pSource, uCount);
     }
 }
@@ -405,11 +407,11 @@ requires(std::is_integral_v<T>) inline std::uint64_t Argument(T value) {
 // end of what it wrote. bCarets: control characters of the text shown in
 // caret form (0x00 to 0x1F, and 0x7F, as a caret and the character 0x40
 // away: ESC as "^[", a newline as "^J", DEL as "^?").
-char* PutText(char* p, const Conversion& c, std::string_view text, bool bCarets);
+char* PutText(char* p, std::uint32_t uPiece, std::string_view text, bool bCarets);
 char* PutCarets(char* p, std::string_view text);
-char* PutExpression(char* p, const Conversion& c, const ExpressionText& text, bool bCarets);
-char* PutInteger(char* p, const Conversion& c, std::uint64_t uBits);
-char* PutCharacter(char* p, const Conversion& c, std::uint64_t uBits, bool bCarets);
+char* PutExpression(char* p, std::uint32_t uPiece, const ExpressionText& text, bool bCarets);
+// Any integer conversion, %c included.
+char* PutInteger(char* p, std::uint32_t uPiece, std::uint64_t uBits, bool bCarets);
 char* PutUnsigned(char* p, std::uint64_t uValue);
 // A literal run that holds "%%", each written as one '%'.
 char* PutEscapedRun(char* p, const char* pRun, std::size_t uLength);
@@ -453,23 +455,21 @@ inline std::uint64_t Prepared(std::uint32_t, std::uint64_t uBits) {
         CopyBytes(p, text.data(), text.size());
         return p + text.size();
     }
-    return PutText(p, packed::Unpack(uPiece), text, bCarets);
+    return PutText(p, uPiece, text, bCarets);
 }
 [[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece,
                                                 const ExpressionText& text, bool bCarets) {
-    return PutExpression(p, packed::Unpack(uPiece), text, bCarets);
+    return PutExpression(p, uPiece, text, bCarets);
 }
 [[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece, std::uint64_t uBits,
                                                 bool bCarets) {
     const std::uint32_t uForm = uPiece & packed::kFormMask;
     if (uForm == packed::kPlainUnsigned) return PutUnsigned(p, static_cast<std::uint32_t>(uBits));
     if (uForm == packed::kPlainLongUnsigned) return PutUnsigned(p, uBits);
-    if (packed::kConversions[(uPiece >> packed::kConversionShift) & 7] == 'c') {
-        return PutCharacter(p, packed::Unpack(uPiece), uBits, bCarets);
-    }
-    return PutInteger(p, packed::Unpack(uPiece), uBits);
+    return PutInteger(p, uPiece, uBits, bCarets);
 }
 
+// A literal run.
 [[gnu::always_inline]] inline char* PutRun(char* p, const char* pRun, std::size_t uLength,
                                            bool bEscapes) {
     if (bEscapes) [[unlikely]] {

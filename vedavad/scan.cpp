@@ -119,7 +119,7 @@ void DispatchRecord(U4 u4RecordLength) {
 
 void PrintStatistics() {
     Print("a", "\n");
-    Print("as", "Statistics for %s:\n", sApplicationNameF.c_str());
+    Print("as", "Statistics for %s:\n", sApplicationNameF);
     Print("as", "    Number of forms:  %u\n", u2NumberOfFormsF);
     Print("as", "    Number of fields:  %u\n", u2NumberOfFieldsF);
     Print("as", "    Number of fonts:  %u\n", u2NumberOfFontsF);
@@ -164,7 +164,7 @@ void ScanPass() {
         PrintBinary();
         throw ExitProgram{0};
     }
-    Print("a", "Application:  %s\n\n", sApplicationNameF.c_str());
+    Print("a", "Application:  %s\n\n", sApplicationNameF);
     CheckHeader();
     CheckPassword();
     if (ReadFileSeek(lBeginningOfRecord) != lBeginningOfRecord) ErrExit("Error reading file");
