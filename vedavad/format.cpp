@@ -175,6 +175,18 @@ char* PutInteger(char* p, std::uint32_t uPiece, std::uint64_t uBits, bool bCaret
         uValue = 0 - uValue;
     }
     const bool bHex = c.cConversion == 'x' || c.cConversion == 'X';
+    if (!bHex && (c.uFlags & ~Conversion::kLeft) == 0 && c.iPrecision < 0) {
+        // A decimal in a width, the shape of most of the report's numbers.
+        char sNumber[24];
+        char* pNumber = sNumber;
+        if (bNegative) *pNumber++ = '-';
+        const std::size_t uLength =
+            static_cast<std::size_t>(PutUnsigned(pNumber, uValue) - sNumber);
+        return PutField(p, c, uLength, [&](char* q) {
+            std::memcpy(q, sNumber, uLength);
+            return q + uLength;
+        });
+    }
     const char* szDigits = c.cConversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     char sDigits[24];
     int iDigits = 0;
