@@ -130,6 +130,11 @@ char* PutUnsigned(char* p, std::uint64_t uValue) {
         *p = static_cast<char>('0' + uValue);
         return p + 1;
     }
+    if (uValue < 100) {
+        p[0] = static_cast<char>('0' + uValue / 10);
+        p[1] = static_cast<char>('0' + uValue % 10);
+        return p + 2;
+    }
     char sDigits[20];
     char* pEnd = sDigits + sizeof sDigits;
     char* q = pEnd;
