@@ -1,7 +1,8 @@
 // Micro-benchmarks of the hot paths: element reads, Print with its category
-// off, a whole plain check of a small file, the expression text of the
-// largest object code on a typical shape and on the worst one, its check
-// without text and the element decoder alone; and of two
+// off and on, the lines of a record dump, the byte dump, a whole plain check
+// of a small file, the expression text of the largest object code on a
+// typical shape and on the worst one, its check without text and the element
+// decoder alone; and of two
 // hostile files: one pass of the repair per bad record, and the object code
 // whose text takes the longest walk; and the readable form of a deep tree.
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include "tests/support/objcode_builder.h"
 #include "tests/support/reference_expression.h"
 #include "tests/support/zrn_builder.h"
+#include "vedavad/bytedump.h"
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/objcode.h"
@@ -99,6 +101,52 @@ void BM_PrintCategoryOn(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 3);
 }
 BENCHMARK(BM_PrintCategoryOn);
+
+// The lines of a record dump as the readers write them: a field id with its
+// name, a record length, a colour line of four numbers, a file's text.
+void BM_PrintRecordLines(benchmark::State& state) {
+    ResetOptions();
+    bOptSmallA = 1;
+    SettleCategories();
+    OutputToDescriptor(::open("/dev/null", O_WRONLY));
+    const std::string sText = "Customer name and address";
+    unsigned uId = 0;
+    for (auto _ : state) {
+        ++uId;
+        Print("ad", "    FieldId:  %u :%s:\n", uId & 0xFFFF, "QTY");
+        Print("al", "    RecordLength:  %lu\n", static_cast<unsigned long>(uId));
+        Print("ad", "    Color %2d: Red = %3u; Green = %3u; Blue = %3u\n",
+              static_cast<int>(uId & 15), uId & 255, 128U, 7U);
+        Print("ad", "        Text:  :%s:\n", sText);
+    }
+    FlushOutput();
+    OutputToDescriptor(1);
+    ResetOptions();
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_PrintRecordLines);
+
+// The byte dump of a file of 1 MiB of every byte value.
+void BM_ByteDump(benchmark::State& state) {
+    zrn::Bytes bytes;
+    for (int i = 0; i < 1 << 20; ++i) bytes.U1(static_cast<U1>(i * 7));
+    std::string path = TempFile(bytes.data());
+    ResetOptions();
+    bOptSmallB = 1;
+    SettleCategories();
+    OutputToDescriptor(::open("/dev/null", O_WRONLY));
+    for (auto _ : state) {
+        OpenReadFile(path);
+        PrintBinary();
+        CloseReadFile();
+    }
+    FlushOutput();
+    OutputToDescriptor(1);
+    ResetOptions();
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    ::unlink(path.c_str());
+}
+BENCHMARK(BM_ByteDump);
 
 void BM_PlainCheckOfNames(benchmark::State& state) {
     std::vector<std::string> names(5000, "A field name of some length");

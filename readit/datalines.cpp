@@ -9,37 +9,37 @@
 #include "vedavad/names.h"
 #include "vedavad/output.h"
 
-void ReadStringLine(const char* szFormat) {
+void ReadStringLine(TextFormat format) {
     // A string that is not printed is only checked, in place.
     if (!bCategoryOn("ad")) {
         CountedSVINCheck();
         return;
     }
-    PrintFormatted(szFormat, SVINTemp(U2IN()).c_str());
+    Write(format, SVINTemp(U2IN()));
 }
 
-void ReadStringLineInto(const char* szFormat, std::string& sKept) {
+void ReadStringLineInto(TextFormat format, std::string& sKept) {
     const std::string& sString = SVINTemp(U2IN());
-    if (bCategoryOn("ad")) PrintFormatted(szFormat, sString.c_str());
+    if (bCategoryOn("ad")) Write(format, sString);
     sKept = sString;
 }
 
 U2 ReadFieldIdLine(const FieldIdLine& line) {
     U2 u2FieldId = U2IN();
     if (bFieldIdNamed(u2FieldId)) {
-        Print("ad", line.szNamed, u2FieldId, szFieldName(u2FieldId));
+        Print("ad", line.named, u2FieldId, szFieldName(u2FieldId));
     } else {
-        Print("ad", line.szBare, u2FieldId);
+        Print("ad", line.bare, u2FieldId);
     }
     return u2FieldId;
 }
 
-U2 ReadFieldNameLine(const FieldIdLine& line) {
+U2 ReadFieldNameLine(const FieldNameLine& line) {
     U2 u2FieldId = U2IN();
     if (bFieldIdNamed(u2FieldId)) {
-        Print("ad", line.szNamed, szFieldName(u2FieldId));
+        Print("ad", line.named, szFieldName(u2FieldId));
     } else {
-        Print("ad", line.szBare, u2FieldId);
+        Print("ad", line.bare, u2FieldId);
     }
     return u2FieldId;
 }

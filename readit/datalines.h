@@ -5,32 +5,38 @@
 
 #include <string>
 
+#include "vedavad/format.h"
 #include "vedavad/types.h"
 
-// Reads a string element and prints it with szFormat (one %s), category "ad".
-void ReadStringLine(const char* szFormat);
+// Reads a string element and prints it with format (one %s), category "ad".
+void ReadStringLine(TextFormat format);
 // The same, keeping the string in sKept.
-void ReadStringLineInto(const char* szFormat, std::string& sKept);
+void ReadStringLineInto(TextFormat format, std::string& sKept);
 // Either, by whether a string is wanted.
-inline void ReadStringLine(const char* szFormat, std::string* pKept) {
+inline void ReadStringLine(TextFormat format, std::string* pKept) {
     if (pKept != nullptr) {
-        ReadStringLineInto(szFormat, *pKept);
+        ReadStringLineInto(format, *pKept);
     } else {
-        ReadStringLine(szFormat);
+        ReadStringLine(format);
     }
 }
 
 // A field id's line in its two forms: szNamed when the id names a field of the
 // current table, szBare (one %u, the id) for 0 and for any id with no name.
 struct FieldIdLine {
-    const char* szNamed;
-    const char* szBare;
+    Format<ArgumentKind::kInt, ArgumentKind::kText> named;
+    NumberFormat bare;
+};
+// The same for the lines whose szNamed takes the name alone.
+struct FieldNameLine {
+    TextFormat named;
+    NumberFormat bare;
 };
 
 // Reads a U2 field id and prints its line; szNamed takes the id and the name.
 U2 ReadFieldIdLine(const FieldIdLine& line);
 // Reads a U2 field id and prints its line; szNamed takes the name alone.
-U2 ReadFieldNameLine(const FieldIdLine& line);
+U2 ReadFieldNameLine(const FieldNameLine& line);
 
 // Reads the field id that owns a record and checks it (an invalid one repairs
 // the record), then prints "    FieldId:  %u :%s:\n" with its name. Returns it.

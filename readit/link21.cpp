@@ -36,7 +36,7 @@ const char* szLinkTypeName(U2 u2Type) {
 struct FlagLine {
     U2 u2Bit;
     const char* szName;
-    const char* szLine;
+    TextFormat line;
 };
 
 constexpr FlagLine kLinkFlagLines[] = {
@@ -59,18 +59,18 @@ constexpr FlagLine kFilterFlagLines[] = {
 template <std::size_t N>
 void PrintFlagLines(U2 u2Flags, const FlagLine (&lines)[N], std::vector<ModelFlag>* pFlags) {
     for (const FlagLine& line : lines) {
-        Print("ad", line.szLine, (u2Flags & line.u2Bit) != 0 ? "On" : "Off");
+        Print("ad", line.line, (u2Flags & line.u2Bit) != 0 ? "On" : "Off");
         if (pFlags) pFlags->push_back({line.szName, (u2Flags & line.u2Bit) != 0});
     }
 }
 
 // The field ids of a mapping print the field's name alone; that of a virtual
 // field prints the id and the name.
-constexpr FieldIdLine kReadField = {"           Read Field:%s\n", "           Read Field:  %u\n"};
-constexpr FieldIdLine kWriteField = {"          Write Field:  :%s\n",
-                                     "          Write Field:  %u\n"};
-constexpr FieldIdLine kLocateField = {"         Locate Field:  %s\n",
-                                      "         Locate Field:  %u\n"};
+constexpr FieldNameLine kReadField = {"           Read Field:%s\n", "           Read Field:  %u\n"};
+constexpr FieldNameLine kWriteField = {"          Write Field:  :%s\n",
+                                       "          Write Field:  %u\n"};
+constexpr FieldNameLine kLocateField = {"         Locate Field:  %s\n",
+                                        "         Locate Field:  %u\n"};
 constexpr FieldIdLine kVirtualFieldId = {"          Field Id:  %u :%s:\n",
                                          "          Field Id:  %u\n"};
 

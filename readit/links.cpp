@@ -15,10 +15,10 @@ namespace {
 // A mode byte: its label line, the names of its valid codes (indexed by
 // code), the text that ends its line, and the message for any other code.
 struct ModeByte {
-    const char* szLabel;
+    NumberFormat label;
     const char* const* pszNames;
     U1 u1Codes;
-    const char* szLineEnd;
+    Format<> lineEnd;
     const char* szMessage;
 };
 
@@ -47,21 +47,21 @@ ModelLink* pModelLink() {
 }
 
 // A string line kept in the link's member when there is a link.
-void ReadLinkString(const char* szFormat, std::string ModelLink::*pMember) {
+void ReadLinkString(TextFormat format, std::string ModelLink::*pMember) {
     ModelLink* pLink = pModelLink();
-    ReadStringLine(szFormat, pLink ? &(pLink->*pMember) : nullptr);
+    ReadStringLine(format, pLink ? &(pLink->*pMember) : nullptr);
 }
 
 void ReadModeByte(const ModeByte& mode) {
     U1 u1Code = U1IN();
-    Print("ad", mode.szLabel, u1Code);
+    Print("ad", mode.label, u1Code);
     const char* szName = szModeName(mode, u1Code);
     if (szName == nullptr) {
         Print("ad", "\n");
         ErrExit("%s", mode.szMessage);
     }
     Print("ad", "%s", szName);
-    Print("ad", "%s", mode.szLineEnd);
+    Print("ad", mode.lineEnd);
     if (ModelLink* pLink = pModelLink()) {
         pLink->u1Mode = u1Code;
         pLink->szModeName = szName;
@@ -85,13 +85,13 @@ void PrintLinkHeader(const char* szTitle, U4 u4RecordLength) {
 
 // The pairs of a table link: the outside field's name and the application
 // fields it is read into and written from.
-void ReadTablePairs(const char* szPairNameLine) {
+void ReadTablePairs(TextFormat pairNameLine) {
     U2 u2NumberOfPairs = U2IN();
     Print("ad", "    NumberOfPairs:  %u\n", u2NumberOfPairs);
     ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2NumberOfPairs; ++i) {
         ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
-        ReadStringLine(szPairNameLine, pField ? &pField->sName : nullptr);
+        ReadStringLine(pairNameLine, pField ? &pField->sName : nullptr);
         U2 u2Read = ReadFieldIdLine(kReadFieldId);
         U2 u2Write = ReadFieldIdLine(kWriteFieldId);
         if (pField) {

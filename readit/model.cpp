@@ -245,16 +245,16 @@ void ModelScanEnded() {
     pConsumerF->End(functions);
 }
 
-void ReadExpressionInto(const char* szLine, ModelExpression* pExpression, bool bKeepCode) {
+void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKeepCode) {
     if (pExpression == nullptr) {
-        ReadExpressionLine(szLine);
+        ReadExpressionLine(line);
         return;
     }
     pExpression->sText = ReadObjectCode();
     if (pConsumerF->bObjectCode) {
         DecodeElements(pCodeBeginF.data(), u2CodeLengthF, pExpression->elements);
     }
-    Print("ado", szLine, pExpression->sText.c_str());
+    Print("ado", line, pExpression->sText);
     if (bKeepCode) KeepObjectCode(pCodeBeginF.data(), u2CodeLengthF);
     WriteObjectCode();
 }

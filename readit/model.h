@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vedavad/format.h"
 #include "vedavad/types.h"
 
 // One element of an object code, decoded. Filled only when the consumer
@@ -290,7 +291,7 @@ void ModelScanEnded();
 // The readers' side. An expression line: the text into pExpression (with its
 // elements when wanted), and with bKeepCode its object code kept for the
 // tree printer; with no pExpression it is ReadExpressionLine itself.
-void ReadExpressionInto(const char* szLine, ModelExpression* pExpression, bool bKeepCode = false);
+void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKeepCode = false);
 // A field id and its name.
 ModelId ModelFieldId(U2 u2FieldId);
 

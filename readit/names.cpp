@@ -20,7 +20,7 @@ void ReadNameTable(const char* szCountLabel, U2& u2Count, std::vector<std::strin
     table.reserve(static_cast<std::size_t>(u2Count) + 1);
     for (unsigned i = 1; i <= u2Count; ++i) {
         table.push_back(SVIN(U2IN()));
-        if (bPrint) Print("an", "        %u :%s:\n", i, table.back().c_str());
+        if (bPrint) Print("an", "        %u :%s:\n", i, table.back());
     }
     if (pModelRecordF) pModelRecordF->names.names.assign(table.begin() + 1, table.end());
 }
@@ -63,7 +63,7 @@ void ReadFontNames(FilePos, U4 u4RecordLength) {
         font.szFontName = SVIN(U2IN());
         font.u2Size = U2IN();
         font.u1Attrs = U1IN();
-        Print("an", "        %u :%s: %u point", i, font.szFontName.c_str(), font.u2Size);
+        Print("an", "        %u :%s: %u point", i, font.szFontName, font.u2Size);
         for (const auto& word : kAttributeWords) {
             if (font.u1Attrs & word.u1Bit) Print("an", "%s", word.szWord);
         }

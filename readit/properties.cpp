@@ -71,9 +71,6 @@ const PropertyInfo* pPropertyOf(U1 u1Property) {
                                                                   : nullptr;
 }
 
-// Alignment words by value, each ending its line.
-constexpr const char* kAlignmentWords[] = {"Left\n", "Right\n", "Center\n", "Justify\n"};
-
 // Date format names by value.
 constexpr const char* kDateFormats[] = {
     "mm/dd/yy",    "mmmm d, yyyy",   "d-mmm-yy", "d-mmm",    "mmm-yy",
@@ -110,9 +107,9 @@ constexpr const char* kAlignmentNames[] = {"Left", "Right", "Center", "Justify"}
 U1 ReadAlignment() {
     U1 u1Alignment = U1IN();
     Print("ad", "        Alignment:  %u -- ", u1Alignment);
-    const char* szWord = szCodeName(kAlignmentWords, u1Alignment);
+    const char* szWord = szCodeName(kAlignmentNames, u1Alignment);
     if (szWord == nullptr) ErrExit("Bad alignment property");
-    Print("ad", "%s", szWord);
+    Print("ad", "%s\n", szWord);
     return u1Alignment;
 }
 
@@ -162,7 +159,7 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pK
         // file fails before anything of this property is printed.
         const std::string& szPictureString = SVINTemp(U2IN());
         PrintPropertyLine(u1Property, property);
-        Print("ad", "        PictureString:  :%s:\n", szPictureString.c_str());
+        Print("ad", "        PictureString:  :%s:\n", szPictureString);
         if (pKept) {
             pKept->sPictureString = szPictureString;
             pKept->bHasPicture = true;

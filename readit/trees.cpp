@@ -44,10 +44,10 @@ class KeptTreeRelease {
 // An expression of a kept node: read, checked, printed and listed like any
 // other, and its object code kept for the printer, which rebuilds the text.
 // When its line is not printed, its text is not built now either.
-void ReadKeptExpression(const char* szLine) {
+void ReadKeptExpression(TextFormat line) {
     if (bCategoryOn("ado")) {
         std::string sText = ReadObjectCode();
-        Print("ado", szLine, sText.c_str());
+        Print("ado", line, sText);
         KeepObjectCode(pCodeBeginF.data(), u2CodeLengthF);
         WriteObjectCode();
         return;
@@ -59,13 +59,13 @@ void ReadKeptExpression(const char* szLine) {
     ResetObjectCode();
 }
 
-void ReadNodeExpression(const char* szLine, bool bKeep, ModelExpression* pModelExpression) {
+void ReadNodeExpression(TextFormat line, bool bKeep, ModelExpression* pModelExpression) {
     if (pModelExpression != nullptr) {
-        ReadExpressionInto(szLine, pModelExpression, bKeep);
+        ReadExpressionInto(line, pModelExpression, bKeep);
     } else if (bKeep) {
-        ReadKeptExpression(szLine);
+        ReadKeptExpression(line);
     } else {
-        ReadExpressionLine(szLine);
+        ReadExpressionLine(line);
     }
 }
 

@@ -49,10 +49,10 @@ constexpr U1 kValueClearable = 0x80;
 // The payload lines of a value, which differ only in their depth between a
 // stored value and an expected value. The EventValue line is six deep in both.
 struct PayloadLines {
-    const char* szNumber;
-    const char* szText;
-    const char* szLogical;
-    const char* szError;
+    TextFormat number;
+    TextFormat text;
+    Format<ArgumentKind::kInt, ArgumentKind::kText> logical;
+    NumberFormat error;
 };
 
 constexpr PayloadLines kStoredPayloadLines = {
@@ -69,10 +69,10 @@ constexpr PayloadLines kExpectedPayloadLines = {
     "      ErrorValue:  %u -- ",
 };
 
-const char* ReadErrorPayload(const char* szLine, U1* pu1Code) {
+const char* ReadErrorPayload(NumberFormat line, U1* pu1Code) {
     U1 u1Code = U1IN();
     *pu1Code = u1Code;
-    Print("ad", szLine, u1Code);
+    Print("ad", line, u1Code);
     const char* szText = szErrorValueText(u1Code);
     if (szText == nullptr) {
         Print("ad", "\n");
@@ -97,20 +97,20 @@ void ReadDataValue(const PayloadLines& lines, ModelValue* pValue) {
     }
     switch (u1DataType) {
         case NUMBER:
-            ReadStringLine(lines.szNumber, pValue ? &pValue->sText : nullptr);
+            ReadStringLine(lines.number, pValue ? &pValue->sText : nullptr);
             break;
         case TEXT:
-            ReadStringLine(lines.szText, pValue ? &pValue->sText : nullptr);
+            ReadStringLine(lines.text, pValue ? &pValue->sText : nullptr);
             break;
         case LOGICAL: {
             U1 u1Logical = U1IN();
-            Print("ad", lines.szLogical, u1Logical, u1Logical != 0 ? "Yes" : "No");
+            Print("ad", lines.logical, u1Logical, u1Logical != 0 ? "Yes" : "No");
             if (pValue) pValue->u1Value = u1Logical;
             break;
         }
         case ERROR: {
             U1 u1Code = 0;
-            const char* szText = ReadErrorPayload(lines.szError, &u1Code);
+            const char* szText = ReadErrorPayload(lines.error, &u1Code);
             if (pValue) {
                 pValue->u1Value = u1Code;
                 pValue->szErrorText = szText;

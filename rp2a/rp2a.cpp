@@ -27,13 +27,13 @@ void CheckObjectCode() {
     ResetObjectCode();
 }
 
-void ReadExpressionLine(const char* szLine, std::string* pKeptText) {
+void ReadExpressionLine(TextFormat line, std::string* pKeptText) {
     if (pKeptText == nullptr && !bCategoryOn("ado")) {
         CheckObjectCode();
         return;
     }
     std::string sText = ReadObjectCode();
-    Print("ado", szLine, sText.c_str());
+    Print("ado", line, sText);
     WriteObjectCode();
     if (pKeptText != nullptr) *pKeptText = std::move(sText);
 }

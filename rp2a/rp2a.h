@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "vedavad/format.h"
 #include "vedavad/types.h"
 
 // The text of one expression, its final NUL included, and the texts that
@@ -40,7 +41,7 @@ void CheckObjectCode();
 // the text; category "ado") and the listing. With pKeptText the text is also
 // kept there; without it, an expression whose line is not printed is only
 // checked, and nothing is kept.
-void ReadExpressionLine(const char* szLine, std::string* pKeptText = nullptr);
+void ReadExpressionLine(TextFormat line, std::string* pKeptText = nullptr);
 
 // Forgets what an abandoned reconstruction left behind; at the start of every
 // run.

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
+#include <cstddef>
 #include <string>
 
 #include "vedavad/format.h"
@@ -13,19 +13,25 @@ namespace {
 
 struct CategoryCase {
     BOOL* flag;
-    const char* category;
+    const char* szLetters;
+    Category category;
     bool printed;
 };
+#define CATEGORY_CASE(flag, letters, printed) \
+    { flag, letters, letters, printed }
 
 TEST(PrintCategories, ALineIsPrintedWhenOneOfItsLettersIsOn) {
     const CategoryCase cases[] = {
-        {&bOptSmallN, "aphdnl", true}, {&bOptSmallN, "aphdl", false}, {&bOptSmallA, "aphdl", true},
-        {&bOptSmallA, "b", false},     {&bOptSmallB, "b", true},      {&bOptSmallD, "ado", true},
-        {&bOptSmallO, "ado", true},    {&bOptSmallO, "ad", false},    {&bOptSmallL, "al", true},
-        {&bOptSmallL, "ad", false},    {&bOptSmallH, "aphdl", true},  {&bOptSmallP, "aphdl", true},
-        {&bOptSmallS, "as", true},     {&bOptSmallS, "a", false},     {&bOptSmallT, "at", true},
-        {&bOptSmallT, "ao", false},    {&bOptSmallK, "k", false},     {&bOptSmallK, "ak", false},
-        {nullptr, "aphdnl", false},
+        CATEGORY_CASE(&bOptSmallN, "aphdnl", true), CATEGORY_CASE(&bOptSmallN, "aphdl", false),
+        CATEGORY_CASE(&bOptSmallA, "aphdl", true),  CATEGORY_CASE(&bOptSmallA, "b", false),
+        CATEGORY_CASE(&bOptSmallB, "b", true),      CATEGORY_CASE(&bOptSmallD, "ado", true),
+        CATEGORY_CASE(&bOptSmallO, "ado", true),    CATEGORY_CASE(&bOptSmallO, "ad", false),
+        CATEGORY_CASE(&bOptSmallL, "al", true),     CATEGORY_CASE(&bOptSmallL, "ad", false),
+        CATEGORY_CASE(&bOptSmallH, "aphdl", true),  CATEGORY_CASE(&bOptSmallP, "aphdl", true),
+        CATEGORY_CASE(&bOptSmallS, "as", true),     CATEGORY_CASE(&bOptSmallS, "a", false),
+        CATEGORY_CASE(&bOptSmallT, "at", true),     CATEGORY_CASE(&bOptSmallT, "ao", false),
+        CATEGORY_CASE(&bOptSmallK, "k", false),     CATEGORY_CASE(&bOptSmallK, "ak", false),
+        CATEGORY_CASE(nullptr, "aphdnl", false),
     };
     for (const CategoryCase& c : cases) {
         ResetOptions();
@@ -35,7 +41,7 @@ TEST(PrintCategories, ALineIsPrintedWhenOneOfItsLettersIsOn) {
         OutputToString(&captured);
         Print(c.category, "line %d\n", 7);
         OutputToDescriptor(1);
-        EXPECT_EQ(captured, c.printed ? "line 7\n" : "") << c.category;
+        EXPECT_EQ(captured, c.printed ? "line 7\n" : "") << c.szLetters;
     }
     ResetOptions();
 }
@@ -47,7 +53,7 @@ TEST(PrintCategories, TextIsWrittenUnchanged) {
     std::string captured;
     OutputToString(&captured);
     Print("a", "%s", "100% :x: %s");
-    Print("a", "%s", std::string(2000, 'y').c_str());
+    Print("a", "%s", std::string(2000, 'y'));
     WarningPrint("obsolete %s", "thing");
     OutputToDescriptor(1);
     EXPECT_EQ(captured, "100% :x: %s" + std::string(2000, 'y') + "Warning:  obsolete thing\n");
@@ -60,16 +66,11 @@ namespace {
 
 // The formatted text on a buffer that shows control characters, as the sink
 // of a report to a terminal does.
-std::string Shown(bool bShow, const char* pszFormat, ...) {
+template <typename... Args>
+std::string Shown(bool bShow, FormatFor<Args...> format, const Args&... args) {
     ReportBuffer out;
     out.ShowControls(bShow);
-    FormatArguments args;
-    FormatArguments fallback;
-    va_start(args.list, pszFormat);
-    va_start(fallback.list, pszFormat);
-    AppendPrintf(out, pszFormat, args, fallback);
-    va_end(fallback.list);
-    va_end(args.list);
+    AppendFormatted<Args...>(out, format, args...);
     return std::string(out.view());
 }
 
@@ -89,11 +90,43 @@ TEST(ControlCharacters, TextOfTheFileShowsThemInCaretForm) {
         {Shown(true, "%c%c%c", '\x7f', '\x1b', 'x'), "^?^[x"},
         {Shown(true, "%-6s|%5s|", low.c_str(), low.c_str()), "^Ax   |  ^Ax|"},
         {Shown(true, "%.2s|%s", del.c_str(), del.c_str()), "^[x|^[xyz^?"},
-        // The program's own strings keep their newlines, as arguments too.
-        {Shown(true, "%s%s", "line\n", lines.c_str()), "line\ntwo^Jlines"},
+        // The program's own text is the format's: its newlines stay. Every
+        // argument is the file's or the command line's.
+        {Shown(true, "line\n%s\n", lines.c_str()), "line\ntwo^Jlines\n"},
+        {Shown(true, "%s%s", "line\n", lines), "line^Jtwo^Jlines"},
+        {Shown(true, ":%s:", std::string_view(del).substr(0, 2)), ":^[x:"},
         // Redirected, every byte stays.
         {Shown(false, "%s|%c|%-6s|", screen.c_str(), '\x1b', low.c_str()),
          "a\x1b[2Jb|\x1b|" + low + "    |"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, c.expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A rebuilt expression text: the rebuild's own line breaks stay breaks on a
+// terminal, the file's control characters show in caret form around them.
+TEST(ControlCharacters, AnExpressionTextKeepsItsOwnLineBreaks) {
+    const std::string sText = "If a\x1b\nThen b\nElse \"c\nd\"";
+    const std::size_t breaks[] = {5, 12};  // the newline inside the quotes is the file's
+    const ExpressionText text{sText, breaks};
+    struct Case {
+        std::string shown;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Shown(true, "        Condition:  :%s:\n", text),
+         "        Condition:  :If a^[\nThen b\nElse \"c^Jd\":\n"},
+        {Shown(false, "        Condition:  :%s:\n", text), "        Condition:  :" + sText + ":\n"},
+        // The width counts the characters as shown, each break as one.
+        {Shown(true, "[%30s]", text), "[     If a^[\nThen b\nElse \"c^Jd\"]"},
+        // A precision that cuts before a break leaves the break out.
+        {Shown(true, "[%.5s]", text), "[If a^[]"},
+        {Shown(true, "[%.6s]", text), "[If a^[\n]"},
+        // A text without breaks is shown like any other.
+        {Shown(true, "%s", ExpressionText{"x\ny", {}}), "x^Jy"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.shown, c.expected);
 }

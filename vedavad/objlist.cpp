@@ -16,7 +16,7 @@ U2 u2CodeLengthF = 0;
 
 namespace {
 
-constexpr const char* kListingCategory = "ao";
+constexpr Category kListingCategory = "ao";
 
 // The start of each element's line, made from its word when the program is
 // compiled: twelve spaces and the word, then the end of the line for an
@@ -47,8 +47,9 @@ constexpr auto kLineStarts = [] {
 }();
 
 // The rest of the line of an element that holds more than its opcode. The
-// listing runs only when its category is on, so the texts go straight to the
-// output; only numbers are formatted.
+// listing runs only when its category is on, so its lines go straight to the
+// output; what comes from the file is written as a text argument, which a
+// terminal shows in caret form.
 void ListOperands(const Element& element) {
     switch (element.u1Opcode) {
         case FUNCTION: {
@@ -61,18 +62,13 @@ void ListOperands(const Element& element) {
         }
         case NAME:
         case REFERENCE:
-            WriteText(":");
-            WriteText(szFieldName(element.u2Id));
-            WriteText(":\n");
+            Write(":%s:\n", szFieldName(element.u2Id));
             break;
         case NUMBER:
-            WriteText(element.sBytes);
-            WriteText("\n");
+            Write("%s\n", element.sBytes);
             break;
         case TEXT:
-            WriteText(":");
-            WriteText(element.sBytes);
-            WriteText(":\n");
+            Write(":%s:\n", element.sBytes);
             break;
         case LOGICAL:
             WriteText(element.u1Value != 0 ? "Yes\n" : "No\n");
@@ -82,9 +78,9 @@ void ListOperands(const Element& element) {
             WriteText(" -- obsolete\n");
             break;
         case ADDIN:
-            WriteText(element.sBytes);
-            Print(kListingCategory, "%s, argument count = %u:\n",
-                  element.u1Arguments != 0 ? "()" : "", element.u1Arguments);
+            Write("%s", element.sBytes);
+            WriteText(element.u1Arguments != 0 ? "()" : "");
+            Print(kListingCategory, ", argument count = %u:\n", element.u1Arguments);
             break;
         case EVENT:
             WriteText(szEventIdToString(element.u2Id));

@@ -1,8 +1,6 @@
 // The option flags and the letters that enable output categories.
 #include "vedavad/options.h"
 
-#include <cstring>
-
 BOOL bOptSmallA = 0;
 BOOL bOptSmallB = 0;
 BOOL bOptSmallD = 0;
@@ -15,8 +13,7 @@ BOOL bOptSmallP = 0;
 BOOL bOptSmallS = 0;
 BOOL bOptSmallT = 0;
 
-bool bLetterOnF[256] = {};
-bool bAnyLetterOnF = false;
+unsigned uCategoriesOnF = 0;
 
 namespace {
 
@@ -36,11 +33,9 @@ constexpr CategoryLetter kCategoryLetters[] = {
 }  // namespace
 
 void SettleCategories() {
-    std::memset(bLetterOnF, 0, sizeof bLetterOnF);
-    bAnyLetterOnF = false;
+    uCategoriesOnF = 0;
     for (const CategoryLetter& letter : kCategoryLetters) {
-        bLetterOnF[static_cast<unsigned char>(letter.cLetter)] = *letter.pbFlag != 0;
-        bAnyLetterOnF = bAnyLetterOnF || *letter.pbFlag != 0;
+        if (*letter.pbFlag != 0) uCategoriesOnF |= uCategoryBit(letter.cLetter);
     }
 }
 

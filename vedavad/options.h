@@ -16,10 +16,18 @@ extern BOOL bOptSmallP;
 extern BOOL bOptSmallS;
 extern BOOL bOptSmallT;
 
-// Per character: does this letter enable a category? Rebuilt by
-// SettleCategories once the flags are final.
-extern bool bLetterOnF[256];
-// Whether any category letter is on at all: a plain check has none.
-extern bool bAnyLetterOnF;
+// The bit of a category letter (a, b, d, h, l, n, o, p, s, t); any other
+// character, k included, has none and enables nothing.
+constexpr unsigned uCategoryBit(char cLetter) {
+    constexpr char kLetters[] = "abdhlnopst";
+    for (unsigned i = 0; kLetters[i] != '\0'; ++i) {
+        if (kLetters[i] == cLetter) return 1U << i;
+    }
+    return 0;
+}
+
+// The bits of the category letters whose flag is on; a plain check has none.
+// Rebuilt by SettleCategories once the flags are final.
+extern unsigned uCategoriesOnF;
 void SettleCategories();
 void ResetOptions();

@@ -7,11 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
-#include "vedavad/format.h"
 #include "vedavad/options.h"
 #include "vedavad/startup.h"
 
@@ -19,7 +16,6 @@ namespace {
 
 constexpr std::size_t kSinkFlushSize = 64 * 1024;
 
-ReportBuffer sinkBufferF;
 std::string* pCaptureF = nullptr;
 int iSinkFdF = 1;
 bool bSinkIsTerminalF = false;
@@ -30,62 +26,42 @@ int iSinkErrorF = 0;
 // a signal that interrupts it writes out only the rest.
 std::atomic<std::size_t> uFlushedF{0};
 
+}  // namespace
+
+namespace output_detail {
+
+ReportBuffer sinkBufferF;
 // A captured report is handed over at once, so that it is complete at every
 // moment; a report to a descriptor is written in large blocks.
-void FlushIfFull() {
-    if (pCaptureF != nullptr || sinkBufferF.size() >= kSinkFlushSize) FlushOutput();
-}
+std::size_t uFlushSizeF = kSinkFlushSize;
 
-// Formats the variable arguments of the routine it stands in straight into
-// the sink's buffer.
-#define APPEND_ARGUMENTS(pszFormat)                           \
-    do {                                                      \
-        FormatArguments args;                                 \
-        FormatArguments fallback;                             \
-        va_start(args.list, pszFormat);                       \
-        va_start(fallback.list, pszFormat);                   \
-        AppendPrintf(sinkBufferF, pszFormat, args, fallback); \
-        va_end(fallback.list);                                \
-        va_end(args.list);                                    \
-        FlushIfFull();                                        \
-    } while (0)
+}  // namespace output_detail
+
+using output_detail::sinkBufferF;
+
+namespace {
+
+void FlushIfFull() {
+    if (sinkBufferF.size() >= output_detail::uFlushSizeF) FlushOutput();
+}
 
 }  // namespace
 
-void PrintFormatted(const char* pszFormat, ...) {
-    APPEND_ARGUMENTS(pszFormat);
-}
-
-#if !defined(__GNUC__) || defined(__clang__)
-void Print(const char* szCategory, const char* pszFormat, ...) {
-    if (!bCategoryOn(szCategory)) return;
-    APPEND_ARGUMENTS(pszFormat);
-}
-#endif
-
-void WarningPrint(const char* pszFormat, ...) {
-    WriteText("Warning:  ");
-    APPEND_ARGUMENTS(pszFormat);
-    WriteText("\n");
-}
-
-void ErrExit(const char* pszFormat, ...) {
+void BeginErrorLine() {
     if (!sApplicationNameF.empty()) {
-        Write("Error in %s:  ", sApplicationNameF.c_str());
+        Write("Error in %s:  ", sApplicationNameF);
     } else {
         WriteText("Error:  ");
     }
-    APPEND_ARGUMENTS(pszFormat);
+}
+
+void EndErrorLine() {
     WriteText("\n");
     throw ExitProgram{1};
 }
 
-void Write(const char* pszFormat, ...) {
-    APPEND_ARGUMENTS(pszFormat);
-}
-
 void WriteText(std::string_view text) {
-    AppendVisible(sinkBufferF, text.data(), text.size());
+    sinkBufferF.Append(text.data(), text.size());
     FlushIfFull();
 }
 
@@ -100,6 +76,7 @@ void OutputCommit(std::size_t uCount) {
 
 void OutputToDescriptor(int fd) {
     pCaptureF = nullptr;
+    output_detail::uFlushSizeF = kSinkFlushSize;
     iSinkFdF = fd;
     // A descriptor that is closed at the start is never written to: a file
     // the run opens later may be given its number.
@@ -116,6 +93,7 @@ void OutputToDescriptor(int fd) {
 
 void OutputToString(std::string* pCapture) {
     pCaptureF = pCapture;
+    output_detail::uFlushSizeF = 0;
     sinkBufferF.ShowControls(false);
     sinkBufferF.Clear();
     uFlushedF = 0;

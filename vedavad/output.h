@@ -1,14 +1,16 @@
 // The analyser's only way out: every byte of the report goes through the
 // categorised Print, WarningPrint, ErrExit or the direct writes below into one
-// buffered standard-output sink.
+// buffered standard-output sink. Formats are checked against their arguments
+// when the program is compiled (vedavad/format.h); every %s and %c argument
+// is text of the file or of the command line, and shows its control
+// characters in caret form when the report goes to a terminal.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "vedavad/format.h"
 #include "vedavad/options.h"
-
-#define VEDAVAD_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
 // Ends the run with an exit status; thrown by ErrExit and by the few fatal
 // exits that write their own message, caught once by the run.
@@ -16,42 +18,88 @@ struct ExitProgram {
     int iStatus;
 };
 
-// True when a letter of szCategory belongs to an option flag that is on.
-inline bool bCategoryOn(const char* szCategory) {
-    if (!bAnyLetterOnF) return false;
-    for (const char* p = szCategory; *p != '\0'; ++p) {
-        if (bLetterOnF[static_cast<unsigned char>(*p)]) return true;
+// A category of report lines, the letters of Print's first argument, turned
+// into the mask of their category bits when the program is compiled.
+struct Category {
+    template <std::size_t N>
+    consteval Category(const char (&szLetters)[N]) {  // NOLINT: made from every literal
+        for (std::size_t i = 0; i + 1 < N; ++i) uMask |= uCategoryBit(szLetters[i]);
     }
-    return false;
+    unsigned uMask = 0;
+};
+
+// True when a letter of the category belongs to an option flag that is on.
+inline bool bCategoryOn(Category category) {
+    return (uCategoriesOnF & category.uMask) != 0;
 }
 
-// Writes the formatted text, whatever the flags: the body of Print.
-void PrintFormatted(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
+void FlushOutput();
 
-// Unconditional output: the progress indicator, repair messages and the few
-// lines written whatever the flags.
-void Write(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
+namespace output_detail {
+
+// The sink's buffer, and the size at which a line written hands it on: a
+// block for a descriptor, every line for a captured report.
+extern ReportBuffer sinkBufferF;
+extern std::size_t uFlushSizeF;
+
+// The writing of a line, one body for each list of argument types, kept
+// out of line so that a call whose category is off stays a mask test. The
+// format comes as its literal and its pieces, in registers.
+template <typename... Ts>
+[[gnu::noinline]] void WriteParsed(const char* pszText, format_detail::Pieces<sizeof...(Ts)> pieces,
+                                   std::uint16_t uTail, Ts... args) {
+    format_detail::AppendParsed(sinkBufferF, pszText, pieces, uTail, args...);
+    if (sinkBufferF.size() >= uFlushSizeF) FlushOutput();
+}
+
+template <typename... Args>
+inline void WriteFormat(const FormatFor<Args...>& format, const Args&... args) {
+    const auto& parsed = format.parsed();
+    WriteParsed(parsed.pszText, format_detail::PiecesOf(parsed), parsed.uTail,
+                format_detail::Argument(args)...);
+}
+
+}  // namespace output_detail
+
+// Writes the formatted text, whatever the flags: the body of Print, and the
+// progress indicator, repair messages and the few lines written whatever the
+// flags.
+template <typename... Args>
+void Write(FormatFor<Args...> format, const Args&... args) {
+    output_detail::WriteFormat<Args...>(format, args...);
+}
+
+// The program's own text, raw: its control characters are the report's.
 void WriteText(std::string_view text);
 
-// Writes the formatted text when a letter of szCategory belongs to an option
-// flag that is on. Nothing is formatted when the category is off; with GCC
-// the test is inlined at every call, so a line that is off costs a table
-// look-up and no call.
-#if defined(__GNUC__) && !defined(__clang__)
-extern inline __attribute__((always_inline, gnu_inline))
-VEDAVAD_PRINTF(2, 3) void Print(const char* szCategory, const char* pszFormat, ...) {
-    if (bCategoryOn(szCategory)) PrintFormatted(pszFormat, __builtin_va_arg_pack());
+// Writes the formatted text when a letter of the category belongs to an
+// option flag that is on. The test is one mask test inlined at the call;
+// nothing is formatted when the category is off.
+template <typename... Args>
+inline void Print(Category category, FormatFor<Args...> format, const Args&... args) {
+    if (bCategoryOn(category)) [[unlikely]] {
+        output_detail::WriteFormat<Args...>(format, args...);
+    }
 }
-#else
-void Print(const char* szCategory, const char* pszFormat, ...) VEDAVAD_PRINTF(2, 3);
-#endif
 
 // "Warning:  ", the message and a newline, whatever the flags.
-void WarningPrint(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
+template <typename... Args>
+void WarningPrint(FormatFor<Args...> format, const Args&... args) {
+    WriteText("Warning:  ");
+    Write<Args...>(format, args...);
+    WriteText("\n");
+}
 
-// "Error in <file>:  " (or "Error:  "), the message and a newline, then ends
+// "Error in <file>:  " (or "Error:  "), then the message and a newline; ends
 // the run with exit status 1.
-[[noreturn]] void ErrExit(const char* pszFormat, ...) VEDAVAD_PRINTF(1, 2);
+void BeginErrorLine();
+[[noreturn]] void EndErrorLine();
+template <typename... Args>
+[[noreturn]] void ErrExit(FormatFor<Args...> format, const Args&... args) {
+    BeginErrorLine();
+    Write<Args...>(format, args...);
+    EndErrorLine();
+}
 
 // Bulk writers (the byte dump) format in place: room for uCount bytes at
 // the end of the sink, then the bytes written into it are committed.

@@ -126,7 +126,7 @@ void DispatchRecord(U4 u4RecordLength) {
 
 void PrintStatistics() {
     Print("a", "\n");
-    Print("as", "Statistics for %s:\n", sApplicationNameF.c_str());
+    Print("as", "Statistics for %s:\n", sApplicationNameF);
     Print("as", "    Number of forms:  %u\n", u2NumberOfFormsF);
     Print("as", "    Number of fields:  %u\n", u2NumberOfFieldsF);
     Print("as", "    Number of fonts:  %u\n", u2NumberOfFontsF);
@@ -171,7 +171,7 @@ void ScanPass() {
         PrintBinary();
         throw ExitProgram{0};
     }
-    Print("a", "Application:  %s\n\n", sApplicationNameF.c_str());
+    Print("a", "Application:  %s\n\n", sApplicationNameF);
     CheckHeader();
     CheckPassword();
     if (ReadFileSeek(lBeginningOfRecord) != lBeginningOfRecord) ErrExit("Error reading file");
@@ -225,17 +225,17 @@ void Rotate(int x) {
     WriteText(bOutputIsTerminal() ? kSpinnerOnConsole[x] : kSpinner[x]);
 }
 
-void PrintRecordTitle(const char* szTitle, const char* szCategory) {
-    Print(szCategory, "%s", szTitle);
-    Print(szCategory, "\n");
+void PrintRecordTitle(const char* szTitle, Category category) {
+    Print(category, "%s", szTitle);
+    Print(category, "\n");
 }
 
 void PrintRecordLength(U4 u4RecordLength) {
     Print("al", "    RecordLength:  %lu\n", static_cast<unsigned long>(u4RecordLength));
 }
 
-void PrintRecordHeading(const char* szTitle, U4 u4RecordLength, const char* szCategory) {
-    PrintRecordTitle(szTitle, szCategory);
+void PrintRecordHeading(const char* szTitle, U4 u4RecordLength, Category category) {
+    PrintRecordTitle(szTitle, category);
     PrintRecordLength(u4RecordLength);
 }
 

@@ -3,6 +3,7 @@
 // the statistics. Repairs restart it on the repaired copy.
 #pragma once
 
+#include "vedavad/output.h"
 #include "vedavad/types.h"
 
 // Type and start offset of the record being read; the repair drops the
@@ -27,10 +28,10 @@ void SkipRecord(FilePos lBeginningOfRecord, U4 u4RecordLength, const char* szRec
 void Rotate(int x);
 
 // The title of a record dump and its record-length line, shared by readers.
-void PrintRecordTitle(const char* szTitle, const char* szCategory = "aphdl");
+void PrintRecordTitle(const char* szTitle, Category category = "aphdl");
 void PrintRecordLength(U4 u4RecordLength);
 // Both: the heading of most record dumps.
-void PrintRecordHeading(const char* szTitle, U4 u4RecordLength, const char* szCategory = "aphdl");
+void PrintRecordHeading(const char* szTitle, U4 u4RecordLength, Category category = "aphdl");
 
 // The length check after a record: the reader must have consumed exactly
 // the body. Moves lBeginning to the start of the next record.

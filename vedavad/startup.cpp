@@ -26,7 +26,7 @@ constexpr PersonalityDef PersonalityDefs[] = {
 // Per personality 0 to 5: banner, usage line and the preset of the flags
 // a, b, d, h, k, l, n, o, p, s, t.
 struct PersonalityText {
-    const char* szBanner;
+    Format<ArgumentKind::kInt> banner;
     const char* szUsage;
     BOOL bPreset[11];
 };
@@ -100,7 +100,7 @@ void bailout(PersonalityType ePersonality) {
         return;
     }
     const PersonalityText& text = kPersonalityTexts[ePersonality];
-    Write(text.szBanner, kBannerVersion);
+    Write(text.banner, kBannerVersion);
     WriteText(kMakerNotice);
     if (ePersonality == eDbiff) WriteText("\n");
     WriteText(text.szUsage);

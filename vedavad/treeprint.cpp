@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kTreeCategory = "at";
+constexpr Category kTreeCategory = "at";
 // The spaces of one indentation level.
 constexpr std::size_t kIndentStep = 4;
 
@@ -28,7 +28,7 @@ void PrintNodeContent(const NodeItem& node, bool bThen) {
             }
             break;
         case CONCLUSION_NODE:
-            Print(kTreeCategory, "%s%s\n", szThen, szExpressionText(node).c_str());
+            Print(kTreeCategory, "%s%s\n", szThen, szExpressionText(node));
             break;
         case NULL_NODE:
             Print(kTreeCategory, "%sERR\n", szThen);
@@ -72,7 +72,7 @@ void PrintTree(const NodeItem* pNode, int iIndent) {
         int iContent = iLevel;
         if (iLevel > 1) {
             PrintIndent(iLevel);
-            Print(kTreeCategory, "If %s\n", szConditionText(node).c_str());
+            Print(kTreeCategory, "If %s\n", szConditionText(node));
             iContent = iLevel + 1;
         }
         PrintIndent(iContent);
