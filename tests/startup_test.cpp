@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
 #include "vedavad/options.h"
 
@@ -20,11 +21,6 @@ const std::vector<std::string> kAnalyserUsage = {
     "",
     "Usage:  vedAvad filename.ext",
 };
-
-std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 class StartUpTest : public AnalyserTest {
   protected:
@@ -58,7 +54,7 @@ TEST_F(StartUpTest, BadCommandLinesEndInTheUsageText) {
     for (const BadCommandLine& c : cases) {
         RunResult result = Run(c.args);
         EXPECT_EQ(result.status, 1) << c.args[0];
-        EXPECT_EQ(Lines(result.output), Concat(c.improper, kAnalyserUsage)) << c.args[0];
+        EXPECT_EQ(Lines(result.output), Join({c.improper, kAnalyserUsage})) << c.args[0];
     }
 }
 
