@@ -262,12 +262,16 @@ TEST_F(RepairFaultTest, WithoutAnOpenFileThereIsNothingToCopy) {
 // of the tests, where a signal arrives at the given write of the copy.
 ChildResult RunWithSignalAtWrite(int iSignal, unsigned long write, bool bNamed,
                                  int iIgnoredFirst = 0) {
-    return RunInChild([=] {
-        if (iIgnoredFirst != 0) ::signal(iIgnoredFirst, SIG_IGN);
-        CopyFault fault({write, false, 0, iSignal}, 4, bNamed);
-        const char* argv[] = {"vedavad", "app.zrn", nullptr};
-        return RunVedavad(2, argv, 1);
-    });
+    ChildOptions options;
+    options.addressSpaceLimit = 0;
+    return RunChild(
+        [=] {
+            if (iIgnoredFirst != 0) ::signal(iIgnoredFirst, SIG_IGN);
+            CopyFault fault({write, false, 0, iSignal}, 4, bNamed);
+            const char* argv[] = {"vedavad", "app.zrn", nullptr};
+            return RunVedavad(2, argv, 1);
+        },
+        options);
 }
 
 TEST_F(RepairFaultTest, ASignalDuringACopyRemovesItAndWritesOutTheReport) {
@@ -334,8 +338,9 @@ class FileSizeLimitTest : public RepairFaultTest {
 };
 
 TEST_F(FileSizeLimitTest, IsAShortWriteWhenItsSignalIsIgnored) {
-    ChildResult result =
-        RunExecutable({"app.zrn"}, kAddressSpaceLimit, LimitFileSizeWithTheSignalIgnored);
+    ChildOptions options;
+    options.prepare = LimitFileSizeWithTheSignalIgnored;
+    ChildResult result = RunExecutable({"app.zrn"}, options);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, before_ +
                                  "\nFixing Problems in file app.zrn \n\nerror6"
@@ -345,7 +350,9 @@ TEST_F(FileSizeLimitTest, IsAShortWriteWhenItsSignalIsIgnored) {
 }
 
 TEST_F(FileSizeLimitTest, EndsTheProcessByItsSignalOtherwise) {
-    ChildResult result = RunExecutable({"app.zrn"}, kAddressSpaceLimit, LimitFileSize);
+    ChildOptions options;
+    options.prepare = LimitFileSize;
+    ChildResult result = RunExecutable({"app.zrn"}, options);
     EXPECT_EQ(result.signal, SIGXFSZ);
     EXPECT_EQ(result.output, before_ + "\nFixing Problems in file app.zrn \n");
     EXPECT_EQ(DirectoryEntries(), kOnlyTheInput);
