@@ -15,6 +15,7 @@
 #include "tests/support/objcode_builder.h"
 #include "tests/support/reference_expression.h"
 #include "tests/support/run_harness.h"
+#include "vedavad/run.h"
 
 namespace zrn {
 namespace {
@@ -291,7 +292,7 @@ class ExpressionDifferentialTest : public AnalyserTest {
     }
     void TearDown() override {
         scene_.reset();
-        ResetExpressionText();
+        ResetRunState();
         AnalyserTest::TearDown();
     }
 

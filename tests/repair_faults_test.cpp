@@ -213,6 +213,7 @@ TEST_F(RepairFaultTest, TheCopyIsMadeFromTheFileTheScanHasOpen) {
     for (Change change : {Change::kReplaced, Change::kRemoved}) {
         std::filesystem::remove("fixed1.zrn");
         WriteFile("app.zrn", file.Build());
+        ResetRunState();
         ASSERT_TRUE(OpenReadFile("app.zrn"));
         if (change == Change::kReplaced) {
             WriteFile("other.zrn", other.Build());
@@ -223,11 +224,9 @@ TEST_F(RepairFaultTest, TheCopyIsMadeFromTheFileTheScanHasOpen) {
         std::string output;
         std::string name = "app.zrn";
         OutputToString(&output);
-        ResetRepair();
         zrnfix(badRecord, 99, name);
         OutputToDescriptor(1);
-        CloseReadFile();
-        ResetRepair();
+        ResetRunState();
         EXPECT_EQ(output,
                   "\nFixing Problems in file app.zrn \n\nDone! New fixed file name = fixed1.zrn\n"
                   "\nWorking...");
@@ -239,11 +238,11 @@ TEST_F(RepairFaultTest, WithoutAnOpenFileThereIsNothingToCopy) {
     ZrnBuilder file = StandardFile();
     const auto badRecord = static_cast<FilePos>(file.Offset());
     WriteFile("app.zrn", file.Record(99, Bytes()).End().Build());
+    ResetRunState();
     CloseReadFile();
     std::string output;
     std::string name = "app.zrn";
     OutputToString(&output);
-    ResetRepair();
     int iStatus = 0;
     try {
         zrnfix(badRecord, 99, name);
@@ -251,7 +250,7 @@ TEST_F(RepairFaultTest, WithoutAnOpenFileThereIsNothingToCopy) {
         iStatus = exit.iStatus;
     }
     OutputToDescriptor(1);
-    ResetRepair();
+    ResetRunState();
     EXPECT_EQ(iStatus, 1);
     EXPECT_EQ(output, "\nFixing Problems in file app.zrn \n\nCould not open app.zrn Error " +
                           std::to_string(EBADF));
