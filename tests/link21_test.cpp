@@ -31,6 +31,15 @@ Report LinkFlagLines(const char* inexact, const char* locate, const char* lock, 
             std::string("        RESTRICTED  = ") + restricted};
 }
 
+// A filter's flag word and its three bits.
+Report FilterFlagLines(unsigned flags, const char* read, const char* write,
+                       const char* autoFilter) {
+    return {"          Filter Flags:  :" + std::to_string(flags) + ":",
+            std::string("            READFILTER  = ") + read,
+            std::string("            WRITEFILTER = ") + write,
+            std::string("            AUTOFILTER  = ") + autoFilter};
+}
+
 // A link with every list filled; its expressions are empty so that the whole
 // dump is the reader's own lines.
 ExtendedLink FullLink() {
@@ -151,18 +160,30 @@ TEST_F(Link21Test, EachFlagBitHasItsLine) {
     struct Case {
         unsigned flags;
         Report lines;
+        // The same word as a filter's: its three bits are the low three bits.
+        Report filterLines;
     };
     const Case cases[] = {
-        {0x0080, Join({{"    Link Flags:  :128:"},
-                       LinkFlagLines("Off", "Off", "Off", "Off", "Off", "Off", "Off")})},
-        {0xFFFF, Join({{"    Link Flags:  :65535:"},
-                       LinkFlagLines("On", "On", "On", "On", "On", "On", "On")})},
-        {0x0002, Join({{"    Link Flags:  :2:"},
-                       LinkFlagLines("Off", "On", "Off", "Off", "Off", "Off", "Off")})},
-        {0x0004, Join({{"    Link Flags:  :4:"},
-                       LinkFlagLines("Off", "Off", "On", "Off", "Off", "Off", "Off")})},
-        {0x0038, Join({{"    Link Flags:  :56:"},
-                       LinkFlagLines("Off", "Off", "Off", "On", "On", "On", "Off")})},
+        {0x0080,
+         Join({{"    Link Flags:  :128:"},
+               LinkFlagLines("Off", "Off", "Off", "Off", "Off", "Off", "Off")}),
+         FilterFlagLines(128, "Off", "Off", "Off")},
+        {0xFFFF,
+         Join({{"    Link Flags:  :65535:"},
+               LinkFlagLines("On", "On", "On", "On", "On", "On", "On")}),
+         FilterFlagLines(65535, "On", "On", "On")},
+        {0x0002,
+         Join({{"    Link Flags:  :2:"},
+               LinkFlagLines("Off", "On", "Off", "Off", "Off", "Off", "Off")}),
+         FilterFlagLines(2, "Off", "On", "Off")},
+        {0x0004,
+         Join({{"    Link Flags:  :4:"},
+               LinkFlagLines("Off", "Off", "On", "Off", "Off", "Off", "Off")}),
+         FilterFlagLines(4, "Off", "Off", "On")},
+        {0x0038,
+         Join({{"    Link Flags:  :56:"},
+               LinkFlagLines("Off", "Off", "Off", "On", "On", "On", "Off")}),
+         FilterFlagLines(56, "Off", "Off", "Off")},
     };
     for (const Case& c : cases) {
         ExtendedLink link;
@@ -173,14 +194,7 @@ TEST_F(Link21Test, EachFlagBitHasItsLine) {
         Report report = ReportFrom(result.output, "Link Information", kCompletion);
         ASSERT_GE(report.size(), 22u);
         EXPECT_EQ(Report(report.begin() + 6, report.begin() + 14), c.lines) << c.flags;
-        // The filter's three bits are the low three bits of its word.
-        auto on = [&](unsigned bit) { return (c.flags & bit) != 0 ? "On" : "Off"; };
-        EXPECT_EQ(Report(report.begin() + 16, report.begin() + 20),
-                  (Report{"          Filter Flags:  :" + std::to_string(c.flags) + ":",
-                          std::string("            READFILTER  = ") + on(1),
-                          std::string("            WRITEFILTER = ") + on(2),
-                          std::string("            AUTOFILTER  = ") + on(4)}))
-            << c.flags;
+        EXPECT_EQ(Report(report.begin() + 16, report.begin() + 20), c.filterLines) << c.flags;
     }
 }
 
