@@ -15,18 +15,13 @@
 #include "tests/support/objcode_builder.h"
 #include "tests/support/reference_expression.h"
 #include "tests/support/run_harness.h"
+#include "vedavad/run.h"
 
 namespace zrn {
 namespace {
 
 using Element = Bytes;
 using ElementList = std::vector<Element>;
-
-Bytes Join(const ElementList& elements) {
-    Bytes all;
-    for (const Element& element : elements) all.Append(element);
-    return all;
-}
 
 // Random object code, element by element, from a fixed seed.
 class CodeGenerator {
@@ -187,7 +182,7 @@ class CodeGenerator {
                     break;
             }
         }
-        ByteVector bytes = Join(elements).data();
+        ByteVector bytes = Elements(elements).data();
         if (Chance(30) && !bytes.empty()) bytes.resize(Pick(static_cast<unsigned>(bytes.size())));
         if (Chance(30) && !bytes.empty()) {
             bytes[Pick(static_cast<unsigned>(bytes.size()))] = static_cast<U1>(Pick(256));
@@ -258,9 +253,9 @@ class CodeGenerator {
             out.push_back(InvalidElement());
             out.push_back(Operand());
             if (Chance(50)) out.push_back(Op(EndOfLine));
-            return Join(out);
+            return Elements(out);
         }
-        return Join(out).Append(CutShortOrInvalid());
+        return Elements(out).Append(CutShortOrInvalid());
     }
 
     // Bytes at random, most of them opcodes, small counts and small ids.
@@ -291,7 +286,7 @@ class ExpressionDifferentialTest : public AnalyserTest {
     }
     void TearDown() override {
         scene_.reset();
-        ResetExpressionText();
+        ResetRunState();
         AnalyserTest::TearDown();
     }
 
@@ -376,7 +371,7 @@ TEST_F(ExpressionDifferentialTest, AgreesOnWellFormedExpressions) {
         generator.set_bad_ids_percent(i % 5 == 0 ? 3 : 0);
         bool bNuls = i % 7 == 0;
         generator.set_nul_percent(bNuls ? 5 : 0);
-        ExpressionOutcome reference = Compare(Join(generator.Expression()));
+        ExpressionOutcome reference = Compare(Elements(generator.Expression()));
         // Well-formed code that the reference accepts needs no text to be
         // checked (an add-in name with a NUL in it is left to the text).
         if (!bNuls && reference.ending == Ending::kText) {
@@ -403,7 +398,7 @@ TEST_F(ExpressionDifferentialTest, AgreesOnEveryCutOfAnExpression) {
     CodeGenerator generator(5);
     for (int i = 0; i < 40; ++i) {
         ElementList elements = generator.Expression();
-        ByteVector bytes = Join(elements).data();
+        ByteVector bytes = Elements(elements).data();
         for (std::size_t size = 0; size <= bytes.size(); ++size) {
             Compare(
                 Bytes().Raw(std::string(bytes.begin(), bytes.begin() + static_cast<long>(size))));
@@ -411,7 +406,7 @@ TEST_F(ExpressionDifferentialTest, AgreesOnEveryCutOfAnExpression) {
         for (std::size_t at = 0; at <= elements.size(); ++at) {
             ElementList damaged = elements;
             damaged.insert(damaged.begin() + static_cast<long>(at), Opcode(30));
-            Compare(Join(damaged));
+            Compare(Elements(damaged));
         }
     }
     ExpectEndingsSeen({"text", kInvalid});

@@ -107,16 +107,14 @@ ByteVector FileWith(Place place, const Bytes& elements) {
     return file.End().Build();
 }
 
-LineList LinkLines(LineList rest) {
-    LineList lines = {"Link Information",          "    Link Type:  dBase",
-                      "    Link Name:  :Orders:",  "    Table Name: :ORDERS.DBF:",
-                      "    Index:     :NO:",       "    Primary Table Name:  ::",
-                      "    Link Flags:  :0:",      "        INEXACTFLAG = Off",
-                      "        LOCATEFLAG  = Off", "        LOCKFLAG    = Off",
-                      "        AUTOCOMMIT  = Off", "        AUTOINSERT  = Off",
-                      "        USELOCATES  = Off", "        RESTRICTED  = Off"};
-    lines.insert(lines.end(), rest.begin(), rest.end());
-    return lines;
+LineList LinkLines(const LineList& rest) {
+    return Join(
+        {{"Link Information", "    Link Type:  dBase",
+          "    Link Name:  :Orders:", "    Table Name: :ORDERS.DBF:", "    Index:     :NO:",
+          "    Primary Table Name:  ::", "    Link Flags:  :0:", "        INEXACTFLAG = Off",
+          "        LOCATEFLAG  = Off", "        LOCKFLAG    = Off", "        AUTOCOMMIT  = Off",
+          "        AUTOINSERT  = Off", "        USELOCATES  = Off", "        RESTRICTED  = Off"},
+         rest});
 }
 
 std::vector<PlaceCase> Places() {

@@ -8,6 +8,7 @@
 #include "vedavad/names.h"
 #include "vedavad/objlist.h"
 #include "vedavad/output.h"
+#include "vedavad/run.h"
 #include "vedavad/startup.h"
 
 namespace zrn {
@@ -30,19 +31,16 @@ enum Field : unsigned {
 class ExpressionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        sApplicationNameF.clear();
+        ResetRunState();
         pFieldNamesF = {"",    "Amount", "Tax Rate",     "A.B_C 1", "2nd",       "Total ",
                         "Yes", "true",   "Owner's Name", "",        "\xC9t\xE9", "Caf\xE9"};
         u2NumberOfFieldsF = static_cast<U2>(pFieldNamesF.size() - 1);
         ++uFieldNamesVersionF;
-        ResetFunctionUsage();
         OutputToString(&output_);
     }
     void TearDown() override {
         OutputToDescriptor(1);
-        ResetNames();
-        ResetFunctionUsage();
-        ResetExpressionText();
+        ResetRunState();
     }
 
     static std::string TextOf(const Bytes& elements) {

@@ -53,12 +53,7 @@ Bytes Negated(unsigned count) {
 
 // A version-12 file whose PASSWORD record holds the code of another password.
 ByteVector WrongPassword() {
-    ZrnBuilder probe;
-    probe.Password(0).FieldNames({"Name"});
-    U2 u2Code = PasswordCode("secret", static_cast<FilePos>(probe.Offset()));
-    ZrnBuilder file;
-    file.Password(u2Code).FieldNames({"Name"}).End();
-    return file.Build();
+    return ZrnBuilder().PasswordFor("secret").FieldNames({"Name"}).End().Build();
 }
 
 // What the working directory holds before the run.

@@ -29,12 +29,6 @@ class FormsTest : public AnalyserTest {
         return ReportFrom(result.output, title);
     }
 
-    static LineList Join(std::initializer_list<LineList> parts) {
-        LineList all;
-        for (const LineList& part : parts) all.insert(all.end(), part.begin(), part.end());
-        return all;
-    }
-
     int status_ = -1;
     std::string output_;
 };

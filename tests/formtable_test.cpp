@@ -42,12 +42,6 @@ LineList HeadLines(std::size_t bodySize, unsigned columns, const std::string& pa
             "    ScrollBar:  1"};
 }
 
-LineList Join(std::initializer_list<LineList> parts) {
-    LineList all;
-    for (const LineList& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 class FormTableTest : public AnalyserTest {
   protected:
     ZrnBuilder Start() { return StandardFile(kFields, {"Main"}, kFonts); }

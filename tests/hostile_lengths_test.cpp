@@ -86,7 +86,6 @@ struct HostileCase {
 };
 
 std::vector<HostileCase> HostileCases() {
-    const std::string kComplete = "VEDAvad complete - No errors found";
     return {
         {"a skipped record of 4 GiB",
          StandardFile().RecordWithLength(32, k4GiB, Bytes().Raw("abc")).End().Build(),
@@ -140,7 +139,7 @@ std::vector<HostileCase> HostileCases() {
          WithTree(Chain(999)),
          "-t",
          0,
-         kComplete,
+         kCompletion,
          {std::string(4 * 1998, ' ') + "If ", std::string(4 * 1999, ' ') + "Then ERR"}},
         {"a kept tree of small nodes that name a field of 4095 characters",
          ManyNodesNamingALongField(),
@@ -159,7 +158,7 @@ std::vector<HostileCase> HostileCases() {
          WithTree(Tree({NullNode(0, LongestExpression())})),
          "-d",
          0,
-         kComplete,
+         kCompletion,
          {"        Condition:  :Otherwise:"}},
         {"a text constant that fills 32767 bytes",
          WithTree(Tree({NullNode(0, Code({Text(std::string(32764, 't'))}))})),

@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "tests/support/link_builder.h"
-#include "tests/support/record_report.h"
+#include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
 
 namespace zrn {
 namespace {
 
-using Report = std::vector<std::string>;
+using Report = LineList;
 
 // Three fields: ids 4 and above have no name.
 const std::vector<std::string> kFields = {"Name", "Amount", "Due Date"};
@@ -31,10 +31,13 @@ Report LinkFlagLines(const char* inexact, const char* locate, const char* lock, 
             std::string("        RESTRICTED  = ") + restricted};
 }
 
-Report Concat(std::initializer_list<Report> parts) {
-    Report all;
-    for (const Report& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
+// A filter's flag word and its three bits.
+Report FilterFlagLines(unsigned flags, const char* read, const char* write,
+                       const char* autoFilter) {
+    return {"          Filter Flags:  :" + std::to_string(flags) + ":",
+            std::string("            READFILTER  = ") + read,
+            std::string("            WRITEFILTER = ") + write,
+            std::string("            AUTOFILTER  = ") + autoFilter};
 }
 
 // A link with every list filled; its expressions are empty so that the whole
@@ -56,7 +59,7 @@ ExtendedLink FullLink() {
 }
 
 Report FullLinkLines() {
-    return Concat({
+    return Join({
         {"Link Information", "    Link Type:  dBase",
          "    Link Name:  :Lines:", "    Table Name: :LINES.DBF:", "    Index:     :LINENO:",
          "    Primary Table Name:  ::", "    Link Flags:  :65:"},
@@ -111,7 +114,7 @@ using Link21Test = AnalyserTest;
 TEST_F(Link21Test, DumpsEveryElementWithoutARecordLength) {
     RunResult result = RunFile(FileWith(FullLink()), "-ad");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(RecordReport(result.output, "Link Information"), FullLinkLines());
+    EXPECT_EQ(ReportFrom(result.output, "Link Information", kCompletion), FullLinkLines());
 }
 
 TEST_F(Link21Test, LinkTypeNamesTheTableAndOnlyBtrieveHasPaths) {
@@ -138,7 +141,7 @@ TEST_F(Link21Test, LinkTypeNamesTheTableAndOnlyBtrieveHasPaths) {
         Report paths;
         if (c.type == 294)
             paths = {"    Dictionary Path:  :C:\\DDF:", "    Data Path:  :C:\\DATA:"};
-        Report expected = Concat({
+        Report expected = Join({
             {"Link Information"},
             c.lines,
             {"    Link Name:  :L:", "    Table Name: :T:", "    Index:     :I:",
@@ -149,7 +152,7 @@ TEST_F(Link21Test, LinkTypeNamesTheTableAndOnlyBtrieveHasPaths) {
             {"    Number Of Filters:  0",
              "    Have Active Filter:  :0:", "    Number Of Virtual  Database Fields:  0"},
         });
-        EXPECT_EQ(RecordReport(result.output, "Link Information"), expected) << c.type;
+        EXPECT_EQ(ReportFrom(result.output, "Link Information", kCompletion), expected) << c.type;
     }
 }
 
@@ -157,18 +160,30 @@ TEST_F(Link21Test, EachFlagBitHasItsLine) {
     struct Case {
         unsigned flags;
         Report lines;
+        // The same word as a filter's: its three bits are the low three bits.
+        Report filterLines;
     };
     const Case cases[] = {
-        {0x0080, Concat({{"    Link Flags:  :128:"},
-                         LinkFlagLines("Off", "Off", "Off", "Off", "Off", "Off", "Off")})},
-        {0xFFFF, Concat({{"    Link Flags:  :65535:"},
-                         LinkFlagLines("On", "On", "On", "On", "On", "On", "On")})},
-        {0x0002, Concat({{"    Link Flags:  :2:"},
-                         LinkFlagLines("Off", "On", "Off", "Off", "Off", "Off", "Off")})},
-        {0x0004, Concat({{"    Link Flags:  :4:"},
-                         LinkFlagLines("Off", "Off", "On", "Off", "Off", "Off", "Off")})},
-        {0x0038, Concat({{"    Link Flags:  :56:"},
-                         LinkFlagLines("Off", "Off", "Off", "On", "On", "On", "Off")})},
+        {0x0080,
+         Join({{"    Link Flags:  :128:"},
+               LinkFlagLines("Off", "Off", "Off", "Off", "Off", "Off", "Off")}),
+         FilterFlagLines(128, "Off", "Off", "Off")},
+        {0xFFFF,
+         Join({{"    Link Flags:  :65535:"},
+               LinkFlagLines("On", "On", "On", "On", "On", "On", "On")}),
+         FilterFlagLines(65535, "On", "On", "On")},
+        {0x0002,
+         Join({{"    Link Flags:  :2:"},
+               LinkFlagLines("Off", "On", "Off", "Off", "Off", "Off", "Off")}),
+         FilterFlagLines(2, "Off", "On", "Off")},
+        {0x0004,
+         Join({{"    Link Flags:  :4:"},
+               LinkFlagLines("Off", "Off", "On", "Off", "Off", "Off", "Off")}),
+         FilterFlagLines(4, "Off", "Off", "On")},
+        {0x0038,
+         Join({{"    Link Flags:  :56:"},
+               LinkFlagLines("Off", "Off", "Off", "On", "On", "On", "Off")}),
+         FilterFlagLines(56, "Off", "Off", "Off")},
     };
     for (const Case& c : cases) {
         ExtendedLink link;
@@ -176,17 +191,10 @@ TEST_F(Link21Test, EachFlagBitHasItsLine) {
         link.filters = {{"F", c.flags, 0, {}}};
         RunResult result = RunFile(FileWith(link), "-d");
         ASSERT_EQ(result.status, 0) << result.output;
-        Report report = RecordReport(result.output, "Link Information");
+        Report report = ReportFrom(result.output, "Link Information", kCompletion);
         ASSERT_GE(report.size(), 22u);
         EXPECT_EQ(Report(report.begin() + 6, report.begin() + 14), c.lines) << c.flags;
-        // The filter's three bits are the low three bits of its word.
-        auto on = [&](unsigned bit) { return (c.flags & bit) != 0 ? "On" : "Off"; };
-        EXPECT_EQ(Report(report.begin() + 16, report.begin() + 20),
-                  (Report{"          Filter Flags:  :" + std::to_string(c.flags) + ":",
-                          std::string("            READFILTER  = ") + on(1),
-                          std::string("            WRITEFILTER = ") + on(2),
-                          std::string("            AUTOFILTER  = ") + on(4)}))
-            << c.flags;
+        EXPECT_EQ(Report(report.begin() + 16, report.begin() + 20), c.filterLines) << c.flags;
     }
 }
 
@@ -197,7 +205,7 @@ TEST_F(Link21Test, AnyNonZeroActiveFilterByteReadsItsName) {
         link.activeFilter = "Current";
         RunResult result = RunFile(FileWith(link), "-d");
         ASSERT_EQ(result.status, 0) << result.output;
-        Report report = RecordReport(result.output, "Link Information");
+        Report report = ReportFrom(result.output, "Link Information", kCompletion);
         ASSERT_EQ(report.size(), 18u);
         EXPECT_EQ(Report(report.begin() + 15, report.end()),
                   (Report{"    Have Active Filter:  :" + std::to_string(have) + ":",
@@ -227,10 +235,10 @@ TEST_F(Link21Test, PrintsEachExpressionWithItsListing) {
     for (bool listed : {true, false}) {
         RunResult result = RunFile(FileWith(link), listed ? "-a" : "-d");
         ASSERT_EQ(result.status, 0) << result.output;
-        Report report = RecordReport(result.output, "Link Information");
+        Report report = ReportFrom(result.output, "Link Information", kCompletion);
         ASSERT_GT(report.size(), 20u);
-        Report expected = listed ? Concat({filter, filterListing, middle, virtualListing, fieldId})
-                                 : Concat({filter, middle, fieldId});
+        Report expected = listed ? Join({filter, filterListing, middle, virtualListing, fieldId})
+                                 : Join({filter, middle, fieldId});
         EXPECT_EQ(Report(report.begin() + 20, report.end()), expected) << listed;
     }
 }
@@ -268,12 +276,10 @@ TEST_F(Link21Test, LinksOnlyModeReportsTheExtendedLinks) {
                           .Build();
     RunResult result = RunFile(file, "-k");
     ASSERT_EQ(result.status, 0) << result.output;
-    Report expected = {"Application:  app.zrn", ""};
     // Progress characters of the five records in front of the first link.
     Report linkLines = FullLinkLines();
     linkLines[0] = "Working../\\" + linkLines[0];
-    expected.insert(expected.end(), linkLines.begin(), linkLines.end());
-    Report secondLines = Concat({
+    Report secondLines = Join({
         {"/Link Information", "    Link Type:  Btrieve", "    Link Name:  :B:",
          "    Table Name: ::", "    Index:     ::", "    Primary Table Name:  ::",
          "    Dictionary Path:  :D:", "    Data Path:  :P:", "    Link Flags:  :0:"},
@@ -282,9 +288,8 @@ TEST_F(Link21Test, LinksOnlyModeReportsTheExtendedLinks) {
          "         Locate Field:  Due Date", "    Number Of Filters:  0",
          "    Have Active Filter:  :0:", "    Number Of Virtual  Database Fields:  0"},
     });
-    expected.insert(expected.end(), secondLines.begin(), secondLines.end());
     Report closing = {"",
-                      "VEDAvad complete - No errors found",
+                      kCompletion,
                       "",
                       "Statistics for app.zrn:",
                       "    Number of forms:  0",
@@ -294,7 +299,7 @@ TEST_F(Link21Test, LinksOnlyModeReportsTheExtendedLinks) {
                       "    Node stack usage:  1 out of 1000",
                       "    Longest string:  9",
                       "    File format version:  12"};
-    expected.insert(expected.end(), closing.begin(), closing.end());
+    Report expected = Join({{"Application:  app.zrn", ""}, linkLines, secondLines, closing});
     EXPECT_EQ(Lines(result.output), expected);
 }
 
@@ -312,7 +317,7 @@ TEST_F(Link21Test, FieldIdsBeforeTheFieldTablePrintTheirIds) {
         RunResult result = RunFile(file, options);
         ASSERT_EQ(result.status, 0) << result.output;
         // Under d the FIELDNAMES record follows; in links-only mode it is silent.
-        Report report = RecordReport(result.output, "Link Information", "FIELDNAMES record");
+        Report report = ReportFrom(result.output, "Link Information", "FIELDNAMES record");
         ASSERT_EQ(report.size(), 25u) << result.output;
         EXPECT_EQ(Report(report.begin() + 14, report.begin() + 18),
                   (Report{"        Table Field Name:  :X", "           Read Field:  1",

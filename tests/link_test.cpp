@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "tests/support/link_builder.h"
-#include "tests/support/record_report.h"
+#include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
 
 namespace zrn {
 namespace {
 
-using Report = std::vector<std::string>;
+using Report = LineList;
 
 // Three fields: id 4 lies beyond the table and has no name.
 const std::vector<std::string> kFields = {"Name", "Amount", "Due Date"};
@@ -46,15 +47,20 @@ const char* TitleOf(unsigned type) {
     return "";
 }
 
+// A case shows as its name in the test's name and in a failure.
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LinkRecordTest : public AnalyserTest, public ::testing::WithParamInterface<LinkCase> {};
 
 TEST_P(LinkRecordTest, DumpsEveryElement) {
     const LinkCase& c = GetParam();
     RunResult result = RunFile(StandardFile(kFields).Record(c.type, c.body).End().Build(), "-ad");
     ASSERT_EQ(result.status, 0) << result.output;
-    Report expected = {TitleOf(c.type), "    RecordLength:  " + std::to_string(c.body.size())};
-    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
-    EXPECT_EQ(RecordReport(result.output, TitleOf(c.type)), expected);
+    EXPECT_EQ(
+        ReportFrom(result.output, TitleOf(c.type), kCompletion),
+        Join({{TitleOf(c.type), "    RecordLength:  " + std::to_string(c.body.size())}, c.lines}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,6 +151,10 @@ struct ModeCase {
     std::string message;  // empty for a valid code
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ModeByteTest : public AnalyserTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModeByteTest, AcceptsExactlyTheCodesOfItsElement) {
@@ -154,7 +164,7 @@ TEST_P(ModeByteTest, AcceptsExactlyTheCodesOfItsElement) {
     Report lines = Lines(result.output);
     if (c.message.empty()) {
         ASSERT_EQ(result.status, 0) << result.output;
-        Report report = RecordReport(result.output, TitleOf(c.type));
+        Report report = ReportFrom(result.output, TitleOf(c.type), kCompletion);
         EXPECT_NE(std::find(report.begin(), report.end(), c.line), report.end()) << result.output;
     } else {
         EXPECT_EQ(result.status, 1);
@@ -225,12 +235,12 @@ TEST_F(LinkTest, FieldIdsBeforeTheFieldTablePrintWithoutNames) {
                           .Build();
     RunResult result = RunFile(file, "-d");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(RecordReport(result.output, "DBASE_LINK record", "ASCII_LINK record"),
+    EXPECT_EQ(ReportFrom(result.output, "DBASE_LINK record", "ASCII_LINK record"),
               (Report{"DBASE_LINK record", "    LinkName:  :L:", "    DbaseName:  :D:",
                       "    Inexact:  0 -- Exact", "    NumberOfPairs:  1",
                       "        DbaseFieldName:  :A:", "           ReadFieldId:  1",
                       "          WriteFieldId:  2", "    Index:  :I:"}));
-    EXPECT_EQ(RecordReport(result.output, "ASCII_LINK record", "FIELDNAMES record"),
+    EXPECT_EQ(ReportFrom(result.output, "ASCII_LINK record", "FIELDNAMES record"),
               (Report{"ASCII_LINK record",
                       "    LinkName:  :L:", "    FileName:  :F:", "    AccessType:  0 -- Read",
                       "    NumberOfFieldNames:  1", "        FieldId:  3"}));
@@ -245,7 +255,7 @@ TEST_F(LinkTest, FieldIdsAreNeverRepaired) {
     RunResult result = RunFile(file, "-d");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("Invalid FieldId"), std::string::npos);
-    Report report = RecordReport(result.output, "DDE_LINK record");
+    Report report = ReportFrom(result.output, "DDE_LINK record", kCompletion);
     ASSERT_EQ(report.size(), 9u);
     EXPECT_EQ(report[6], "           FieldId:  65535");
     EXPECT_EQ(report[8], "           FieldId:  0");

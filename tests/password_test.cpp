@@ -20,15 +20,12 @@ bool Refused(const RunResult& result) {
 
 TEST(PasswordHash, EmptyPasswordIsTheStartingValue) {
     EXPECT_EQ(GeneratePassword(""), kPasswordHashStart);
-    // One character: shifted start plus the character, top bits folded in.
-    U2 u2 = static_cast<U2>(kPasswordHashStart << 4) + 'a';
-    u2 = static_cast<U2>(u2 ^ ((u2 & 0xF000) >> 8));
-    EXPECT_EQ(GeneratePassword("a"), u2);
+    // One character: the start 0x1F3D shifted (0xF3D0) plus the character
+    // 0x61 is 0xF431; its top four bits 0xF, shifted right by 8, fold in.
+    EXPECT_EQ(GeneratePassword("a"), 0xF4C1);
     EXPECT_NE(GeneratePassword("secret"), GeneratePassword(""));
-    // Characters count as signed bytes.
-    U2 u2High = static_cast<U2>((kPasswordHashStart << 4) - 1);
-    u2High = static_cast<U2>(u2High ^ ((u2High & 0xF000) >> 8));
-    EXPECT_EQ(GeneratePassword("\xFF"), u2High);
+    // Characters count as signed bytes: 0xF3D0 - 1 is 0xF3CF.
+    EXPECT_EQ(GeneratePassword("\xFF"), 0xF33F);
 }
 
 TEST_F(PasswordTest, VersionDecidesWhetherAMissingPasswordIsAccepted) {
@@ -51,17 +48,14 @@ TEST_F(PasswordTest, TheCodeOfTheEmptyPasswordIsAccepted) {
 }
 
 TEST_F(PasswordTest, RefusedFiles) {
-    // Where the first FIELDNAMES record of the file below ends.
-    const FilePos kBehindFieldNames = 10 + 8 + 6 + 5;
+    // The builder works out each code from where the first FIELDNAMES
+    // record of its file ends.
     ZrnBuilder wrongCode(13);
-    wrongCode.Password(PasswordCode("secret", kBehindFieldNames)).FieldNames({"F"}).End();
+    wrongCode.PasswordFor("secret").FieldNames({"F"}).End();
     ZrnBuilder behind(13);
     behind.FieldNames({"F"}).EmptyPassword().End();
     ZrnBuilder secondWins(13);
-    secondWins.EmptyPassword()
-        .Password(PasswordCode("x", kBehindFieldNames + 8))
-        .FieldNames({"F"})
-        .End();
+    secondWins.EmptyPassword().PasswordFor("x").FieldNames({"F"}).End();
     for (ZrnBuilder* file : {&wrongCode, &behind, &secondWins}) {
         EXPECT_TRUE(Refused(RunFile(file->Build()))) << RunFile(file->Build()).output;
     }
@@ -69,7 +63,7 @@ TEST_F(PasswordTest, RefusedFiles) {
 
 TEST_F(PasswordTest, ThePasswordCodeDependsOnWhereTheFieldNamesEnd) {
     ZrnBuilder file(13);
-    file.Password(PasswordCode("", 10 + 8 + 8 + 6 + 5)).Record(99, Bytes().U2(0)).FieldNames({"F"});
+    file.EmptyPassword().Record(99, Bytes().U2(0)).FieldNames({"F"});
     file.End();
     EXPECT_EQ(RunFile(file.Build()).status, 1);  // the repaired copy loses 8 bytes in front
 

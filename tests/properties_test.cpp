@@ -232,12 +232,15 @@ TEST_F(PropertiesTest, InvalidFontRepairsTheRecordThatCarriesTheList) {
     struct FontCase {
         const char* label;
         Bytes property;
+        std::string propertyLine;
         std::string message;
     };
     const std::vector<FontCase> cases = {
-        {"FONT above the count", FontProperty(3), "Invalid Font Id -- 3"},
-        {"FONT 0", FontProperty(0), "Invalid Font Id -- 0"},
-        {"EDITFONT above the count", EditFont(65535), "Invalid Font Id -- 65535"},
+        {"FONT above the count", FontProperty(3), "    Property:  17 -- FONT",
+         "Invalid Font Id -- 3"},
+        {"FONT 0", FontProperty(0), "    Property:  17 -- FONT", "Invalid Font Id -- 0"},
+        {"EDITFONT above the count", EditFont(65535), "    Property:  25 -- EDITFONT",
+         "Invalid Font Id -- 65535"},
     };
     for (const FontCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -248,8 +251,7 @@ TEST_F(PropertiesTest, InvalidFontRepairsTheRecordThatCarriesTheList) {
         // behind the font is read.
         LineList lines = ReportFrom(result.output, "FORMLINE record");
         ASSERT_GE(lines.size(), 9u);
-        EXPECT_EQ(lines[7], (c.property.data()[0] == 17 ? "    Property:  17 -- FONT"
-                                                        : "    Property:  25 -- EDITFONT"));
+        EXPECT_EQ(lines[7], c.propertyLine);
         EXPECT_EQ(lines[8], c.message);
         EXPECT_EQ(CountTitles(result.output, "FORMLINE record"), 1);
         EXPECT_EQ(ReadFile("fixed1.zrn"),

@@ -213,6 +213,7 @@ TEST_F(RepairFaultTest, TheCopyIsMadeFromTheFileTheScanHasOpen) {
     for (Change change : {Change::kReplaced, Change::kRemoved}) {
         std::filesystem::remove("fixed1.zrn");
         WriteFile("app.zrn", file.Build());
+        ResetRunState();
         ASSERT_TRUE(OpenReadFile("app.zrn"));
         if (change == Change::kReplaced) {
             WriteFile("other.zrn", other.Build());
@@ -223,11 +224,9 @@ TEST_F(RepairFaultTest, TheCopyIsMadeFromTheFileTheScanHasOpen) {
         std::string output;
         std::string name = "app.zrn";
         OutputToString(&output);
-        ResetRepair();
         zrnfix(badRecord, 99, name);
         OutputToDescriptor(1);
-        CloseReadFile();
-        ResetRepair();
+        ResetRunState();
         EXPECT_EQ(output,
                   "\nFixing Problems in file app.zrn \n\nDone! New fixed file name = fixed1.zrn\n"
                   "\nWorking...");
@@ -239,11 +238,11 @@ TEST_F(RepairFaultTest, WithoutAnOpenFileThereIsNothingToCopy) {
     ZrnBuilder file = StandardFile();
     const auto badRecord = static_cast<FilePos>(file.Offset());
     WriteFile("app.zrn", file.Record(99, Bytes()).End().Build());
+    ResetRunState();
     CloseReadFile();
     std::string output;
     std::string name = "app.zrn";
     OutputToString(&output);
-    ResetRepair();
     int iStatus = 0;
     try {
         zrnfix(badRecord, 99, name);
@@ -251,7 +250,7 @@ TEST_F(RepairFaultTest, WithoutAnOpenFileThereIsNothingToCopy) {
         iStatus = exit.iStatus;
     }
     OutputToDescriptor(1);
-    ResetRepair();
+    ResetRunState();
     EXPECT_EQ(iStatus, 1);
     EXPECT_EQ(output, "\nFixing Problems in file app.zrn \n\nCould not open app.zrn Error " +
                           std::to_string(EBADF));
@@ -262,12 +261,16 @@ TEST_F(RepairFaultTest, WithoutAnOpenFileThereIsNothingToCopy) {
 // of the tests, where a signal arrives at the given write of the copy.
 ChildResult RunWithSignalAtWrite(int iSignal, unsigned long write, bool bNamed,
                                  int iIgnoredFirst = 0) {
-    return RunInChild([=] {
-        if (iIgnoredFirst != 0) ::signal(iIgnoredFirst, SIG_IGN);
-        CopyFault fault({write, false, 0, iSignal}, 4, bNamed);
-        const char* argv[] = {"vedavad", "app.zrn", nullptr};
-        return RunVedavad(2, argv, 1);
-    });
+    ChildOptions options;
+    options.addressSpaceLimit = 0;
+    return RunChild(
+        [=] {
+            if (iIgnoredFirst != 0) ::signal(iIgnoredFirst, SIG_IGN);
+            CopyFault fault({write, false, 0, iSignal}, 4, bNamed);
+            const char* argv[] = {"vedavad", "app.zrn", nullptr};
+            return RunVedavad(2, argv, 1);
+        },
+        options);
 }
 
 TEST_F(RepairFaultTest, ASignalDuringACopyRemovesItAndWritesOutTheReport) {
@@ -334,8 +337,9 @@ class FileSizeLimitTest : public RepairFaultTest {
 };
 
 TEST_F(FileSizeLimitTest, IsAShortWriteWhenItsSignalIsIgnored) {
-    ChildResult result =
-        RunExecutable({"app.zrn"}, kAddressSpaceLimit, LimitFileSizeWithTheSignalIgnored);
+    ChildOptions options;
+    options.prepare = LimitFileSizeWithTheSignalIgnored;
+    ChildResult result = RunExecutable({"app.zrn"}, options);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, before_ +
                                  "\nFixing Problems in file app.zrn \n\nerror6"
@@ -345,7 +349,9 @@ TEST_F(FileSizeLimitTest, IsAShortWriteWhenItsSignalIsIgnored) {
 }
 
 TEST_F(FileSizeLimitTest, EndsTheProcessByItsSignalOtherwise) {
-    ChildResult result = RunExecutable({"app.zrn"}, kAddressSpaceLimit, LimitFileSize);
+    ChildOptions options;
+    options.prepare = LimitFileSize;
+    ChildResult result = RunExecutable({"app.zrn"}, options);
     EXPECT_EQ(result.signal, SIGXFSZ);
     EXPECT_EQ(result.output, before_ + "\nFixing Problems in file app.zrn \n");
     EXPECT_EQ(DirectoryEntries(), kOnlyTheInput);

@@ -10,6 +10,7 @@
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/output.h"
+#include "vedavad/run.h"
 #include "vedavad/scan.h"
 #include "vedavad/startup.h"
 
@@ -161,9 +162,8 @@ class IdentifierCheckTest : public AnalyserTest {
         recordStart_ = static_cast<FilePos>(file.Offset());
         file.Record(kPassword, Bytes().U2(0)).End();
         WriteFile("app.zrn", file.Build());
+        ResetRunState();
         ASSERT_TRUE(OpenReadFile("app.zrn"));  // as the scan has it
-        ResetRepair();
-        ResetNames();
         sApplicationNameF = "app.zrn";
         lBeginningOfRecord = recordStart_;
         u2NumberOfFieldsF = 3;
@@ -173,10 +173,7 @@ class IdentifierCheckTest : public AnalyserTest {
     }
     void TearDown() override {
         OutputToDescriptor(1);
-        CloseReadFile();
-        ResetNames();
-        ResetRepair();
-        sApplicationNameF.clear();
+        ResetRunState();
         AnalyserTest::TearDown();
     }
     template <typename Check>

@@ -3,7 +3,6 @@
 // found, and says why in one line on standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,52 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_run.h"
 #include "tests/support/run_harness.h"
 #include "vedavad/run.h"
 
 namespace zrn {
 namespace {
 
-struct StreamsResult {
-    int status = -1;
-    std::string errors;  // standard error alone
-};
-
 // Runs the executable with standard output on the file outputPath, or
-// closed when outputPath is empty; standard error goes to a file of its own.
-StreamsResult RunWithOutputOn(const std::string& outputPath, const std::vector<std::string>& args) {
-    const std::string errorPath = ".child-errors";
-    std::vector<std::string> argvStrings = {"vedavad"};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvStrings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int errors = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (errors < 0 || ::dup2(errors, 2) < 0) ::_exit(126);
-        ::close(errors);
-        if (outputPath.empty()) {
-            ::close(1);
-        } else {
-            int output = ::open(outputPath.c_str(), O_WRONLY);
-            if (output < 0 || ::dup2(output, 1) < 0) ::_exit(126);
-            ::close(output);
-        }
-        ::execv(VEDAVAD_BINARY, argv.data());
-        ::_exit(127);
-    }
-    StreamsResult result;
-    if (pid < 0) return result;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    ByteVector bytes = ReadFile(errorPath);
-    result.errors.assign(bytes.begin(), bytes.end());
-    ::unlink(errorPath.c_str());
+// closed when outputPath is empty; standard error is kept apart.
+ChildResult RunWithOutputOn(const std::string& outputPath, const std::vector<std::string>& args) {
+    int output = outputPath.empty() ? kClosed : ::open(outputPath.c_str(), O_WRONLY);
+    if (output == -1) return {};
+    ChildOptions options;
+    options.output = output;
+    options.bErrorsApart = true;
+    ChildResult result = RunExecutable(args, options);
+    if (output >= 0) ::close(output);
     return result;
 }
 
@@ -75,20 +45,20 @@ TEST_F(ReportFailureTest, FullOutputEndsTheRunWithStatusOne) {
     WriteFile("app.zrn", StandardFile().End().Build());
     // The same file, clean, with and without a report of its records.
     for (const char* options : {"-a", "-n", "-b"}) {
-        StreamsResult result = RunWithOutputOn("/dev/full", {options, "app.zrn"});
+        ChildResult result = RunWithOutputOn("/dev/full", {options, "app.zrn"});
         EXPECT_EQ(result.status, 1) << options;
         EXPECT_EQ(result.errors, "vedavad: cannot write the report: No space left on device\n")
             << options;
     }
     // Even the analyser's few unconditional lines are a report.
-    StreamsResult result = RunWithOutputOn("/dev/full", {"app.zrn"});
+    ChildResult result = RunWithOutputOn("/dev/full", {"app.zrn"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors, "vedavad: cannot write the report: No space left on device\n");
 }
 
 TEST_F(ReportFailureTest, ClosedOutputEndsTheRunBeforeItStarts) {
     WriteFile("app.zrn", FileWithLongReportAndBadRecord());
-    StreamsResult result = RunWithOutputOn("", {"-n", "app.zrn"});
+    ChildResult result = RunWithOutputOn("", {"-n", "app.zrn"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors, "vedavad: cannot write the report: Bad file descriptor\n");
     // Nothing was repaired: the run never got to the bad record.

@@ -132,7 +132,8 @@ TEST_F(ScanTest, FullReportOfTheDriverRecords) {
                   "    Version:  12",
                   "Working..PASSWORD record",
                   "    RecordLength:  2",
-                  "    Code:  " + std::to_string(file.Build()[16] | file.Build()[17] << 8),
+                  // The code of the empty password where FIELDNAMES ends, at 43.
+                  "    Code:  45690",
                   "/FORMNAMES record",
                   "    RecordLength:  8",
                   "    NumberOfForms:  1",

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tests/support/child_run.h"
+#include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
 #include "vedavad/options.h"
 
@@ -20,11 +22,6 @@ const std::vector<std::string> kAnalyserUsage = {
     "",
     "Usage:  vedAvad filename.ext",
 };
-
-std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 class StartUpTest : public AnalyserTest {
   protected:
@@ -58,7 +55,7 @@ TEST_F(StartUpTest, BadCommandLinesEndInTheUsageText) {
     for (const BadCommandLine& c : cases) {
         RunResult result = Run(c.args);
         EXPECT_EQ(result.status, 1) << c.args[0];
-        EXPECT_EQ(Lines(result.output), Concat(c.improper, kAnalyserUsage)) << c.args[0];
+        EXPECT_EQ(Lines(result.output), Join({c.improper, kAnalyserUsage})) << c.args[0];
     }
 }
 
@@ -133,39 +130,33 @@ TEST(Presets, EveryPersonalityAssignsItsFlags) {
 // The real executable, started under names of its own.
 class ExecutableTest : public AnalyserTest {
   protected:
-    std::string RunAs(const std::string& name, const std::string& args, int* status) {
+    ChildResult RunAs(const std::string& name, const std::vector<std::string>& args) {
         std::filesystem::create_symlink(VEDAVAD_BINARY, name);
-        std::string command = "./" + name + " " + args + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::string output;
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-        *status = WEXITSTATUS(::pclose(pipe));
-        return output;
+        std::vector<std::string> argv = {"./" + name};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunProgram(argv[0], argv);
     }
 };
 
 TEST_F(ExecutableTest, UnknownNameWithCorrectCommandLinePrintsNothing) {
     WriteFile("app.zrn", StandardFile().End().Build());
-    int status = 0;
-    EXPECT_EQ(RunAs("zrncheck", "-s app.zrn", &status), "");
-    EXPECT_EQ(status, 1);
+    ChildResult result = RunAs("zrncheck", {"-s", "app.zrn"});
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.status, 1);
 }
 
 TEST_F(ExecutableTest, UnknownNameWithWrongCommandLinePrintsOnlyTheNotice) {
-    int status = 0;
-    EXPECT_EQ(RunAs("zrncheck", "-x", &status),
+    ChildResult result = RunAs("zrncheck", {"-x"});
+    EXPECT_EQ(result.output,
               "Improper option -- x\n\nCopyright (C) Zorvane Corporation. All rights reserved.\n");
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(result.status, 1);
 }
 
 TEST_F(ExecutableTest, AnyNameHoldingTheFragmentIsTheAnalyser) {
     WriteFile("app.zrn", StandardFile().End().Build());
-    int status = 0;
-    EXPECT_EQ(RunAs("old-VedAvad-2", "app.zrn", &status),
-              "Working../\nVEDAvad complete - No errors found\n");
-    EXPECT_EQ(status, 0);
+    ChildResult result = RunAs("old-VedAvad-2", {"app.zrn"});
+    EXPECT_EQ(result.output, "Working../\nVEDAvad complete - No errors found\n");
+    EXPECT_EQ(result.status, 0);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // characters stay what they are. Redirected, the report keeps every byte.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,78 +15,50 @@
 
 #include "tests/support/child_run.h"
 #include "tests/support/objcode_builder.h"
+#include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
 
 namespace zrn {
 namespace {
 
-struct TerminalResult {
-    int status = -1;
-    std::string output;  // what the terminal received, byte for byte
-};
-
 // Runs the executable with standard output and standard error on a
-// pseudo-terminal. Output processing is off, so that a newline reaches the
-// other end as the one byte it was written as.
-TerminalResult RunOnTerminal(const std::vector<std::string>& args) {
-    TerminalResult result;
+// pseudo-terminal; the output is what the terminal received, byte for byte.
+// Output processing is off, so that a newline reaches the other end as the
+// one byte it was written as.
+ChildResult RunOnTerminal(const std::vector<std::string>& args) {
     int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+        ::fcntl(master, F_SETFD, FD_CLOEXEC) != 0)
+        return {};
     const char* szSlave = ::ptsname(master);
     int slave = szSlave == nullptr ? -1 : ::open(szSlave, O_RDWR | O_NOCTTY);
     if (slave < 0) {
         ::close(master);
-        return result;
+        return {};
     }
     termios settings;
     ::tcgetattr(slave, &settings);
     settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     ::tcsetattr(slave, TCSANOW, &settings);
 
-    std::vector<std::string> argvStrings = {"vedavad"};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvStrings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(slave, 1);
-        ::dup2(slave, 2);
-        ::close(slave);
-        ::close(master);
-        ::execv(VEDAVAD_BINARY, argv.data());
-        ::_exit(127);
-    }
-    ::close(slave);
+    std::string received;
+    ChildOptions options;
+    options.output = slave;
     // The terminal's other end reports an error once the child has closed it.
-    char sBlock[4096];
-    for (;;) {
-        ssize_t iRead = ::read(master, sBlock, sizeof sBlock);
-        if (iRead < 0 && errno == EINTR) continue;
-        if (iRead <= 0) break;
-        result.output.append(sBlock, static_cast<std::size_t>(iRead));
-    }
+    options.whileRunning = [&] {
+        ::close(slave);
+        char sBlock[4096];
+        for (;;) {
+            ssize_t iRead = ::read(master, sBlock, sizeof sBlock);
+            if (iRead < 0 && errno == EINTR) continue;
+            if (iRead <= 0) break;
+            received.append(sBlock, static_cast<std::size_t>(iRead));
+        }
+    };
+    ChildResult result = RunExecutable(args, options);
     ::close(master);
-    int status = 0;
-    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (pid > 0 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.output = received;
     return result;
-}
-
-// The lines of the report from the one that equals first on, count lines.
-std::vector<std::string> LinesFrom(const std::string& output, const std::string& first,
-                                   std::size_t count) {
-    std::vector<std::string> lines = Lines(output);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] != first) continue;
-        std::size_t uEnd = std::min(lines.size(), i + count);
-        return std::vector<std::string>(lines.begin() + static_cast<long>(i),
-                                        lines.begin() + static_cast<long>(uEnd));
-    }
-    return {};
 }
 
 using TerminalTest = AnalyserTest;
@@ -97,16 +68,18 @@ const std::vector<std::string> kHostileFields = {"Plain", "\x1b[2J", "two\nlines
 
 TEST_F(TerminalTest, NamesFromTheFileShowTheirControlCharactersInCaretForm) {
     WriteFile("app.zrn", StandardFile(kHostileFields).End().Build());
-    TerminalResult result = RunOnTerminal({"-n", "app.zrn"});
+    ChildResult result = RunOnTerminal({"-n", "app.zrn"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(LinesFrom(result.output, "FIELDNAMES record", 6), (std::vector<std::string>{
-                                                                    "FIELDNAMES record",
-                                                                    "        1 :Plain:",
-                                                                    "        2 :^[[2J:",
-                                                                    "        3 :two^Jlines:",
-                                                                    "        4 :bell^G del^?:",
-                                                                    "FONTNAMES record",
-                                                                }));
+    EXPECT_EQ(ReportFrom(result.output, "FIELDNAMES record", kCompletion),
+              (std::vector<std::string>{
+                  "FIELDNAMES record",
+                  "        1 :Plain:",
+                  "        2 :^[[2J:",
+                  "        3 :two^Jlines:",
+                  "        4 :bell^G del^?:",
+                  "FONTNAMES record",
+                  "        1 :Arial: 10 point",
+              }));
     // The report's own control characters: the spinner's character and the
     // backspace that has the next character overwrite it.
     EXPECT_NE(result.output.find("/\b"), std::string::npos);
@@ -161,7 +134,7 @@ TEST_F(TerminalTest, EveryPathFromTheFileOrTheCommandLine) {
          "Improper option -- \x1b\n\nImproper option -- x\n\n"},
     };
     for (const Case& c : cases) {
-        TerminalResult terminal = RunOnTerminal(c.args);
+        ChildResult terminal = RunOnTerminal(c.args);
         EXPECT_NE(terminal.output.find(c.onTerminal), std::string::npos) << c.args[0] << "\n"
                                                                          << terminal.output;
         EXPECT_EQ(terminal.output.find('\x1b'), std::string::npos) << c.args[0];

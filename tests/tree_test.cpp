@@ -15,13 +15,9 @@
 namespace zrn {
 namespace {
 
-using Lines_t = LineList;
-
 const std::vector<std::string> kFields = {"Total", "Status", "Price", "Qty", "Mode", "Owner's"};
 enum : unsigned { kTotal = 1, kStatus, kPrice, kQty, kMode, kOwner };
 const std::vector<std::string> kForms = {"Orders"};
-
-const std::string kComplete = "VEDAvad complete - No errors found";
 
 class TreeTest : public AnalyserTest {
   protected:
@@ -36,11 +32,11 @@ class TreeTest : public AnalyserTest {
 
     // The listing lines of an expression: a tree of one null node whose
     // condition it is, run with option o.
-    Lines_t ListingOf(const Bytes& elements) {
+    LineList ListingOf(const Bytes& elements) {
         RunResult result = RunTree(Tree({NullNode(0, Code(elements))}), "-o");
         EXPECT_EQ(result.status, 0) << result.output;
         // Listing lines, and only they, start with twelve blanks.
-        Lines_t listing;
+        LineList listing;
         for (const std::string& line : Lines(result.output)) {
             if (line.rfind(std::string(12, ' '), 0) == 0) listing.push_back(line);
         }
@@ -58,7 +54,7 @@ TEST_F(TreeTest, PrintsTheValueTreeOfAField) {
     RunResult result = RunTree(tree, "-t");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReportFrom(result.output, "Value Tree for Field Total"),
-              (Lines_t{
+              (LineList{
                   "Value Tree for Field Total",
                   "    Branch on Status",
                   "        If 'Open",
@@ -66,7 +62,7 @@ TEST_F(TreeTest, PrintsTheValueTreeOfAField) {
                   "        If Otherwise",
                   "            Then ERR",
                   "",
-                  kComplete,
+                  kCompletion,
               }));
 }
 
@@ -79,7 +75,7 @@ TEST_F(TreeTest, PrintsTheEventTreeOfAForm) {
     RunResult result = RunFile(FileWith(kFormTree, OwnedTree(1, tree)), "-t");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReportFrom(result.output, "Event Tree for Form Orders"),
-              (Lines_t{
+              (LineList{
                   "Event Tree for Form Orders",
                   "    Branch on Event",
                   "        If Click",
@@ -87,7 +83,7 @@ TEST_F(TreeTest, PrintsTheEventTreeOfAForm) {
                   "                If Yes",
                   "                    Then @SAVE",
                   "",
-                  kComplete,
+                  kCompletion,
               }));
 }
 
@@ -95,7 +91,7 @@ TEST_F(TreeTest, PrintsTopLevelNodesWithoutConditions) {
     struct Case {
         const char* description;
         Bytes tree;
-        Lines_t printed;
+        LineList printed;
     };
     const std::vector<Case> cases = {
         {"a single conclusion",
@@ -117,10 +113,8 @@ TEST_F(TreeTest, PrintsTopLevelNodesWithoutConditions) {
     for (const Case& c : cases) {
         RunResult result = RunTree(c.tree, "-t");
         EXPECT_EQ(result.status, 0) << c.description;
-        Lines_t expected = {"Value Tree for Field Total"};
-        expected.insert(expected.end(), c.printed.begin(), c.printed.end());
-        expected.insert(expected.end(), {"", kComplete});
-        EXPECT_EQ(ReportFrom(result.output, "Value Tree for Field Total"), expected)
+        EXPECT_EQ(ReportFrom(result.output, "Value Tree for Field Total"),
+                  Completed(Join({{"Value Tree for Field Total"}, c.printed})))
             << c.description;
     }
 }
@@ -129,7 +123,7 @@ TEST_F(TreeTest, DumpsEveryNodeOfTheFiveRecords) {
     struct Case {
         unsigned type;
         Bytes header;
-        Lines_t title;
+        LineList title;
         std::string treeTitle;
     };
     const std::vector<Case> cases = {
@@ -154,7 +148,7 @@ TEST_F(TreeTest, DumpsEveryNodeOfTheFiveRecords) {
         ConclusionNode(kHasSibling, Code({Name(kPrice)}), Code({Text("one")})),
         BranchNode(kHasChild | 0x30, Code({}), kStatus),
     });
-    const Lines_t nodes = {
+    const LineList nodes = {
         "    NodeDef:  0x2 -- Conclusion node",
         "        Condition:  :Qty:",
         "        Conclusion: :2:",
@@ -169,12 +163,12 @@ TEST_F(TreeTest, DumpsEveryNodeOfTheFiveRecords) {
     for (const Case& c : cases) {
         RunResult result = RunFile(FileWith(c.type, Bytes(c.header).Append(tree)), "-dt");
         EXPECT_EQ(result.status, 0) << c.title[0];
-        Lines_t expected = c.title;
-        expected.insert(expected.end(), nodes.begin(), nodes.end());
-        expected.insert(expected.end(), {c.treeTitle, "    Branch on Status", "        If Price",
-                                         "            Then 'one", "        If Qty",
-                                         "            Then 2", "", kComplete});
-        EXPECT_EQ(ReportFrom(result.output, c.title[0]), expected);
+        EXPECT_EQ(
+            ReportFrom(result.output, c.title[0]),
+            Completed(Join({c.title,
+                            nodes,
+                            {c.treeTitle, "    Branch on Status", "        If Price",
+                             "            Then 'one", "        If Qty", "            Then 2"}})));
     }
 }
 
@@ -187,7 +181,7 @@ TEST_F(TreeTest, DumpsEveryNodeKindAndTheYesNoBranch) {
     RunResult result = RunTree(tree, "-d");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReportFrom(result.output, "FIELDTREE record"),
-              (Lines_t{
+              (LineList{
                   "FIELDTREE record",
                   "    FieldId:  1 :Total:",
                   "    NodeDef:  0x4 -- Event node",
@@ -199,14 +193,14 @@ TEST_F(TreeTest, DumpsEveryNodeKindAndTheYesNoBranch) {
                   "        FieldId:  0 (Yes/No Branch Node)",
                   "    NodeDef:  0x0 -- End of tree",
                   "",
-                  kComplete,
+                  kCompletion,
               }));
 }
 
 TEST_F(TreeTest, ListsEveryElement) {
     struct Case {
         Bytes elements;
-        Lines_t listing;
+        LineList listing;
     };
     const std::vector<Case> cases = {
         {Bytes(), {}},
@@ -271,7 +265,7 @@ TEST_F(TreeTest, StopsOnABrokenNodeOrder) {
     struct Case {
         const char* description;
         Bytes tree;
-        Lines_t lines;
+        LineList lines;
     };
     const std::vector<Case> cases = {
         {"an empty tree", Tree({}), {"    NodeDef:  0x0 -- End of tree", "Tree is unbalanced"}},
@@ -306,10 +300,10 @@ TEST_F(TreeTest, StopsOnABrokenNodeOrder) {
             StandardFile(kFields, kForms).Record(kFieldTree, OwnedTree(kTotal, c.tree)).Build(),
             "-dt");
         EXPECT_EQ(result.status, 1) << c.description;
-        Lines_t expected = {"FIELDTREE record", "    FieldId:  1 :Total:"};
-        expected.insert(expected.end(), c.lines.begin(), c.lines.end() - 1);
+        LineList printed(c.lines.begin(), c.lines.end() - 1);
         EXPECT_EQ(ReportFrom(result.output, "FIELDTREE record"),
-                  FailedWith(expected, c.lines.back()))
+                  FailedWith(Join({{"FIELDTREE record", "    FieldId:  1 :Total:"}, printed}),
+                             c.lines.back()))
             << c.description;
     }
 }
@@ -401,9 +395,9 @@ TEST_F(TreeTest, CountersOfThePassCarryPast32Bits) {
         lNodeTotalF = c.iPreset;
         uMaxStackUsageF = static_cast<std::uint64_t>(c.iPreset);
         iUsageCountF[20] = c.iPreset;
-        Lines_t lines = Lines(ScanAgain());
+        LineList lines = Lines(ScanAgain());
         for (std::string& line : lines) line = WithoutProgress(line);
-        for (const std::string& line : Lines_t{
+        for (const std::string& line : LineList{
                  "Value Tree for Field Total",
                  "    @FUNCTION20(1)",
                  "Warning:  Unrecognized function @FUNCTION20() used " + c.sCount + " times",
@@ -430,7 +424,7 @@ TEST_F(TreeTest, PrintedTextsCountTheirFunctionUsesOnce) {
                        Code({Name(kPrice), Function(22, 1)})),
         BranchNode(kHasChild, Code({}), kStatus),
     });
-    const Lines_t printed = {
+    const LineList printed = {
         "Value Tree for Field Total",
         "    Branch on Status",
         "        If @FUNCTION22(Qty,1)",
@@ -444,7 +438,7 @@ TEST_F(TreeTest, PrintedTextsCountTheirFunctionUsesOnce) {
             1)
             << options;
         if (options.find_first_of("at") == std::string::npos) continue;
-        Lines_t lines = ReportFrom(result.output, printed[0]);
+        LineList lines = ReportFrom(result.output, printed[0]);
         lines.resize(std::min(lines.size(), printed.size()));
         EXPECT_EQ(lines, printed) << options;
     }
@@ -465,7 +459,7 @@ TEST_F(TreeTest, KeepsLongAndDeepTrees) {
     for (int i = 1; i <= 1000; ++i) deep.Append(NullNode(kHasChild, Code({Number("1")})));
     result = RunTree(deep.U1(0), "-t");
     EXPECT_EQ(result.status, 0);
-    Lines_t lines = ReportFrom(result.output, "Value Tree for Field Total");
+    LineList lines = ReportFrom(result.output, "Value Tree for Field Total");
     ASSERT_EQ(lines.size(), 1 + 1 + 2 * 1000 + 2U);
     EXPECT_EQ(lines[1], "    ERR");
     EXPECT_EQ(lines[2], "        If 1");
@@ -546,8 +540,8 @@ TEST_F(TreeTest, RepairsRecordsWithInvalidIdentifiers) {
                               .Build();
         RunResult result = RunFile(file, "-st");
         EXPECT_EQ(result.status, 0) << c.description;
-        Lines_t lines = Lines(result.output);
-        Lines_t expected = {
+        LineList lines = Lines(result.output);
+        LineList expected = {
             "Working../\\Value Tree for Field Total",
             "    ERR",
             c.message,
@@ -558,7 +552,7 @@ TEST_F(TreeTest, RepairsRecordsWithInvalidIdentifiers) {
             "Working.../\\Value Tree for Field Total",
             "    ERR",
             "",
-            kComplete,
+            kCompletion,
             "Warning:  Unrecognized function @FUNCTION22() used 1 time",
             "Statistics for fixed1.zrn:",
             "    Number of forms:  1",

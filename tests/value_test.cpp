@@ -2,14 +2,16 @@
 // expected values (FIELDEXPECT).
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/support/link_builder.h"
-#include "tests/support/record_report.h"
+#include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
 
 namespace zrn {
 namespace {
 
-using Report = std::vector<std::string>;
+using Report = LineList;
 
 const std::vector<std::string> kFields = {"Name", "Amount", "Due Date"};
 
@@ -27,6 +29,11 @@ struct DataCase {
     Report expectedLines;
 };
 
+// A case shows as its name in the test's name and in a failure.
+void PrintTo(const DataCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DataTypeTest : public AnalyserTest, public ::testing::WithParamInterface<DataCase> {};
 
 TEST_P(DataTypeTest, PrintsThePayloadAtTheDepthOfItsRecord) {
@@ -39,16 +46,15 @@ TEST_P(DataTypeTest, PrintsThePayloadAtTheDepthOfItsRecord) {
     RunResult result = RunFile(file, "-ad");
     ASSERT_EQ(result.status, 0) << result.output;
 
-    Report stored = {"FIELDVALUE record", "    RecordLength:  " + std::to_string(3 + c.data.size()),
-                     "    FieldId:  2 :Amount:", "    ValueSource:  0 -- User "};
-    stored.insert(stored.end(), c.storedLines.begin(), c.storedLines.end());
-    EXPECT_EQ(RecordReport(result.output, "FIELDVALUE record", "FIELDEXPECT record"), stored);
-
-    Report expected = {"FIELDEXPECT record",
-                       "    RecordLength:  " + std::to_string(4 + c.data.size()),
-                       "    FieldId:  3 :Due Date:", "    NumberOfValues:  1"};
-    expected.insert(expected.end(), c.expectedLines.begin(), c.expectedLines.end());
-    EXPECT_EQ(RecordReport(result.output, "FIELDEXPECT record"), expected);
+    EXPECT_EQ(ReportFrom(result.output, "FIELDVALUE record", "FIELDEXPECT record"),
+              Join({{"FIELDVALUE record", "    RecordLength:  " + std::to_string(3 + c.data.size()),
+                     "    FieldId:  2 :Amount:", "    ValueSource:  0 -- User "},
+                    c.storedLines}));
+    EXPECT_EQ(
+        ReportFrom(result.output, "FIELDEXPECT record", kCompletion),
+        Join({{"FIELDEXPECT record", "    RecordLength:  " + std::to_string(4 + c.data.size()),
+               "    FieldId:  3 :Due Date:", "    NumberOfValues:  1"},
+              c.expectedLines}));
 }
 
 std::vector<DataCase> DataCases() {
@@ -137,7 +143,7 @@ TEST_F(ValueTest, ValueSourceNamesTheLowBitsAndPrintsTheWholeByte) {
         RunResult result = RunFile(
             FileWith(kFieldValue, FieldValueBody(1, TypedValue(source, OtherwiseData()))), "-d");
         ASSERT_EQ(result.status, 0) << result.output;
-        EXPECT_EQ(RecordReport(result.output, "FIELDVALUE record"),
+        EXPECT_EQ(ReportFrom(result.output, "FIELDVALUE record", kCompletion),
                   (Report{"FIELDVALUE record", "    FieldId:  1 :Name:", line,
                           "    DataType:  37 -- Otherwise"}));
     }
@@ -150,7 +156,7 @@ TEST_F(ValueTest, ColumnValueNumbersItsValuesAndShowsTheStoredIndexes) {
                                      {65535, TypedValue(kTreeSource, LogicalData(1))}});
     RunResult result = RunFile(FileWith(kColumnValue, body), "-ad");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(RecordReport(result.output, "COLUMNVALUE record"),
+    EXPECT_EQ(ReportFrom(result.output, "COLUMNVALUE record", kCompletion),
               (Report{
                   "COLUMNVALUE record",
                   "    RecordLength:  " + std::to_string(body.size()),
@@ -181,10 +187,10 @@ TEST_F(ValueTest, EmptyListsPrintTheirCountOnly) {
                           .Build();
     RunResult result = RunFile(file, "-d");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(RecordReport(result.output, "COLUMNVALUE record", "FIELDEXPECT record"),
+    EXPECT_EQ(ReportFrom(result.output, "COLUMNVALUE record", "FIELDEXPECT record"),
               (Report{"COLUMNVALUE record", "    FieldId:  1 :Name:", "    DataCount:  0"}));
     EXPECT_EQ(
-        RecordReport(result.output, "FIELDEXPECT record"),
+        ReportFrom(result.output, "FIELDEXPECT record", kCompletion),
         (Report{"FIELDEXPECT record", "    FieldId:  3 :Due Date:", "    NumberOfValues:  0"}));
 }
 
@@ -193,7 +199,7 @@ TEST_F(ValueTest, ExpectedValuesFollowEachOtherWithoutSeparators) {
     RunResult result = RunFile(FileWith(kFieldExpect, body), "-ad");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(
-        RecordReport(result.output, "FIELDEXPECT record"),
+        ReportFrom(result.output, "FIELDEXPECT record", kCompletion),
         (Report{"FIELDEXPECT record", "    RecordLength:  " + std::to_string(body.size()),
                 "    FieldId:  1 :Name:", "    NumberOfValues:  3",
                 "    DataType:  37 -- Otherwise", "    DataType:  28 -- Logical",
@@ -209,7 +215,7 @@ TEST_F(ValueTest, HelpTextKeepsItsLineFeedsAndMayBeEmpty) {
     RunResult result = RunFile(file, "-ad");
     ASSERT_EQ(result.status, 0) << result.output;
     // The second record's title follows the first record's last line.
-    EXPECT_EQ(RecordReport(result.output, "FIELDHELP record"),
+    EXPECT_EQ(ReportFrom(result.output, "FIELDHELP record", kCompletion),
               (Report{"FIELDHELP record", "    RecordLength:  31", "    FieldId:  3 :Due Date:",
                       "    HelpText:  :First line.", "Second line.", ":", "FIELDHELP record",
                       "    RecordLength:  4", "    FieldId:  1 :Name:", "    HelpText:  ::"}));
@@ -225,6 +231,10 @@ struct FailureCase {
     std::string message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ValueFailureTest : public AnalyserTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ValueFailureTest, EndsTheRunAfterTheLinesAlreadyPrinted) {
@@ -234,9 +244,7 @@ TEST_P(ValueFailureTest, EndsTheRunAfterTheLinesAlreadyPrinted) {
     Report lines = Lines(result.output);
     ASSERT_GE(lines.size(), c.lines.size() + 1) << result.output;
     Report tail(lines.end() - static_cast<long>(c.lines.size()) - 1, lines.end());
-    Report expected = c.lines;
-    expected.push_back("Error in app.zrn:  " + c.message);
-    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(tail, FailedWith(c.lines, c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(

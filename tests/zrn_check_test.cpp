@@ -57,7 +57,7 @@ class ZrnCheckTest : public AnalyserTest {
         WriteFile("locked.zrn", LockedFile());
         WriteFile("cut.zrn", CutFile());
     }
-    ZrnRun Zrn(const std::vector<std::string>& args) { return RunZrn(args, tmp_); }
+    ChildResult Zrn(const std::vector<std::string>& args) { return RunZrn(args, tmp_); }
     // Everything in the working directory but the private temporary one.
     std::set<std::string> Entries() const {
         std::set<std::string> names;
@@ -82,22 +82,22 @@ TEST_F(ZrnCheckTest, OneVerdictPerFileAndTheExitStatus) {
         {{"sound.zrn", "sound.zrn"}, "sound.zrn: sound\nsound.zrn: sound\n", 0},
     };
     for (const auto& c : cases) {
-        ZrnRun run = Zrn([&] {
+        ChildResult run = Zrn([&] {
             std::vector<std::string> args = {"check"};
             args.insert(args.end(), c.files.begin(), c.files.end());
             return args;
         }());
-        EXPECT_EQ(run.out, c.lines) << c.files[0];
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.output, c.lines) << c.files[0];
+        EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.status, c.status) << c.files[0];
     }
 }
 
 TEST_F(ZrnCheckTest, QuietPrintsOnlyWhatIsNotSound) {
-    ZrnRun run = Zrn({"check", "-q", "sound.zrn", "cut.zrn", "sound.zrn"});
-    EXPECT_EQ(run.out, "cut.zrn: damaged: Premature end of file\n");
+    ChildResult run = Zrn({"check", "-q", "sound.zrn", "cut.zrn", "sound.zrn"});
+    EXPECT_EQ(run.output, "cut.zrn: damaged: Premature end of file\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(Zrn({"check", "--quiet", "sound.zrn"}).out, "");
+    EXPECT_EQ(Zrn({"check", "--quiet", "sound.zrn"}).output, "");
 }
 
 TEST_F(ZrnCheckTest, JsonLinesNameTheDroppedRecordsWhereTheyAreInTheFile) {
@@ -108,8 +108,8 @@ TEST_F(ZrnCheckTest, JsonLinesNameTheDroppedRecordsWhereTheyAreInTheFile) {
     prefix.Record(kFieldHelp, FieldHelpBody(9, "no such field"));
     prefix.Record(kFieldHelp, FieldHelpBody(1, "kept"));
     std::size_t second = prefix.Offset();
-    ZrnRun run = Zrn({"check", "--json", "bad.zrn", "locked.zrn", "sound.zrn"});
-    EXPECT_EQ(run.out,
+    ChildResult run = Zrn({"check", "--json", "bad.zrn", "locked.zrn", "sound.zrn"});
+    EXPECT_EQ(run.output,
               "{\"file\":\"bad.zrn\",\"verdict\":\"repaired\",\"dropped\":[{\"offset\":" +
                   std::to_string(first) +
                   ",\"type\":12,\"kind\":\"field_help\",\"message\":\"Invalid FieldId -- "
@@ -136,8 +136,8 @@ TEST_F(ZrnCheckTest, ParallelChecksKeepTheOrderGiven) {
                 std::string(names[(i + round) % 4]) + ": " + verdicts[(i + round) % 4] + "\n";
         }
     }
-    ZrnRun run = Zrn(args);
-    EXPECT_EQ(run.out, expected);
+    ChildResult run = Zrn(args);
+    EXPECT_EQ(run.output, expected);
     EXPECT_EQ(run.status, 1);
 }
 
@@ -147,11 +147,12 @@ TEST_F(ZrnCheckTest, RecursiveChecksEveryZrnFileBelowSorted) {
     WriteFile("tree/b/one.zrn", SoundFile());
     WriteFile("tree/a/two.ZRN", CutFile());
     WriteFile("tree/a/notes.txt", SoundFile());
-    ZrnRun run = Zrn({"check", "-r", "tree"});
-    EXPECT_EQ(run.out, "tree/a/two.ZRN: damaged: Premature end of file\ntree/b/one.zrn: sound\n");
+    ChildResult run = Zrn({"check", "-r", "tree"});
+    EXPECT_EQ(run.output,
+              "tree/a/two.ZRN: damaged: Premature end of file\ntree/b/one.zrn: sound\n");
     EXPECT_EQ(run.status, 1);
-    ZrnRun without = Zrn({"check", "tree"});
-    EXPECT_EQ(without.err, "zrn: tree: Is a directory (use -r to check the files below it)\n");
+    ChildResult without = Zrn({"check", "tree"});
+    EXPECT_EQ(without.errors, "zrn: tree: Is a directory (use -r to check the files below it)\n");
     EXPECT_EQ(without.status, 2);
 }
 
@@ -172,32 +173,32 @@ TEST_F(ZrnCheckTest, UsageAndInputErrorsGoToStandardErrorWithStatusTwo) {
          "zrn: json: unknown encoding 'no-such-code-page'\n"},
     };
     for (const auto& c : cases) {
-        ZrnRun run = Zrn(c.args);
-        EXPECT_EQ(run.err, c.err) << c.args[0];
+        ChildResult run = Zrn(c.args);
+        EXPECT_EQ(run.errors, c.err) << c.args[0];
         EXPECT_EQ(run.status, 2) << c.err;
     }
     // The files that could be checked still get their verdict.
-    EXPECT_EQ(Zrn({"check", "missing.zrn", "sound.zrn"}).out, "sound.zrn: sound\n");
+    EXPECT_EQ(Zrn({"check", "missing.zrn", "sound.zrn"}).output, "sound.zrn: sound\n");
 }
 
 TEST_F(ZrnCheckTest, HelpAndVersion) {
-    ZrnRun version = Zrn({"--version"});
+    ChildResult version = Zrn({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(version.out.starts_with("zrn 2.20 (build ")) << version.out;
+    EXPECT_TRUE(version.output.starts_with("zrn 2.20 (build ")) << version.output;
     for (const char* command : {"check", "json"}) {
-        ZrnRun help = Zrn({"help", command});
-        ZrnRun option = Zrn({command, "--help"});
+        ChildResult help = Zrn({"help", command});
+        ChildResult option = Zrn({command, "--help"});
         EXPECT_EQ(help.status, 0);
-        EXPECT_EQ(help.out, option.out);
-        EXPECT_TRUE(help.out.starts_with(std::string("Usage: zrn ") + command)) << help.out;
+        EXPECT_EQ(help.output, option.output);
+        EXPECT_TRUE(help.output.starts_with(std::string("Usage: zrn ") + command)) << help.output;
         // A screen: at most 24 lines of at most 80 columns.
-        std::vector<std::string> lines = Lines(help.out);
+        std::vector<std::string> lines = Lines(help.output);
         EXPECT_LE(lines.size(), 24U);
         for (const std::string& line : lines) EXPECT_LE(line.size(), 80U) << line;
     }
-    ZrnRun help = Zrn({"--help"});
+    ChildResult help = Zrn({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: zrn COMMAND")) << help.out;
+    EXPECT_TRUE(help.output.starts_with("Usage: zrn COMMAND")) << help.output;
     EXPECT_EQ(Zrn({}).status, 2);
 }
 
@@ -212,8 +213,8 @@ TEST_F(ZrnCheckTest, RepairDirReceivesTheLastFixedCopyAndNeverOverwrites) {
     ByteVector lastFixed = ReadFile("fixed2.zrn");
     std::filesystem::current_path("..");
 
-    ZrnRun run = Zrn({"check", "--repair-dir", "fixes", "bad.zrn", "sound.zrn"});
-    EXPECT_EQ(run.out, "bad.zrn: repaired, 2 bad records dropped\nsound.zrn: sound\n");
+    ChildResult run = Zrn({"check", "--repair-dir", "fixes", "bad.zrn", "sound.zrn"});
+    EXPECT_EQ(run.output, "bad.zrn: repaired, 2 bad records dropped\nsound.zrn: sound\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadFile("fixes/bad.repaired.zrn"), lastFixed);
     std::set<std::string> placed;
@@ -223,9 +224,9 @@ TEST_F(ZrnCheckTest, RepairDirReceivesTheLastFixedCopyAndNeverOverwrites) {
     EXPECT_EQ(placed, std::set<std::string>{"bad.repaired.zrn"});
 
     WriteFile("fixes/bad.repaired.zrn", SoundFile());
-    ZrnRun again = Zrn({"check", "--repair-dir", "fixes", "bad.zrn"});
-    EXPECT_EQ(again.out, "bad.zrn: repaired, 2 bad records dropped\n");
-    EXPECT_EQ(again.err, "zrn: bad.zrn: fixes/bad.repaired.zrn: File exists\n");
+    ChildResult again = Zrn({"check", "--repair-dir", "fixes", "bad.zrn"});
+    EXPECT_EQ(again.output, "bad.zrn: repaired, 2 bad records dropped\n");
+    EXPECT_EQ(again.errors, "zrn: bad.zrn: fixes/bad.repaired.zrn: File exists\n");
     EXPECT_EQ(again.status, 2);
     EXPECT_EQ(ReadFile("fixes/bad.repaired.zrn"), SoundFile());
 }
@@ -289,7 +290,7 @@ TEST_F(ZrnCheckTest, ReadmeQuotesRealOutput) {
             std::istringstream words(line.substr(6));
             std::vector<std::string> args;
             for (std::string word; words >> word;) args.push_back(word);
-            output = Lines(Zrn(args).out);
+            output = Lines(Zrn(args).output);
             uAt = 0;
             ++iCommands;
             continue;

@@ -151,10 +151,14 @@ std::vector<std::string> ItemLines(const std::string& sDrawing) {
 TEST_F(HtmlViewTest, LinesAndGreyLevelsAreDrawnAsTheirPropertiesSay) {
     ZrnBuilder file = StandardFile({"Name"}, {"Main"});
     file.Record(kColorPalette, ColorPalette({{0, 0, 0}, {255, 0, 0}, {0, 0, 300}}))
-        .Record(kFormSize, FormSize(1, 300, 200))
-        .Record(kFormLine, FormLine(1, 2, 3, 4, Properties({LineType(2), BorderColor(1)})))
-        .Record(kFormLine, FormLine(5, 6, 7, 8, Properties()))
-        .Record(kFormPattern, FormPattern({10, 20, 30, 40}, 11, Properties({BorderColor(2)})));
+        .Record(kFormSize, FormSize(1, 300, 200));
+    // Each item is marked with the offset of its record.
+    const std::string sLineOffset = std::to_string(file.Offset());
+    file.Record(kFormLine, FormLine(1, 2, 3, 4, Properties({LineType(2), BorderColor(1)})));
+    const std::string sSecond = std::to_string(file.Offset());
+    file.Record(kFormLine, FormLine(5, 6, 7, 8, Properties()));
+    const std::string sThird = std::to_string(file.Offset());
+    file.Record(kFormPattern, FormPattern({10, 20, 30, 40}, 11, Properties({BorderColor(2)})));
     ApplicationView view;
     ReadView(file.End().Build(), view);
     ASSERT_EQ(view.forms.size(), 1U);
@@ -168,17 +172,14 @@ TEST_F(HtmlViewTest, LinesAndGreyLevelsAreDrawnAsTheirPropertiesSay) {
     }
     std::vector<std::string> items = ItemLines(sDrawing);
     ASSERT_EQ(items.size(), 3U);
-    const std::string sLineOffset = std::to_string(view.forms[0].items[0].lOffset);
     EXPECT_EQ(items[0],
               "<g class=\"item\" data-kind=\"form_line\" data-offset=\"" + sLineOffset +
                   "\"><line class=\"frame\" x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\" "
                   "stroke=\"#ff0000\" stroke-width=\"1.5\" stroke-dasharray=\"1 2\"/></g>");
-    const std::string sSecond = std::to_string(view.forms[0].items[1].lOffset);
     EXPECT_EQ(items[1], "<g class=\"item\" data-kind=\"form_line\" data-offset=\"" + sSecond +
                             "\"><line class=\"frame\" x1=\"5\" y1=\"6\" x2=\"7\" y2=\"8\" "
                             "stroke=\"#000000\" stroke-width=\"1.5\"/></g>");
     // 50% of the border colour (its blue held to 255) over no background.
-    const std::string sThird = std::to_string(view.forms[0].items[2].lOffset);
     EXPECT_EQ(items[2], "<g class=\"item\" data-kind=\"form_pattern\" data-offset=\"" + sThird +
                             "\"><rect class=\"frame\" x=\"10\" y=\"20\" width=\"30\" "
                             "height=\"40\" fill=\"none\"/><svg x=\"10\" y=\"20\" width=\"30\" "

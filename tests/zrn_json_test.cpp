@@ -113,9 +113,9 @@ using ZrnJsonTest = AnalyserTest;
 TEST_F(ZrnJsonTest, EveryRecordHoldsWhatTheDumpPrintsForIt) {
     RunResult dump = Run({"-d", VEDAVAD_EXAMPLE});
     ASSERT_EQ(dump.status, 0) << dump.output;
-    ZrnRun json = RunZrn({"json", VEDAVAD_EXAMPLE});
-    ASSERT_EQ(json.status, 0) << json.err;
-    rapidjson::Document document = ParseJson(json.out);
+    ChildResult json = RunZrn({"json", VEDAVAD_EXAMPLE});
+    ASSERT_EQ(json.status, 0) << json.errors;
+    rapidjson::Document document = ParseJson(json.output);
     const auto& records = document["records"].GetArray();
     std::vector<std::string> lines = Lines(dump.output);
     TextDecoder decoder;
@@ -189,9 +189,9 @@ TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
                              .Record(kFieldHelp, FieldHelpBody(2, "second"))
                              .End()
                              .Build());
-    ZrnRun repaired = RunZrn({"json", "bad.zrn"});
-    EXPECT_EQ(repaired.status, 0) << repaired.err;
-    rapidjson::Document document = ParseJson(repaired.out);
+    ChildResult repaired = RunZrn({"json", "bad.zrn"});
+    EXPECT_EQ(repaired.status, 0) << repaired.errors;
+    rapidjson::Document document = ParseJson(repaired.output);
     const auto& records = document["records"].GetArray();
     ASSERT_EQ(records.Size(), 6U);
     EXPECT_STREQ(records[5]["help_text"].GetString(), "second");
@@ -206,9 +206,9 @@ TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
     ByteVector cut = StandardFile().Record(kFieldHelp, FieldHelpBody(1, "whole")).End().Build();
     cut.resize(cut.size() - 9);  // into the help text
     WriteFile("cut.zrn", cut);
-    ZrnRun damaged = RunZrn({"json", "cut.zrn"});
+    ChildResult damaged = RunZrn({"json", "cut.zrn"});
     EXPECT_EQ(damaged.status, 1);
-    document = ParseJson(damaged.out);
+    document = ParseJson(damaged.output);
     EXPECT_EQ(document["records"].Size(), 4U);
     EXPECT_TRUE(document["function_usage"].IsNull());
     EXPECT_STREQ(document["verdict"]["error"].GetString(), "Premature end of file");
@@ -216,17 +216,17 @@ TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
     ZrnBuilder locked(13);
     locked.PasswordFor("secret").FormNames({"Main"}).FieldNames({"Name"}).FontNames({});
     WriteFile("locked.zrn", locked.End().Build());
-    ZrnRun refused = RunZrn({"json", "locked.zrn"});
+    ChildResult refused = RunZrn({"json", "locked.zrn"});
     EXPECT_EQ(refused.status, 1);
-    document = ParseJson(refused.out);
+    document = ParseJson(refused.output);
     EXPECT_TRUE(document["header"].IsNull());
     EXPECT_EQ(document["records"].Size(), 0U);
     EXPECT_STREQ(document["verdict"]["verdict"].GetString(), "protected");
 
-    ZrnRun missing = RunZrn({"json", "missing.zrn"});
+    ChildResult missing = RunZrn({"json", "missing.zrn"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "zrn: missing.zrn: No such file or directory\n");
+    EXPECT_EQ(missing.output, "");
+    EXPECT_EQ(missing.errors, "zrn: missing.zrn: No such file or directory\n");
 }
 
 TEST_F(ZrnJsonTest, StringsAreConvertedFromTheirCodePage) {
@@ -246,27 +246,27 @@ TEST_F(ZrnJsonTest, StringsAreConvertedFromTheirCodePage) {
         std::vector<std::string> args = {"json"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back("text.zrn");
-        ZrnRun run = RunZrn(args);
-        ASSERT_EQ(run.status, 0) << run.err;
-        rapidjson::Document document = ParseJson(run.out);
+        ChildResult run = RunZrn(args);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        rapidjson::Document document = ParseJson(run.output);
         EXPECT_EQ(std::string(document["records"][4]["help_text"].GetString()), c.text)
             << (c.options.empty() ? "default" : c.options[1]);
     }
 }
 
 TEST_F(ZrnJsonTest, ObjectCodeElementsOnRequest) {
-    ZrnRun plain = RunZrn({"json", VEDAVAD_EXAMPLE});
-    ZrnRun listed = RunZrn({"json", "--object-code", VEDAVAD_EXAMPLE});
+    ChildResult plain = RunZrn({"json", VEDAVAD_EXAMPLE});
+    ChildResult listed = RunZrn({"json", "--object-code", VEDAVAD_EXAMPLE});
     ASSERT_EQ(listed.status, 0);
-    EXPECT_EQ(plain.out.find("\"elements\""), std::string::npos);
-    EXPECT_NE(listed.out.find("{\"text\":\"@ROUND(Quantity*Unit Price,2)\",\"elements\":["
-                              "{\"opcode\":24,\"name\":\"NAME\",\"field_id\":2,\"field_name\":"
-                              "\"Quantity\"},{\"opcode\":24,\"name\":\"NAME\",\"field_id\":3,"
-                              "\"field_name\":\"Unit Price\"},{\"opcode\":4,\"name\":\"OP_"
-                              "MULTIPLY\"},{\"opcode\":26,\"name\":\"NUMBER\",\"value\":\"2\"},"
-                              "{\"opcode\":23,\"name\":\"FUNCTION\",\"function_id\":"),
+    EXPECT_EQ(plain.output.find("\"elements\""), std::string::npos);
+    EXPECT_NE(listed.output.find("{\"text\":\"@ROUND(Quantity*Unit Price,2)\",\"elements\":["
+                                 "{\"opcode\":24,\"name\":\"NAME\",\"field_id\":2,\"field_name\":"
+                                 "\"Quantity\"},{\"opcode\":24,\"name\":\"NAME\",\"field_id\":3,"
+                                 "\"field_name\":\"Unit Price\"},{\"opcode\":4,\"name\":\"OP_"
+                                 "MULTIPLY\"},{\"opcode\":26,\"name\":\"NUMBER\",\"value\":\"2\"},"
+                                 "{\"opcode\":23,\"name\":\"FUNCTION\",\"function_id\":"),
               std::string::npos)
-        << listed.out.substr(0, 400);
+        << listed.output.substr(0, 400);
 }
 
 }  // namespace

@@ -16,8 +16,6 @@
 #include "vedavad/scan.h"
 #include "vedavad/startup.h"
 
-namespace {
-
 // The state of every module, back to how a fresh process finds it.
 void ResetRunState() {
     ResetOptions();
@@ -31,6 +29,8 @@ void ResetRunState() {
     ResetFormRecords();
     ResetModel();
 }
+
+namespace {
 
 int Run(int argc, const char* const* argv) {
     ResetRunState();

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// Puts the state of every module back to how a fresh process finds it; each
+// run starts with it, and a test that drives a module directly calls it first.
+void ResetRunState();
+
 // Writes the report to standard output, or to the descriptor fd.
 int RunVedavad(int argc, const char* const* argv, int fd = 1);
 

@@ -1,8 +1,11 @@
-// Test support: runs the real vedavad executable as a child process in the
-// current directory under a limit of its address space, and reports its exit
-// status, the signal that ended it, and its output. A child of this test
-// process can also run the analyser in-process, with the test's own seams
-// set. A run that needs more memory than the limit ends in
+// Test support: runs a program (the real vedavad or zrn executable) or a
+// piece of this test binary as a child process in the current directory, and
+// reports its exit status, the signal that ended it, and its output. The
+// child's standard input is /dev/null; its standard output goes to a file
+// that is collected, to a descriptor of the test's (a pseudo-terminal, a
+// full device) or nowhere; its standard error goes with standard output or to
+// a collected file of its own. A run of vedavad is held to a limit of its
+// address space: one that needs more memory than the limit ends in
 // "Ran out of memory", so the limit bounds the memory of every such run.
 //
 // The peak resident set that wait4 or getrusage report for a child is no
@@ -17,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,7 +32,8 @@ namespace zrn {
 struct ChildResult {
     int status = -1;     // exit status, or -1 when the child did not exit
     int signal = 0;      // the signal that ended it, if any
-    std::string output;  // standard output and standard error together
+    std::string output;  // standard output, with standard error unless kept apart
+    std::string errors;  // standard error, when kept apart
 };
 
 // The address space a run of the executable may take: generous, as the
@@ -42,76 +47,121 @@ constexpr unsigned long kAddressSpaceLimit = 0;
 constexpr unsigned long kAddressSpaceLimit = 64UL << 20;
 #endif
 
+// Where the child's standard output goes, besides an open descriptor.
+constexpr int kCollected = -1;  // into ChildResult::output
+constexpr int kClosed = -2;     // nowhere: the child starts with it closed
+
+struct ChildOptions {
+    // kCollected, kClosed, or a descriptor of this process that the child
+    // writes its standard output to.
+    int output = kCollected;
+    // Standard error into ChildResult::errors instead of along with
+    // standard output.
+    bool bErrorsApart = false;
+    // The limit of the child's address space in bytes; 0 for none.
+    unsigned long addressSpaceLimit = kAddressSpaceLimit;
+    // Runs in the child just before it starts (limits, ignored signals).
+    void (*prepare)() = nullptr;
+    // Set in the child's environment, each as NAME=value.
+    std::vector<std::string> environment;
+    // Runs in this process while the child does, before it is waited for:
+    // reads what the child writes to a descriptor that the test holds.
+    std::function<void()> whileRunning;
+};
+
 namespace child_detail {
 
 constexpr const char* kOutputPath = ".child-output";
+constexpr const char* kErrorsPath = ".child-errors";
 
-// In the child: standard output and standard error into the output file, no
-// core file in the test's directory.
-inline void PrepareChild() {
-    int fd = ::open(kOutputPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) ::_exit(126);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
-    ::close(fd);
-    struct rlimit noCore = {0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
+// In the child: the descriptor fd becomes the standard stream target.
+inline void Redirect(int fd, int target) {
+    if (fd < 0 || ::dup2(fd, target) < 0) ::_exit(126);
+    if (fd > 2) ::close(fd);
 }
 
-// In the parent: waits for the child and collects what it left.
-inline ChildResult CollectChild(pid_t pid) {
+inline int Create(const char* path) {
+    return ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+}
+
+// In the child: the standard streams, the limits and the environment.
+inline void PrepareChild(const ChildOptions& options) {
+    // Standard error first, so that a standard output left closed is not
+    // taken again by the file opened for it.
+    Redirect(::open("/dev/null", O_RDONLY), 0);
+    if (options.bErrorsApart) Redirect(Create(kErrorsPath), 2);
+    if (options.output == kClosed) {
+        ::close(1);
+        if (!options.bErrorsApart) ::close(2);
+    } else {
+        Redirect(options.output == kCollected ? Create(kOutputPath) : options.output, 1);
+        if (!options.bErrorsApart) Redirect(1, 2);
+    }
+    struct rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    if (options.addressSpaceLimit != 0) {
+        struct rlimit limit = {options.addressSpaceLimit, options.addressSpaceLimit};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+    }
+    for (const std::string& setting : options.environment) {
+        std::size_t uEqual = setting.find('=');
+        ::setenv(setting.substr(0, uEqual).c_str(), setting.substr(uEqual + 1).c_str(), 1);
+    }
+    if (options.prepare != nullptr) options.prepare();
+}
+
+// In the parent: what the child left in the file, which is then removed.
+inline std::string Collect(const char* path) {
+    ByteVector bytes = ReadFile(path);
+    ::unlink(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace child_detail
+
+// Runs body in a child of this process (the test binary, with whatever
+// seams the test set); the child exits with body's result.
+inline ChildResult RunChild(const std::function<int()>& body, const ChildOptions& options = {}) {
     ChildResult result;
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        child_detail::PrepareChild(options);
+        ::_exit(body());
+    }
     if (pid < 0) return result;
+    if (options.whileRunning) options.whileRunning();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    ByteVector bytes = ReadFile(kOutputPath);
-    result.output.assign(bytes.begin(), bytes.end());
-    ::unlink(kOutputPath);
+    if (options.output == kCollected)
+        result.output = child_detail::Collect(child_detail::kOutputPath);
+    if (options.bErrorsApart) result.errors = child_detail::Collect(child_detail::kErrorsPath);
     return result;
 }
 
-}  // namespace child_detail
-
-// The address-space limit of the child in bytes; 0 for none. prepare, when
-// given, runs in the child just before the executable starts (limits,
-// ignored signals).
-inline ChildResult RunExecutable(const std::vector<std::string>& args,
-                                 unsigned long addressSpaceLimit = kAddressSpaceLimit,
-                                 void (*prepare)() = nullptr) {
-    std::vector<std::string> argvStrings = {"vedavad"};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvStrings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        child_detail::PrepareChild();
-        if (addressSpaceLimit != 0) {
-            struct rlimit limit = {addressSpaceLimit, addressSpaceLimit};
-            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
-        }
-        if (prepare != nullptr) prepare();
-        ::execv(VEDAVAD_BINARY, argv.data());
-        ::_exit(127);
-    }
-    return child_detail::CollectChild(pid);
+// Runs the program at path with the arguments argv (argv[0] first).
+inline ChildResult RunProgram(const std::string& path, std::vector<std::string> argv,
+                              const ChildOptions& options = {}) {
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    return RunChild(
+        [&] {
+            ::execv(path.c_str(), pointers.data());
+            return 127;
+        },
+        options);
 }
 
-// Runs body in a child of this process (the test binary, with whatever
-// seams the test set) and exits with its result.
-inline ChildResult RunInChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        child_detail::PrepareChild();
-        ::_exit(body());
-    }
-    return child_detail::CollectChild(pid);
+// Runs "vedavad <args...>".
+inline ChildResult RunExecutable(const std::vector<std::string>& args,
+                                 const ChildOptions& options = {}) {
+    std::vector<std::string> argv = {"vedavad"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(VEDAVAD_BINARY, argv, options);
 }
 
 }  // namespace zrn

@@ -59,10 +59,14 @@ Bytes Opcode(unsigned opcode) {
     return Bytes().U1(opcode);
 }
 
-Bytes Elements(std::initializer_list<Bytes> elements) {
+Bytes Elements(const std::vector<Bytes>& elements) {
     Bytes all;
     for (const Bytes& element : elements) all.Append(element);
     return all;
+}
+
+Bytes Elements(std::initializer_list<Bytes> elements) {
+    return Elements(std::vector<Bytes>(elements));
 }
 
 Bytes Code(std::initializer_list<Bytes> elements) {

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "tests/support/zrn_builder.h"
 
@@ -50,6 +51,7 @@ Bytes Opcode(unsigned opcode);
 
 // The elements one after the other, without a length.
 Bytes Elements(std::initializer_list<Bytes> elements);
+Bytes Elements(const std::vector<Bytes>& elements);
 // Object code as stored: U2 length, then the elements.
 Bytes Code(std::initializer_list<Bytes> elements);
 Bytes Code(const Bytes& elements);

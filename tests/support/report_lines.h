@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,25 +36,52 @@ inline bool bIsTitleLine(const std::string& line, const std::string& title) {
 
 }  // namespace report_detail
 
+// The line that ends a scan that reached the end record.
+inline const std::string kCompletion = "VEDAvad complete - No errors found";
+
 // The report's lines from the first line that is the given record title
-// (after the progress indicator's characters) to the end; the title line
-// comes back without them. Empty when the title does not occur.
-inline LineList ReportFrom(const std::string& output, const std::string& title) {
+// (after the progress indicator's characters) on; the title line comes back
+// without them. Without until, the slice runs to the end of the report. With
+// it, the slice stops in front of the first line behind the title that is
+// the record title until, or in front of the completion's lines (the blank
+// line, which may hold the progress characters of records behind, and
+// kCompletion), whichever comes first; until = kCompletion stops only there.
+// Empty when the title does not occur.
+inline LineList ReportFrom(const std::string& output, const std::string& title,
+                           const std::string& until = "") {
     LineList lines = Lines(output);
-    auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    auto first = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
         return report_detail::bIsTitleLine(line, title);
     });
-    if (it == lines.end()) return {};
-    LineList result(it, lines.end());
+    if (first == lines.end()) return {};
+    auto last = first + 1;
+    if (until.empty()) {
+        last = lines.end();
+    } else {
+        for (; last != lines.end(); ++last) {
+            if (report_detail::bIsTitleLine(*last, until)) break;
+            if (last + 1 != lines.end() && *(last + 1) == kCompletion &&
+                report_detail::bOnlyProgress(*last))
+                break;
+        }
+    }
+    LineList result(first, last);
     result.front() = title;
     return result;
+}
+
+// The parts one after the other.
+inline LineList Join(std::initializer_list<LineList> parts) {
+    LineList all;
+    for (const LineList& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 // The last lines of a scan that reached the end record, with no option on
 // that prints statistics.
 inline LineList Completed(LineList lines) {
     lines.push_back("");
-    lines.push_back("VEDAvad complete - No errors found");
+    lines.push_back(kCompletion);
     return lines;
 }
 
