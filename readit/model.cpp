@@ -254,7 +254,7 @@ void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKee
     if (pConsumerF->bObjectCode) {
         DecodeElements(pCodeBeginF.data(), u2CodeLengthF, pExpression->elements);
     }
-    Print("ado", line, pExpression->sText);
+    Print("ado", line, Rebuilt(pExpression->sText));
     if (bKeepCode) KeepObjectCode(pCodeBeginF.data(), u2CodeLengthF);
     WriteObjectCode();
 }

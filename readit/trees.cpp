@@ -47,7 +47,7 @@ class KeptTreeRelease {
 void ReadKeptExpression(TextFormat line) {
     if (bCategoryOn("ado")) {
         std::string sText = ReadObjectCode();
-        Print("ado", line, sText);
+        Print("ado", line, Rebuilt(sText));
         KeepObjectCode(pCodeBeginF.data(), u2CodeLengthF);
         WriteObjectCode();
         return;

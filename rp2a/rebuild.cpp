@@ -39,6 +39,9 @@ std::string_view SaveForLaterRelease(std::string sString) {
     return pSavedPrefixesF.front().c_str();
 }
 
+// Where the last text has line breaks of its own, between its lines.
+std::vector<std::size_t> lineBreaksF;
+
 void ReleaseWhatWasSaved() {
     pSavedPrefixesF.clear();
 }
@@ -285,11 +288,13 @@ std::string ExpressionText(const U1* pCode, U2 u2Length) {
     u2LengthF = u2Length;
     u2NextCharF = 0;
     u2NextStringF = 0;
+    lineBreaksF.clear();
     IndexElements();
     u1QuoteFlagF = u1DetermineQuoteFlag(0);
     for (unsigned i = 0; i < pElementsF.size(); ++i) {
         const ElementIndex& element = pElementsF[i];
         if (!element.bIsOperand) {
+            if (element.u1Opcode == CONTROL_END_OF_LINE) lineBreaksF.push_back(u2NextCharF);
             AddExprChars(kOpcodeRows[element.u1Opcode].sClosing);
             if (element.u1Opcode == CONTROL_END_OF_LINE) u1QuoteFlagF = u1DetermineQuoteFlag(i + 1);
             continue;
@@ -309,8 +314,13 @@ std::string ExpressionText(const U1* pCode, U2 u2Length) {
     return sText;
 }
 
+std::span<const std::size_t> LastTextLineBreaks() {
+    return lineBreaksF;
+}
+
 void ResetRebuild() {
     ReleaseWhatWasSaved();
+    lineBreaksF.clear();
     pElementsF.clear();
     bCutShortF = false;
     pCodeF = nullptr;

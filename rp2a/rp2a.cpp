@@ -33,7 +33,7 @@ void ReadExpressionLine(TextFormat line, std::string* pKeptText) {
         return;
     }
     std::string sText = ReadObjectCode();
-    Print("ado", line, sText);
+    Print("ado", line, Rebuilt(sText));
     WriteObjectCode();
     if (pKeptText != nullptr) *pKeptText = std::move(sText);
 }

@@ -2,6 +2,7 @@
 // postfix object code.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "vedavad/format.h"
@@ -21,6 +22,18 @@ std::string ReadObjectCode();
 // function identifiers (repair and restart for an invalid one) and counts the
 // function uses; stops the run on bad object code.
 std::string ExpressionText(const U1* pCode, U2 u2Length);
+
+// The offsets of the line breaks that the last ExpressionText wrote between
+// the lines of a multi-line expression; every other byte of its text comes
+// from the file.
+std::span<const std::size_t> LastTextLineBreaks();
+
+// The text that the last ExpressionText returned, for a %s of the report:
+// its own line breaks stay line breaks where the file's control characters
+// are shown in caret form.
+inline TextWithOwnBreaks Rebuilt(const std::string& sText) {
+    return {sText, LastTextLineBreaks()};
+}
 
 // True when the object code passes every check of ExpressionText without its
 // text being built: each operator finds its operands, every identifier is

@@ -269,7 +269,7 @@ static_assert(kArgumentKindOf<unsigned short> == ArgumentKind::kInt);
 static_assert(kArgumentKindOf<char> == ArgumentKind::kCharacter);
 static_assert(kArgumentKindOf<char[4]> == ArgumentKind::kText);
 static_assert(kArgumentKindOf<std::string> == ArgumentKind::kText);
-static_assert(kArgumentKindOf<ExpressionText> == ArgumentKind::kText);
+static_assert(kArgumentKindOf<TextWithOwnBreaks> == ArgumentKind::kText);
 static_assert(kArgumentKindOf<std::size_t> == ArgumentKind::kLong);
 
 // Every format the program writes, with representative values of its

@@ -111,7 +111,7 @@ namespace {
 TEST(ControlCharacters, AnExpressionTextKeepsItsOwnLineBreaks) {
     const std::string sText = "If a\x1b\nThen b\nElse \"c\nd\"";
     const std::size_t breaks[] = {5, 12};  // the newline inside the quotes is the file's
-    const ExpressionText text{sText, breaks};
+    const TextWithOwnBreaks text{sText, breaks};
     struct Case {
         std::string shown;
         std::string expected;
@@ -126,7 +126,7 @@ TEST(ControlCharacters, AnExpressionTextKeepsItsOwnLineBreaks) {
         {Shown(true, "[%.5s]", text), "[If a^[]"},
         {Shown(true, "[%.6s]", text), "[If a^[\n]"},
         // A text without breaks is shown like any other.
-        {Shown(true, "%s", ExpressionText{"x\ny", {}}), "x^Jy"},
+        {Shown(true, "%s", TextWithOwnBreaks{"x\ny", {}}), "x^Jy"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.shown, c.expected);
 }

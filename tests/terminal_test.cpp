@@ -145,5 +145,36 @@ TEST_F(TerminalTest, EveryPathFromTheFileOrTheCommandLine) {
     }
 }
 
+// A multi-line expression: the line breaks between its lines are the
+// rebuild's own and stay line breaks; a line break inside one of its text
+// constants comes from the file and is shown in caret form.
+TEST_F(TerminalTest, ExpressionLinesKeepTheirOwnBreaks) {
+    Bytes code =
+        Code({Text("one\ntwo"), Op(EndOfLine), Name(1), Number("2"), Op(Add), Op(EndOfLine)});
+    Bytes tree = Tree({ConclusionNode(0, Code({}), code)});
+    WriteFile("app.zrn",
+              StandardFile(kHostileFields).Record(kFieldTree, OwnedTree(1, tree)).End().Build());
+    struct Case {
+        std::vector<std::string> args;
+        std::string onTerminal;
+        std::string redirected;
+    };
+    const std::vector<Case> cases = {
+        {{"-d", "app.zrn"},
+         "        Conclusion: :'one^Jtwo\nPlain+2\n:\n",
+         "        Conclusion: :'one\ntwo\nPlain+2\n:\n"},
+        {{"-t", "app.zrn"}, "    'one^Jtwo\nPlain+2\n\n", "    'one\ntwo\nPlain+2\n\n"},
+    };
+    for (const Case& c : cases) {
+        ChildResult terminal = RunOnTerminal(c.args);
+        EXPECT_EQ(terminal.status, 0) << c.args[0];
+        EXPECT_NE(terminal.output.find(c.onTerminal), std::string::npos) << c.args[0] << "\n"
+                                                                         << terminal.output;
+        ChildResult redirected = RunExecutable(c.args);
+        EXPECT_NE(redirected.output.find(c.redirected), std::string::npos) << c.args[0] << "\n"
+                                                                           << redirected.output;
+    }
+}
+
 }  // namespace
 }  // namespace zrn

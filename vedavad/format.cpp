@@ -88,7 +88,8 @@ char* PutText(char* p, std::uint32_t uPiece, std::string_view text, bool bCarets
     return PutTextAs(p, packed::Unpack(uPiece), text, bCarets);
 }
 
-char* PutExpression(char* p, std::uint32_t uPiece, const ExpressionText& expression, bool bCarets) {
+char* PutExpression(char* p, std::uint32_t uPiece, const TextWithOwnBreaks& expression,
+                    bool bCarets) {
     const Conversion c = packed::Unpack(uPiece);
     if (!bCarets) return PutTextAs(p, c, expression.text, false);
     const std::string_view text = Cut(c, expression.text);

@@ -91,7 +91,7 @@ class ReportBuffer {
 // rebuild's own. As a %s argument its own breaks stay line breaks on a
 // terminal; the file's control characters show in caret form as in any text.
 // breaks holds the offsets of the rebuild's '\n' characters, in rising order.
-struct ExpressionText {
+struct TextWithOwnBreaks {
     std::string_view text;
     std::span<const std::size_t> breaks;
 };
@@ -100,7 +100,7 @@ struct ExpressionText {
 // see it. The kinds of a format's arguments make its type, so that a table
 // of formats can hold any format of the same shape.
 enum class ArgumentKind : unsigned char {
-    kText,       // const char*, std::string, std::string_view, ExpressionText: %s
+    kText,       // const char*, std::string, std::string_view, TextWithOwnBreaks: %s
     kCharacter,  // char: %c
     kInt,        // an integer that promotes to int or unsigned int: %c %d %i %u %x %X, h, hh
     kLong,       // long, unsigned long (std::size_t on this platform too): l, z
@@ -118,7 +118,7 @@ constexpr bool kIsInteger =
 template <typename T>
 constexpr bool kIsText =
     std::is_same_v<T, const char*> || std::is_same_v<T, char*> || std::is_same_v<T, std::string> ||
-    std::is_same_v<T, std::string_view> || std::is_same_v<T, ExpressionText>;
+    std::is_same_v<T, std::string_view> || std::is_same_v<T, TextWithOwnBreaks>;
 
 template <typename T>
 consteval ArgumentKind KindOf() {
@@ -394,7 +394,7 @@ inline std::string_view Argument(const std::string& s) {
 inline std::string_view Argument(std::string_view s) {
     return s;
 }
-inline const ExpressionText& Argument(const ExpressionText& text) {
+inline const TextWithOwnBreaks& Argument(const TextWithOwnBreaks& text) {
     return text;
 }
 template <typename T>
@@ -409,7 +409,7 @@ requires(std::is_integral_v<T>) inline std::uint64_t Argument(T value) {
 // away: ESC as "^[", a newline as "^J", DEL as "^?").
 char* PutText(char* p, std::uint32_t uPiece, std::string_view text, bool bCarets);
 char* PutCarets(char* p, std::string_view text);
-char* PutExpression(char* p, std::uint32_t uPiece, const ExpressionText& text, bool bCarets);
+char* PutExpression(char* p, std::uint32_t uPiece, const TextWithOwnBreaks& text, bool bCarets);
 // Any integer conversion, %c included.
 char* PutInteger(char* p, std::uint32_t uPiece, std::uint64_t uBits, bool bCarets);
 char* PutUnsigned(char* p, std::uint64_t uValue);
@@ -423,7 +423,7 @@ inline constexpr std::size_t kMostInteger = 24 + packed::kMostWidth + packed::kM
 inline std::size_t uMost(std::string_view text, bool bCarets) {
     return (bCarets ? 2 * text.size() : text.size()) + kMostPadding;
 }
-inline std::size_t uMost(const ExpressionText& text, bool bCarets) {
+inline std::size_t uMost(const TextWithOwnBreaks& text, bool bCarets) {
     return uMost(text.text, bCarets);
 }
 inline std::size_t uMost(std::uint64_t, bool) {
@@ -442,7 +442,7 @@ inline std::string_view Prepared(std::uint32_t uPiece, const char* sz) {
 inline std::string_view Prepared(std::uint32_t, std::string_view text) {
     return text;
 }
-inline const ExpressionText& Prepared(std::uint32_t, const ExpressionText& text) {
+inline const TextWithOwnBreaks& Prepared(std::uint32_t, const TextWithOwnBreaks& text) {
     return text;
 }
 inline std::uint64_t Prepared(std::uint32_t, std::uint64_t uBits) {
@@ -458,7 +458,7 @@ inline std::uint64_t Prepared(std::uint32_t, std::uint64_t uBits) {
     return PutText(p, uPiece, text, bCarets);
 }
 [[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece,
-                                                const ExpressionText& text, bool bCarets) {
+                                                const TextWithOwnBreaks& text, bool bCarets) {
     return PutExpression(p, uPiece, text, bCarets);
 }
 [[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece, std::uint64_t uBits,

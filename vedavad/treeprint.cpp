@@ -3,8 +3,10 @@
 // node as an "If" line with its content one level further in. The texts are
 // rebuilt from the kept object code as they are printed.
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "rp2a/rp2a.h"
 #include "vedavad/names.h"
 #include "vedavad/nodestack.h"
 #include "vedavad/output.h"
@@ -27,9 +29,11 @@ void PrintNodeContent(const NodeItem& node, bool bThen) {
                 Print(kTreeCategory, "Branch on %s\n", szFieldName(node.u2FieldId));
             }
             break;
-        case CONCLUSION_NODE:
-            Print(kTreeCategory, "%s%s\n", szThen, szExpressionText(node));
+        case CONCLUSION_NODE: {
+            const std::string sText = szExpressionText(node);
+            Print(kTreeCategory, "%s%s\n", szThen, Rebuilt(sText));
             break;
+        }
         case NULL_NODE:
             Print(kTreeCategory, "%sERR\n", szThen);
             break;
@@ -72,7 +76,8 @@ void PrintTree(const NodeItem* pNode, int iIndent) {
         int iContent = iLevel;
         if (iLevel > 1) {
             PrintIndent(iLevel);
-            Print(kTreeCategory, "If %s\n", szConditionText(node));
+            const std::string sCondition = szConditionText(node);
+            Print(kTreeCategory, "If %s\n", Rebuilt(sCondition));
             iContent = iLevel + 1;
         }
         PrintIndent(iContent);
