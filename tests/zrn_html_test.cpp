@@ -87,16 +87,13 @@ TEST_F(HtmlViewTest, TreesReadAsTheAnalyserPrintsThem) {
     }
     trees.insert(trees.end(), view.stackTrees.begin(), view.stackTrees.end());
     for (const FormView& form : view.forms) {
-        for (const ModelTree& tree : form.formTrees) trees.push_back({28, tree});
-        for (const ModelTree& tree : form.itemTrees) trees.push_back({30, tree});
+        trees.insert(trees.end(), form.formTrees.begin(), form.formTrees.end());
+        trees.insert(trees.end(), form.itemTrees.begin(), form.itemTrees.end());
     }
     ASSERT_EQ(trees.size(), 5U);
     for (const TreeView& tree : trees) {
-        std::vector<std::string> lines;
-        for (const std::string& sLine : ReadableTreeLines(tree)) {
-            // A line of an expression may hold line breaks, as in the report.
-            for (const std::string& sPart : Lines(sLine + "\n")) lines.push_back(sPart);
-        }
+        // A line of an expression may hold line breaks, as in the report.
+        std::vector<std::string> lines = Lines(tree.sText + "\n");
         // The title stands behind the progress indicator in the report.
         auto at = std::find_if(report.begin(), report.end(), [&](const std::string& s) {
             return s.size() >= lines[0].size() &&
