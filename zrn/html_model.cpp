@@ -2,6 +2,7 @@
 // readable tree lines from a tree's stored nodes.
 #include "zrn/html_model.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -74,6 +75,22 @@ const std::array<ModelColor, 16> kDefaultPalette = {{
     {0, 255, 255},
     {255, 255, 255},
 }};
+
+std::array<std::array<char, 8>, 16> ColorTexts(const std::array<ModelColor, 16>& palette) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::array<std::array<char, 8>, 16> texts{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        std::array<char, 8>& text = texts[i];
+        text[0] = '#';
+        std::size_t uAt = 1;
+        for (U2 u2Channel : {palette[i].u2Red, palette[i].u2Green, palette[i].u2Blue}) {
+            unsigned uValue = std::min<unsigned>(u2Channel, 255U);
+            text[uAt++] = kDigits[uValue >> 4];
+            text[uAt++] = kDigits[uValue & 15U];
+        }
+    }
+    return texts;
+}
 
 void ApplicationView::Header(const ModelHeader& newHeader) {
     // A new pass reads the application from its start again.
@@ -187,6 +204,7 @@ void ApplicationView::Record(const ModelRecord& record) {
         case kRecordColorPalette:
             bHasPalette = true;
             palette = record.palette;
+            colorTexts_ = ColorTexts(palette);
             break;
         case kRecordFormSize: {
             lastFormOfId_[record.item.form.u2Id] = forms.size();

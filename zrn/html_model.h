@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,13 @@ struct LinkView {
     std::size_t uIndex = 0;
 };
 
+// The sixteen colours of the palette used when a file has none: the
+// standard colours of the forms product's displays, in their usual order.
+extern const std::array<ModelColor, 16> kDefaultPalette;
+
+// A palette's colours as #rrggbb (each channel held to 255).
+std::array<std::array<char, 8>, 16> ColorTexts(const std::array<ModelColor, 16>& palette);
+
 class ApplicationView : public ModelConsumer {
   public:
     void Header(const ModelHeader& header) override;
@@ -103,6 +111,11 @@ class ApplicationView : public ModelConsumer {
     const FieldView* pField(U2 u2FieldId) const;
     // The field's name, or empty.
     const std::string& sFieldName(U2 u2FieldId) const;
+    // The colour of a palette entry as #rrggbb, from the file's palette or
+    // the default one.
+    std::string_view ColorText(unsigned uColor) const {
+        return std::string_view(colorTexts_[uColor % 16U].data(), 7);
+    }
     const ModelLink& Link(const LinkView& link) const { return plainLinks[link.uIndex]; }
     const ModelLinkInformation& Information(const LinkView& link) const {
         return extendedLinks[link.uIndex];
@@ -113,6 +126,8 @@ class ApplicationView : public ModelConsumer {
     // Notes that the link last read names the field.
     void NoteLinkField(U2 u2FieldId);
     std::vector<TreeView> pendingFormTrees_;
+    // The palette in use as text, made once.
+    std::array<std::array<char, 8>, 16> colorTexts_ = ColorTexts(kDefaultPalette);
     // The index in forms of the last form of each id.
     std::unordered_map<U2, std::size_t> lastFormOfId_;
 };
@@ -122,7 +137,3 @@ class ApplicationView : public ModelConsumer {
 // indentation included, in the file's code page. u2Type is the type of the
 // record that held the tree.
 std::vector<std::string> ReadableTreeLines(U2 u2Type, const ModelTree& tree);
-
-// The sixteen colours of the palette used when a file has none: the
-// standard colours of the forms product's displays, in their usual order.
-extern const std::array<ModelColor, 16> kDefaultPalette;
