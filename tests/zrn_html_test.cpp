@@ -65,6 +65,48 @@ TEST(HtmlEscapeTest, FileTextIsDecodedFromItsCodePage) {
     EXPECT_EQ(sPage, "caf\xC3\xA9 \xE2\x82\xAC &lt;b&gt;<b>");
 }
 
+TEST(HtmlEscapeTest, FileTextIsEscapedByteByByteInTextAndAttributes) {
+    struct FileTextCase {
+        const char* szName;
+        std::string sInput;
+        std::string sText;
+        std::string sAttribute;
+    };
+    const std::vector<FileTextCase> cases = {
+        {"plain", "Total", "Total", "Total"},
+        {"markup between plain runs", "a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c&#39;",
+         "a&lt;b&gt;&amp;&quot;c&#39;"},
+        {"line feed and tab", "a\nb\tc", "a\nb\tc", "a&#10;b&#9;c"},
+        {"control", std::string("a\0b", 3),
+         "a\xEF\xBF\xBD"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"code page characters", "\x80\xE9", "\xE2\x82\xAC\xC3\xA9", "\xE2\x82\xAC\xC3\xA9"},
+        {"a byte that is a C1 control", "x\x81y", "x\xEF\xBF\xBDy", "x\xEF\xBF\xBDy"},
+    };
+    for (const FileTextCase& test : cases) {
+        TextDecoder decoder;
+        std::string sPage;
+        {
+            PageOutput out(&sPage, decoder);
+            out.Text(test.sInput).Markup("|").Attribute(test.sInput);
+        }
+        EXPECT_EQ(sPage, test.sText + "|" + test.sAttribute) << test.szName;
+    }
+}
+
+TEST(HtmlEscapeTest, OutputLargerThanItsBlockComesOutWhole) {
+    TextDecoder decoder;
+    const std::string sLarge(3U << 20, 'x');
+    std::string sPage;
+    {
+        PageOutput out(&sPage, decoder);
+        out.Markup("<p>").Text(sLarge).Markup(sLarge).Markup("</p>");
+    }
+    EXPECT_EQ(sPage, "<p>" + sLarge + sLarge + "</p>");
+}
+
 class HtmlViewTest : public AnalyserTest {
   protected:
     // Reads the file into the view, the report of "vedavad -t" beside it.
@@ -87,16 +129,13 @@ TEST_F(HtmlViewTest, TreesReadAsTheAnalyserPrintsThem) {
     }
     trees.insert(trees.end(), view.stackTrees.begin(), view.stackTrees.end());
     for (const FormView& form : view.forms) {
-        for (const ModelTree& tree : form.formTrees) trees.push_back({28, tree});
-        for (const ModelTree& tree : form.itemTrees) trees.push_back({30, tree});
+        trees.insert(trees.end(), form.formTrees.begin(), form.formTrees.end());
+        trees.insert(trees.end(), form.itemTrees.begin(), form.itemTrees.end());
     }
     ASSERT_EQ(trees.size(), 5U);
     for (const TreeView& tree : trees) {
-        std::vector<std::string> lines;
-        for (const std::string& sLine : ReadableTreeLines(tree)) {
-            // A line of an expression may hold line breaks, as in the report.
-            for (const std::string& sPart : Lines(sLine + "\n")) lines.push_back(sPart);
-        }
+        // A line of an expression may hold line breaks, as in the report.
+        std::vector<std::string> lines = Lines(tree.sText + "\n");
         // The title stands behind the progress indicator in the report.
         auto at = std::find_if(report.begin(), report.end(), [&](const std::string& s) {
             return s.size() >= lines[0].size() &&

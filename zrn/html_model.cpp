@@ -2,6 +2,7 @@
 // readable tree lines from a tree's stored nodes.
 #include "zrn/html_model.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -75,6 +76,22 @@ const std::array<ModelColor, 16> kDefaultPalette = {{
     {255, 255, 255},
 }};
 
+std::array<std::array<char, 8>, 16> ColorTexts(const std::array<ModelColor, 16>& palette) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::array<std::array<char, 8>, 16> texts{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        std::array<char, 8>& text = texts[i];
+        text[0] = '#';
+        std::size_t uAt = 1;
+        for (U2 u2Channel : {palette[i].u2Red, palette[i].u2Green, palette[i].u2Blue}) {
+            unsigned uValue = std::min<unsigned>(u2Channel, 255U);
+            text[uAt++] = kDigits[uValue >> 4];
+            text[uAt++] = kDigits[uValue & 15U];
+        }
+    }
+    return texts;
+}
+
 void ApplicationView::Header(const ModelHeader& newHeader) {
     // A new pass reads the application from its start again.
     *this = ApplicationView();
@@ -95,28 +112,77 @@ const std::string& ApplicationView::sFieldName(U2 u2FieldId) const {
     return u2FieldId != 0 && u2FieldId <= fieldNames.size() ? fieldNames[u2FieldId - 1U] : kNoName;
 }
 
+void ApplicationView::NoteLinkField(U2 u2FieldId) {
+    if (u2FieldId == 0) return;
+    U4 u4Link = static_cast<U4>(links.size() - 1);
+    std::vector<U4>& named = FieldAt(u2FieldId).links;
+    if (named.empty() || named.back() != u4Link) named.push_back(u4Link);
+}
+
+namespace {
+
+TreeView ReadableTree(U2 u2Type, const ModelTree& tree) {
+    TreeView view{u2Type, {}};
+    bool bFirst = true;
+    for (const std::string& sLine : ReadableTreeLines(u2Type, tree)) {
+        if (!bFirst) view.sText.push_back('\n');
+        bFirst = false;
+        view.sText += sLine;
+    }
+    return view;
+}
+
+}  // namespace
+
 void ApplicationView::Record(const ModelRecord& record) {
     ++llRecords;
     U2 u2Type = record.u2Type;
     if (bIsDrawnItem(u2Type)) {
-        DrawnItem drawn{u2Type, record.lOffset, record.item};
         if (forms.empty()) {
-            loneItems.push_back(std::move(drawn));
-        } else {
-            forms.back().items.push_back(std::move(drawn));
+            loneItems.push_back({u2Type, record.lOffset, record.item});
+            return;
         }
+        FieldOccurrence occurrence;
+        occurrence.u4Form = static_cast<U4>(forms.size() - 1);
+        occurrence.u4Item = static_cast<U4>(forms.back().items.size());
+        if (u2Type == kRecordFormField && record.item.field.u2Id != 0) {
+            FieldAt(record.item.field.u2Id).occurrences.push_back(occurrence);
+        } else if (u2Type == kRecordFormTable) {
+            occurrence.u4Column = 0;
+            for (const ModelColumn& column : record.item.columns) {
+                if (column.field.u2Id != 0)
+                    FieldAt(column.field.u2Id).occurrences.push_back(occurrence);
+                ++occurrence.u4Column;
+            }
+        }
+        forms.back().items.push_back({u2Type, record.lOffset, record.item});
         return;
     }
     if (bIsLink(u2Type) || u2Type == kRecordLinkInformation) {
         LinkView& view = links.emplace_back();
         view.u2Type = u2Type;
-        view.sTitle = record.szTitle;
+        view.szTitle = record.szTitle;
         view.lOffset = record.lOffset;
         view.bExtended = u2Type == kRecordLinkInformation;
         if (view.bExtended) {
-            view.information = record.linkInformation;
+            view.uIndex = extendedLinks.size();
+            const ModelLinkInformation& information =
+                extendedLinks.emplace_back(record.linkInformation);
+            for (const ModelMapping& mapping : information.mappings) {
+                NoteLinkField(mapping.readField.u2Id);
+                NoteLinkField(mapping.writeField.u2Id);
+                NoteLinkField(mapping.locateField.u2Id);
+            }
+            for (const ModelVirtualField& field : information.virtualFields) {
+                NoteLinkField(field.field.u2Id);
+            }
         } else {
-            view.link = record.link;
+            view.uIndex = plainLinks.size();
+            const ModelLink& link = plainLinks.emplace_back(record.link);
+            for (const ModelLinkField& field : link.fields) {
+                NoteLinkField(field.readField.u2Id);
+                NoteLinkField(field.writeField.u2Id);
+            }
         }
         return;
     }
@@ -138,8 +204,10 @@ void ApplicationView::Record(const ModelRecord& record) {
         case kRecordColorPalette:
             bHasPalette = true;
             palette = record.palette;
+            colorTexts_ = ColorTexts(palette);
             break;
         case kRecordFormSize: {
+            lastFormOfId_[record.item.form.u2Id] = forms.size();
             FormView& form = forms.emplace_back();
             form.u2FormId = record.item.form.u2Id;
             form.sName = record.item.form.sName;
@@ -149,29 +217,26 @@ void ApplicationView::Record(const ModelRecord& record) {
         }
         case kRecordFieldTree:
         case kRecordFieldEventTree:
-            FieldAt(record.tree.owner.u2Id).trees.push_back({u2Type, record.tree});
+            FieldAt(record.tree.owner.u2Id).trees.push_back(ReadableTree(u2Type, record.tree));
             break;
         case kRecordStackTree:
-            stackTrees.push_back({u2Type, record.tree});
+            stackTrees.push_back(ReadableTree(u2Type, record.tree));
             break;
         case kRecordFormTree: {
             // Beside the last form of that id, or the first one drawn later.
-            FormView* pForm = nullptr;
-            for (FormView& form : forms) {
-                if (form.u2FormId == record.tree.owner.u2Id) pForm = &form;
-            }
-            if (pForm != nullptr) {
-                pForm->formTrees.push_back(record.tree);
+            auto found = lastFormOfId_.find(record.tree.owner.u2Id);
+            if (found != lastFormOfId_.end()) {
+                forms[found->second].formTrees.push_back(ReadableTree(u2Type, record.tree));
             } else {
-                pendingFormTrees_.push_back(record.tree);
+                pendingFormTrees_.push_back(ReadableTree(u2Type, record.tree));
             }
             break;
         }
         case kRecordItemTree:
             if (forms.empty()) {
-                itemTreesWithoutForm.push_back({u2Type, record.tree});
+                itemTreesWithoutForm.push_back(ReadableTree(u2Type, record.tree));
             } else {
-                forms.back().itemTrees.push_back(record.tree);
+                forms.back().itemTrees.push_back(ReadableTree(u2Type, record.tree));
             }
             break;
         case kRecordFieldHelp: {
@@ -181,20 +246,16 @@ void ApplicationView::Record(const ModelRecord& record) {
             break;
         }
         case kRecordFieldValue:
-            for (const ModelValue& value : record.fieldData.values) {
-                FieldAt(record.fieldData.field.u2Id).stored.push_back(value);
-            }
-            break;
         case kRecordColumnValue:
-            for (const ModelValue& value : record.fieldData.values) {
-                FieldAt(record.fieldData.field.u2Id).columns.push_back(value);
-            }
+        case kRecordFieldExpect: {
+            FieldView& field = FieldAt(record.fieldData.field.u2Id);
+            std::vector<ModelValue>& values = u2Type == kRecordFieldValue    ? field.stored
+                                              : u2Type == kRecordColumnValue ? field.columns
+                                                                             : field.expected;
+            values.insert(values.end(), record.fieldData.values.begin(),
+                          record.fieldData.values.end());
             break;
-        case kRecordFieldExpect:
-            for (const ModelValue& value : record.fieldData.values) {
-                FieldAt(record.fieldData.field.u2Id).expected.push_back(value);
-            }
-            break;
+        }
         default:
             break;
     }
@@ -205,9 +266,7 @@ void ApplicationView::End(const std::vector<ModelFunctionUse>& used) {
     functions = used;
     // Form trees of forms that were never drawn stay on the page, with the
     // stack tree.
-    for (ModelTree& tree : pendingFormTrees_) {
-        stackTrees.push_back({kRecordFormTree, std::move(tree)});
-    }
+    for (TreeView& tree : pendingFormTrees_) stackTrees.push_back(std::move(tree));
     pendingFormTrees_.clear();
 }
 
@@ -235,12 +294,11 @@ constexpr U1 kEventNode = 4;
 
 }  // namespace
 
-std::vector<std::string> ReadableTreeLines(const TreeView& view) {
-    const ModelTree& tree = view.tree;
+std::vector<std::string> ReadableTreeLines(U2 u2Type, const ModelTree& tree) {
     std::vector<std::string> lines;
-    std::string sTitle = szTreeTitle(view.u2Type);
-    if (view.u2Type == kRecordFieldTree || view.u2Type == kRecordFieldEventTree ||
-        view.u2Type == kRecordFormTree) {
+    std::string sTitle = szTreeTitle(u2Type);
+    if (u2Type == kRecordFieldTree || u2Type == kRecordFieldEventTree ||
+        u2Type == kRecordFormTree) {
         sTitle += tree.owner.sName;
     }
     lines.push_back(std::move(sTitle));

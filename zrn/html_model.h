@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "readit/model.h"
@@ -19,21 +21,32 @@ struct DrawnItem {
     ModelItem item;
 };
 
+// A tree as the page shows it: the type of the record that held it and its
+// readable lines (ReadableTreeLines), joined by line feeds. The lines are
+// made as the tree is read, so that its nodes are not kept.
+struct TreeView {
+    U2 u2Type = 0;
+    std::string sText;
+};
+
 struct FormView {
     U2 u2FormId = 0;
     std::string sName;  // from the form names; empty when the id names nothing
     U2 u2Width = 0;
     U2 u2Height = 0;
     std::vector<DrawnItem> items;  // in file order
-    std::vector<ModelTree> formTrees;
+    std::vector<TreeView> formTrees;
     // The item trees read while this form was the current one.
-    std::vector<ModelTree> itemTrees;
+    std::vector<TreeView> itemTrees;
 };
 
-// A tree with the type of the record that held it.
-struct TreeView {
-    U2 u2Type = 0;
-    ModelTree tree;
+// Where a field is drawn: a form field item, or a column of a form table
+// (kNoColumn for a form field).
+struct FieldOccurrence {
+    static constexpr U4 kNoColumn = 0xFFFFFFFF;
+    U4 u4Form = 0;
+    U4 u4Item = 0;
+    U4 u4Column = kNoColumn;
 };
 
 struct FieldView {
@@ -43,17 +56,28 @@ struct FieldView {
     std::vector<ModelValue> columns;   // COLUMNVALUE, with their indexes
     std::vector<ModelValue> expected;  // FIELDEXPECT
     std::vector<TreeView> trees;       // value and event trees
+    // The places of the field on the forms, in file order, and the links
+    // that name it (indexes into the view's links, each once).
+    std::vector<FieldOccurrence> occurrences;
+    std::vector<U4> links;
 };
 
-// A link record of any kind, with its type and title.
+// A link record of any kind, with its type and title; its content is in
+// the view's plain or extended links, at uIndex.
 struct LinkView {
     U2 u2Type = 0;
-    std::string sTitle;
+    const char* szTitle = "";
     FilePos lOffset = 0;
-    ModelLink link;
     bool bExtended = false;
-    ModelLinkInformation information;
+    std::size_t uIndex = 0;
 };
+
+// The sixteen colours of the palette used when a file has none: the
+// standard colours of the forms product's displays, in their usual order.
+extern const std::array<ModelColor, 16> kDefaultPalette;
+
+// A palette's colours as #rrggbb (each channel held to 255).
+std::array<std::array<char, 8>, 16> ColorTexts(const std::array<ModelColor, 16>& palette);
 
 class ApplicationView : public ModelConsumer {
   public:
@@ -78,6 +102,8 @@ class ApplicationView : public ModelConsumer {
     std::vector<TreeView> stackTrees;
     std::vector<TreeView> itemTreesWithoutForm;
     std::vector<LinkView> links;
+    std::vector<ModelLink> plainLinks;
+    std::vector<ModelLinkInformation> extendedLinks;
     std::vector<ModelFunctionUse> functions;
     long long llRecords = 0;
 
@@ -85,17 +111,29 @@ class ApplicationView : public ModelConsumer {
     const FieldView* pField(U2 u2FieldId) const;
     // The field's name, or empty.
     const std::string& sFieldName(U2 u2FieldId) const;
+    // The colour of a palette entry as #rrggbb, from the file's palette or
+    // the default one.
+    std::string_view ColorText(unsigned uColor) const {
+        return std::string_view(colorTexts_[uColor % 16U].data(), 7);
+    }
+    const ModelLink& Link(const LinkView& link) const { return plainLinks[link.uIndex]; }
+    const ModelLinkInformation& Information(const LinkView& link) const {
+        return extendedLinks[link.uIndex];
+    }
 
   private:
     FieldView& FieldAt(U2 u2FieldId);
-    std::vector<ModelTree> pendingFormTrees_;
+    // Notes that the link last read names the field.
+    void NoteLinkField(U2 u2FieldId);
+    std::vector<TreeView> pendingFormTrees_;
+    // The palette in use as text, made once.
+    std::array<std::array<char, 8>, 16> colorTexts_ = ColorTexts(kDefaultPalette);
+    // The index in forms of the last form of each id.
+    std::unordered_map<U2, std::size_t> lastFormOfId_;
 };
 
 // The readable form of a tree as the analyser prints it under -t: the title
 // line ("Value Tree for Field Total") and then one line per printed line,
-// indentation included, in the file's code page.
-std::vector<std::string> ReadableTreeLines(const TreeView& tree);
-
-// The sixteen colours of the palette used when a file has none: the
-// standard colours of the forms product's displays, in their usual order.
-extern const std::array<ModelColor, 16> kDefaultPalette;
+// indentation included, in the file's code page. u2Type is the type of the
+// record that held the tree.
+std::vector<std::string> ReadableTreeLines(U2 u2Type, const ModelTree& tree);

@@ -3,12 +3,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 16;
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
 }  // namespace
@@ -87,25 +87,71 @@ void AppendEscaped(std::string_view sUtf8, std::string& sOut, bool bAttribute) {
     AppendEscapedValid(ValidUtf8(sUtf8), sOut, bAttribute);
 }
 
-PageOutput& PageOutput::Text(std::string_view sFromFile) {
-    sConverted_.clear();
-    decoder_.ToUtf8(sFromFile, sConverted_);
-    sEscaped_.clear();
-    AppendEscapedValid(sConverted_, sEscaped_, false);
-    Put(sEscaped_);
-    return *this;
-}
+namespace {
 
-PageOutput& PageOutput::Attribute(std::string_view sFromFile) {
-    sConverted_.clear();
-    decoder_.ToUtf8(sFromFile, sConverted_);
-    sEscaped_.clear();
-    AppendEscapedValid(sConverted_, sEscaped_, true);
-    Put(sEscaped_);
-    return *this;
+// The bytes that are copied as they are: printable ASCII other than the
+// markup characters, and in text (not in attributes) tab and line feed.
+struct PlainBytes {
+    bool bText[256] = {};
+    bool bAttribute[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0x20; c < 0x7F; ++c) {
+            bool bPlain = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+            bText[c] = bPlain;
+            bAttribute[c] = bPlain;
+        }
+        bText[static_cast<unsigned char>('\t')] = true;
+        bText[static_cast<unsigned char>('\n')] = true;
+    }
+};
+
+constexpr PlainBytes kPlainBytes;
+
+}  // namespace
+
+void PageOutput::FromFile(std::string_view sFromFile, bool bAttribute) {
+    if (!decoder_.bKeepsAscii()) {
+        decoder_.ToUtf8(sFromFile, sConverted_);
+        sEscaped_.clear();
+        AppendEscapedValid(sConverted_, sEscaped_, bAttribute);
+        Put(sEscaped_);
+        return;
+    }
+    // Windows-1252 gives every byte its character on its own: the plain
+    // runs go out as they are, and each other byte is decoded and escaped
+    // by itself.
+    const bool* pPlain = bAttribute ? kPlainBytes.bAttribute : kPlainBytes.bText;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(sFromFile.data());
+    std::size_t uSize = sFromFile.size();
+    std::size_t uRun = 0;
+    for (std::size_t i = 0; i < uSize; ++i) {
+        if (pPlain[p[i]]) continue;
+        Put(sFromFile.substr(uRun, i - uRun));
+        uRun = i + 1;
+        sEscaped_.clear();
+        if (p[i] < 0x80) {
+            AppendEscapedValid(sFromFile.substr(i, 1), sEscaped_, bAttribute);
+        } else {
+            decoder_.ToUtf8(sFromFile.substr(i, 1), sConverted_);
+            AppendEscapedValid(sConverted_, sEscaped_, bAttribute);
+        }
+        Put(sEscaped_);
+    }
+    Put(sFromFile.substr(uRun));
 }
 
 PageOutput& PageOutput::Utf8(std::string_view sUtf8) {
+    bool bPlain = true;
+    for (unsigned char c : sUtf8) {
+        if (!kPlainBytes.bText[c]) {
+            bPlain = false;
+            break;
+        }
+    }
+    if (bPlain) {
+        Put(sUtf8);
+        return *this;
+    }
     sEscaped_.clear();
     AppendEscaped(sUtf8, sEscaped_);
     Put(sEscaped_);
@@ -119,20 +165,25 @@ PageOutput& PageOutput::Number(long long llValue) {
     return *this;
 }
 
-void PageOutput::Put(std::string_view sBytes) {
-    sBlock_.append(sBytes);
-    if (sBlock_.size() >= kBlockSize) Flush();
+void PageOutput::PutLarge(std::string_view sBytes) {
+    while (!sBytes.empty()) {
+        std::size_t uPart = std::min(sBytes.size(), kBlockSize - uUsed_);
+        std::memcpy(pBlock_.get() + uUsed_, sBytes.data(), uPart);
+        uUsed_ += uPart;
+        sBytes.remove_prefix(uPart);
+        if (uUsed_ == kBlockSize) Flush();
+    }
 }
 
 void PageOutput::Flush() {
     if (pCapture_ != nullptr) {
-        pCapture_->append(sBlock_);
-        sBlock_.clear();
+        pCapture_->append(pBlock_.get(), uUsed_);
+        uUsed_ = 0;
         return;
     }
     std::size_t uDone = 0;
-    while (uDone < sBlock_.size() && !bFailed_) {
-        ssize_t iWritten = ::write(fd_, sBlock_.data() + uDone, sBlock_.size() - uDone);
+    while (uDone < uUsed_ && !bFailed_) {
+        ssize_t iWritten = ::write(fd_, pBlock_.get() + uDone, uUsed_ - uDone);
         if (iWritten < 0 && errno == EINTR) continue;
         if (iWritten <= 0) {
             bFailed_ = true;
@@ -140,5 +191,5 @@ void PageOutput::Flush() {
         }
         uDone += static_cast<std::size_t>(iWritten);
     }
-    sBlock_.clear();
+    uUsed_ = 0;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,9 +36,15 @@ class PageOutput {
         return *this;
     }
     // A string from the application file, in its code page, as text.
-    PageOutput& Text(std::string_view sFromFile);
+    PageOutput& Text(std::string_view sFromFile) {
+        FromFile(sFromFile, false);
+        return *this;
+    }
     // The same inside a quoted attribute value.
-    PageOutput& Attribute(std::string_view sFromFile);
+    PageOutput& Attribute(std::string_view sFromFile) {
+        FromFile(sFromFile, true);
+        return *this;
+    }
     // Text that is UTF-8 already (the program's words, file names, messages).
     PageOutput& Utf8(std::string_view sUtf8);
     PageOutput& Number(long long llValue);
@@ -46,12 +54,26 @@ class PageOutput {
     bool bGood() const { return !bFailed_; }
 
   private:
-    void Put(std::string_view sBytes);
+    // The block is written to the descriptor whenever it is full: large
+    // writes, and the page never held whole in memory.
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+    void Put(std::string_view sBytes) {
+        if (sBytes.size() <= kBlockSize - uUsed_) {
+            if (!sBytes.empty()) std::memcpy(pBlock_.get() + uUsed_, sBytes.data(), sBytes.size());
+            uUsed_ += sBytes.size();
+            return;
+        }
+        PutLarge(sBytes);
+    }
+    void PutLarge(std::string_view sBytes);
+    void FromFile(std::string_view sFromFile, bool bAttribute);
 
     int fd_ = -1;
     std::string* pCapture_ = nullptr;
     TextDecoder& decoder_;
-    std::string sBlock_;
+    std::unique_ptr<char[]> pBlock_{new char[kBlockSize]};
+    std::size_t uUsed_ = 0;
     std::string sConverted_;
     std::string sEscaped_;
     bool bFailed_ = false;

@@ -118,13 +118,7 @@ void PageWriter::Contents() {
 
 void PageWriter::Trees(const std::vector<TreeView>& trees) {
     for (const TreeView& tree : trees) {
-        std::vector<std::string> lines = ReadableTreeLines(tree);
-        out_.Markup("<pre class=\"tree\">");
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i > 0) out_.Markup("\n");
-            out_.Text(lines[i]);
-        }
-        out_.Markup("</pre>\n");
+        out_.Markup("<pre class=\"tree\">").Text(tree.sText).Markup("</pre>\n");
     }
 }
 
@@ -154,15 +148,11 @@ void PageWriter::Form(const FormView& form, std::size_t uIndex) {
         "logic.</p></div>\n");
     if (!form.formTrees.empty()) {
         out_.Markup("<h3>Form tree</h3>\n");
-        std::vector<TreeView> trees;
-        for (const ModelTree& tree : form.formTrees) trees.push_back({28, tree});
-        Trees(trees);
+        Trees(form.formTrees);
     }
     if (!form.itemTrees.empty()) {
         out_.Markup("<h3>Item trees</h3>\n");
-        std::vector<TreeView> trees;
-        for (const ModelTree& tree : form.itemTrees) trees.push_back({30, tree});
-        Trees(trees);
+        Trees(form.itemTrees);
     }
     out_.Markup("</aside></div></section>\n");
 }
@@ -196,51 +186,47 @@ void PageWriter::Properties(const std::vector<ModelProperty>& properties) {
 }
 
 void PageWriter::Occurrences(U2 u2FieldId) {
-    bool bAny = false;
-    std::size_t uIndex = 0;
-    for (const FormView& form : view_.forms) {
-        ++uIndex;
-        for (const DrawnItem& drawn : form.items) {
-            const ModelItem& item = drawn.item;
-            if (drawn.u2Type == kFormFieldRecord && item.field.u2Id == u2FieldId) {
-                if (!bAny) out_.Markup("<h4>On the forms</h4>");
-                bAny = true;
-                out_.Markup("<p>Form <a href=\"#form-")
-                    .Number(static_cast<long long>(uIndex))
-                    .Markup("\">")
-                    .Text(form.sName)
-                    .Markup("</a> at ")
-                    .Number(item.rectangle[0])
-                    .Markup(", ")
-                    .Number(item.rectangle[1])
-                    .Markup(", ")
-                    .Number(item.rectangle[2])
-                    .Markup(" × ")
-                    .Number(item.rectangle[3])
-                    .Markup("</p>");
-                Properties(item.properties);
-            } else if (drawn.u2Type == kFormTableRecord) {
-                for (const ModelColumn& column : item.columns) {
-                    if (column.field.u2Id != u2FieldId) continue;
-                    if (!bAny) out_.Markup("<h4>On the forms</h4>");
-                    bAny = true;
-                    out_.Markup("<p>Column of table <q>")
-                        .Text(item.sText)
-                        .Markup("</q> on form <a href=\"#form-")
-                        .Number(static_cast<long long>(uIndex))
-                        .Markup("\">")
-                        .Text(form.sName)
-                        .Markup("</a>, ")
-                        .Number(column.u2ColWidth)
-                        .Markup(" wide, background colour ")
-                        .Number(column.u1ColBGColor)
-                        .Markup("</p>");
-                    Properties(column.properties);
-                }
-            }
+    const FieldView* pField = view_.pField(u2FieldId);
+    if (pField == nullptr || pField->occurrences.empty()) {
+        out_.Markup("<h4>On the forms</h4><p class=\"none\">on no form</p>");
+        return;
+    }
+    out_.Markup("<h4>On the forms</h4>");
+    for (const FieldOccurrence& occurrence : pField->occurrences) {
+        const FormView& form = view_.forms[occurrence.u4Form];
+        const ModelItem& item = form.items[occurrence.u4Item].item;
+        long long llForm = static_cast<long long>(occurrence.u4Form) + 1;
+        if (occurrence.u4Column == FieldOccurrence::kNoColumn) {
+            out_.Markup("<p>Form <a href=\"#form-")
+                .Number(llForm)
+                .Markup("\">")
+                .Text(form.sName)
+                .Markup("</a> at ")
+                .Number(item.rectangle[0])
+                .Markup(", ")
+                .Number(item.rectangle[1])
+                .Markup(", ")
+                .Number(item.rectangle[2])
+                .Markup(" × ")
+                .Number(item.rectangle[3])
+                .Markup("</p>");
+            Properties(item.properties);
+        } else {
+            const ModelColumn& column = item.columns[occurrence.u4Column];
+            out_.Markup("<p>Column of table <q>")
+                .Text(item.sText)
+                .Markup("</q> on form <a href=\"#form-")
+                .Number(llForm)
+                .Markup("\">")
+                .Text(form.sName)
+                .Markup("</a>, ")
+                .Number(column.u2ColWidth)
+                .Markup(" wide, background colour ")
+                .Number(column.u1ColBGColor)
+                .Markup("</p>");
+            Properties(column.properties);
         }
     }
-    if (!bAny) out_.Markup("<h4>On the forms</h4><p class=\"none\">on no form</p>");
 }
 
 void PageWriter::Values(const char* szHeading, const std::vector<ModelValue>& values,
@@ -262,13 +248,17 @@ void PageWriter::Values(const char* szHeading, const std::vector<ModelValue>& va
 }
 
 void PageWriter::FieldLinks(U2 u2FieldId) {
+    const FieldView* pField = view_.pField(u2FieldId);
+    if (pField == nullptr) return;
     bool bAny = false;
-    std::size_t uIndex = 0;
-    for (const LinkView& link : view_.links) {
-        ++uIndex;
-        std::vector<std::string> roles;
+    std::vector<std::string> roles;
+    for (U4 u4Link : pField->links) {
+        const LinkView& link = view_.links[u4Link];
+        std::size_t uIndex = std::size_t{u4Link} + 1;
+        roles.clear();
         if (link.bExtended) {
-            for (const ModelMapping& mapping : link.information.mappings) {
+            const ModelLinkInformation& information = view_.Information(link);
+            for (const ModelMapping& mapping : information.mappings) {
                 if (mapping.readField.u2Id == u2FieldId)
                     roles.push_back("reads it from " + mapping.sTableFieldName);
                 if (mapping.writeField.u2Id == u2FieldId)
@@ -276,11 +266,11 @@ void PageWriter::FieldLinks(U2 u2FieldId) {
                 if (mapping.locateField.u2Id == u2FieldId)
                     roles.push_back("locates by it in " + mapping.sTableFieldName);
             }
-            for (const ModelVirtualField& field : link.information.virtualFields) {
+            for (const ModelVirtualField& field : information.virtualFields) {
                 if (field.field.u2Id == u2FieldId) roles.push_back("virtual field " + field.sName);
             }
         } else {
-            for (const ModelLinkField& field : link.link.fields) {
+            for (const ModelLinkField& field : view_.Link(link).fields) {
                 bool bPair = field.writeField.u2Id != 0 || !field.sName.empty();
                 std::string sWhere = field.sName.empty() ? std::string() : " " + field.sName;
                 if (field.readField.u2Id == u2FieldId) {
@@ -295,9 +285,9 @@ void PageWriter::FieldLinks(U2 u2FieldId) {
         out_.Markup("<li><a href=\"#link-")
             .Number(static_cast<long long>(uIndex))
             .Markup("\">")
-            .Text(link.bExtended ? link.information.sLinkName : link.link.sLinkName)
+            .Text(link.bExtended ? view_.Information(link).sLinkName : view_.Link(link).sLinkName)
             .Markup("</a> <span class=\"id\">(")
-            .Utf8(link.sTitle)
+            .Utf8(link.szTitle)
             .Markup(")</span>: ");
         for (std::size_t i = 0; i < roles.size(); ++i) {
             if (i > 0) out_.Markup("; ");
@@ -428,7 +418,8 @@ void PageWriter::ExtendedLink(const ModelLinkInformation& link) {
 }
 
 void PageWriter::Link(const LinkView& view, std::size_t uIndex) {
-    const std::string& sName = view.bExtended ? view.information.sLinkName : view.link.sLinkName;
+    const std::string& sName =
+        view.bExtended ? view_.Information(view).sLinkName : view_.Link(view).sLinkName;
     out_.Markup("<section class=\"panel link\" id=\"link-")
         .Number(static_cast<long long>(uIndex))
         .Markup("\"><h3>");
@@ -438,16 +429,16 @@ void PageWriter::Link(const LinkView& view, std::size_t uIndex) {
         out_.Text(sName);
     }
     out_.Markup(" <span class=\"id\">")
-        .Utf8(view.sTitle)
+        .Utf8(view.szTitle)
         .Markup(" at offset ")
         .Number(view.lOffset)
         .Markup("</span></h3>");
     if (view.bExtended) {
-        ExtendedLink(view.information);
+        ExtendedLink(view_.Information(view));
         out_.Markup("</section>\n");
         return;
     }
-    const ModelLink& link = view.link;
+    const ModelLink& link = view_.Link(view);
     out_.Markup("<p>");
     bool bFirst = true;
     auto item = [&](const char* szLabel, const std::string& sValue) {

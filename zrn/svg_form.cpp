@@ -183,19 +183,24 @@ FontLook FontOf(const ApplicationView& view, U2 u2FontId) {
 // A length with at most two decimals, without trailing zeros.
 std::string Units(double dValue) {
     long long llHundredths = std::llround(dValue * 100);
-    std::string s;
-    if (llHundredths < 0) {
-        s.push_back('-');
-        llHundredths = -llHundredths;
-    }
-    s += std::to_string(llHundredths / 100);
+    bool bNegative = llHundredths < 0;
+    if (bNegative) llHundredths = -llHundredths;
+    char sDigits[32];
+    char* pEnd = sDigits + sizeof sDigits;
+    char* p = pEnd;
     int iFraction = static_cast<int>(llHundredths % 100);
     if (iFraction != 0) {
-        s.push_back('.');
-        s.push_back(static_cast<char>('0' + iFraction / 10));
-        if (iFraction % 10 != 0) s.push_back(static_cast<char>('0' + iFraction % 10));
+        if (iFraction % 10 != 0) *--p = static_cast<char>('0' + iFraction % 10);
+        *--p = static_cast<char>('0' + iFraction / 10);
+        *--p = '.';
     }
-    return s == "-0" ? "0" : s;
+    long long llWhole = llHundredths / 100;
+    do {
+        *--p = static_cast<char>('0' + llWhole % 10);
+        llWhole /= 10;
+    } while (llWhole != 0);
+    if (bNegative && llHundredths != 0) *--p = '-';
+    return std::string(p, static_cast<std::size_t>(pEnd - p));
 }
 
 // The drawing of one form: the output, the view and the running state.
@@ -819,13 +824,7 @@ void FormDrawing::Draw(const FormView& form) {
 }  // namespace
 
 std::string ColorOf(const ApplicationView& view, unsigned uColor) {
-    const std::array<ModelColor, 16>& palette = view.bHasPalette ? view.palette : kDefaultPalette;
-    const ModelColor& color = palette[uColor % 16U];
-    char sText[8];
-    auto channel = [](U2 u2Value) { return std::min<unsigned>(u2Value, 255U); };
-    std::snprintf(sText, sizeof sText, "#%02x%02x%02x", channel(color.u2Red),
-                  channel(color.u2Green), channel(color.u2Blue));
-    return sText;
+    return std::string(view.ColorText(uColor));
 }
 
 std::string FieldAnchor(U2 u2FieldId) {
