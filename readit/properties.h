@@ -5,6 +5,41 @@
 #include <vector>
 
 #include "readit/model.h"
+#include "vedavad/types.h"
+
+// The codes of the properties of an item's list, as the file stores them.
+namespace property_code {
+enum PropertyCode : U1 {
+    kNoTitle = 1,
+    kNoOverride = 2,
+    kNoTreeShow = 3,
+    kBorderMask = 4,
+    kAlignment = 5,
+    kEop = 6,
+    kFormatGeneral = 7,
+    kFormatFixed = 8,
+    kFormatPercent = 9,
+    kFormatBusiness = 10,
+    kFormatCurrency = 11,
+    kFormatDate = 12,
+    kFormatListbox = 13,
+    kFormatCheckbox = 14,
+    kFormatCheckif = 15,
+    kFormatButton = 16,
+    kFont = 17,
+    kFormatScrolling = 18,
+    kFormatPicture = 19,
+    kLineType = 20,
+    kBorderColor = 21,
+    kBackgroundColor = 22,
+    kPromptColor = 23,
+    kEditColor = 24,
+    kEditFont = 25,
+    kFormatCombobox = 26,
+    kFormatRadio = 27,
+    kFormatAlpha = 28,
+};
+}  // namespace property_code
 
 // Reads one list from the current position up to and including its end tag,
 // printing one line (or a few) per property.

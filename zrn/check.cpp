@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "readit/model.h"
 #include "repair/zrnfix.h"
 #include "vedavad/run.h"
 
@@ -224,4 +225,26 @@ std::string MakePrivateDirectory() {
 void RemovePrivateDirectory(const std::string& sDirectory) {
     std::error_code ignored;
     std::filesystem::remove_all(sDirectory, ignored);
+}
+
+void DescribeApplication(const std::string& sPath, const std::string& sDirectory,
+                         ModelConsumer& consumer) {
+    int fdInput = ::open(sPath.c_str(), O_RDONLY);
+    int fdNull = ::open("/dev/null", O_WRONLY);
+    int fdHere = ::open(".", O_RDONLY | O_DIRECTORY);
+    if (fdInput < 0 || fdNull < 0 || fdHere < 0 || ::chdir(sDirectory.c_str()) != 0) {
+        for (int fd : {fdInput, fdNull, fdHere}) {
+            if (fd >= 0) ::close(fd);
+        }
+        return;
+    }
+    std::string sShortName = "/proc/self/fd/" + std::to_string(fdInput);
+    const char* argv[] = {"vedavad", sShortName.c_str(), nullptr};
+    pConsumerF = &consumer;
+    RunVedavad(2, argv, fdNull);
+    pConsumerF = nullptr;
+    if (::fchdir(fdHere) != 0) {
+        // The run is over; nothing more is read from the working directory.
+    }
+    for (int fd : {fdInput, fdNull, fdHere}) ::close(fd);
 }

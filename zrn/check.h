@@ -8,6 +8,8 @@
 
 #include "vedavad/types.h"
 
+class ModelConsumer;
+
 enum class Verdict { kSound, kRepaired, kProtected, kDamaged };
 
 // The verdict's word in JSON ("sound", "repaired", "protected", "damaged").
@@ -54,3 +56,8 @@ std::string VerdictLine(const std::string& sFile, const CheckResult& result);
 // A private directory below $TMPDIR (or /tmp), and its removal with all it holds.
 std::string MakePrivateDirectory();
 void RemovePrivateDirectory(const std::string& sDirectory);
+
+// Reads sPath (the file or its last copy) in sDirectory with consumer as the
+// model's consumer; the analyser's report itself goes nowhere.
+void DescribeApplication(const std::string& sPath, const std::string& sDirectory,
+                         ModelConsumer& consumer);

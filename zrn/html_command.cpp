@@ -109,30 +109,6 @@ int ParseArguments(const char* szCommand, const char* szHelp, int argc, char** a
     return -1;
 }
 
-// Reads sPath (the file or its last copy) in sDirectory with the view as the
-// model's consumer; the report itself goes nowhere.
-void DescribeApplication(const std::string& sPath, const std::string& sDirectory,
-                         ApplicationView& view) {
-    int fdInput = ::open(sPath.c_str(), O_RDONLY);
-    int fdNull = ::open("/dev/null", O_WRONLY);
-    int fdHere = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (fdInput < 0 || fdNull < 0 || fdHere < 0 || ::chdir(sDirectory.c_str()) != 0) {
-        for (int fd : {fdInput, fdNull, fdHere}) {
-            if (fd >= 0) ::close(fd);
-        }
-        return;
-    }
-    std::string sShortName = "/proc/self/fd/" + std::to_string(fdInput);
-    const char* argv[] = {"vedavad", sShortName.c_str(), nullptr};
-    pConsumerF = &view;
-    RunVedavad(2, argv, fdNull);
-    pConsumerF = nullptr;
-    if (::fchdir(fdHere) != 0) {
-        // The run is over; nothing more is read from the working directory.
-    }
-    for (int fd : {fdInput, fdNull, fdHere}) ::close(fd);
-}
-
 // Checks the file and reads it into the view. Returns -1 to go on, else the
 // exit status (the error has been reported).
 int ReadApplication(const Arguments& arguments, TextDecoder& decoder, CheckResult* pResult,

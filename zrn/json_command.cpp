@@ -33,34 +33,6 @@ const char* const kJsonHelp =
     "\n"
     "Exit status: 0 sound or repaired, 1 protected or damaged, 2 usage or I/O error.\n";
 
-namespace {
-
-// Reads sPath (the file or its last copy) in sDirectory with the document as
-// the model's consumer; the report itself goes nowhere.
-void DescribeApplication(const std::string& sPath, const std::string& sDirectory,
-                         JsonDocument& document) {
-    int fdInput = ::open(sPath.c_str(), O_RDONLY);
-    int fdNull = ::open("/dev/null", O_WRONLY);
-    int fdHere = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (fdInput < 0 || fdNull < 0 || fdHere < 0 || ::chdir(sDirectory.c_str()) != 0) {
-        for (int fd : {fdInput, fdNull, fdHere}) {
-            if (fd >= 0) ::close(fd);
-        }
-        return;
-    }
-    std::string sShortName = "/proc/self/fd/" + std::to_string(fdInput);
-    const char* argv[] = {"vedavad", sShortName.c_str(), nullptr};
-    pConsumerF = &document;
-    RunVedavad(2, argv, fdNull);
-    pConsumerF = nullptr;
-    if (::fchdir(fdHere) != 0) {
-        // The run is over; nothing more is read from the working directory.
-    }
-    for (int fd : {fdInput, fdNull, fdHere}) ::close(fd);
-}
-
-}  // namespace
-
 CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
                               bool bObjectCode) {
     std::string sDirectory = MakePrivateDirectory();

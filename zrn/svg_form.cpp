@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "readit/properties.h"
+
 namespace {
 
 enum : U2 {
@@ -25,27 +27,7 @@ enum : U2 {
 };
 
 // Property codes.
-enum : U1 {
-    kNoTitle = 1,
-    kBorderMask = 4,
-    kAlignment = 5,
-    kFormatDate = 12,
-    kFormatListbox = 13,
-    kFormatCheckbox = 14,
-    kFormatCheckif = 15,
-    kFormatButton = 16,
-    kFont = 17,
-    kFormatScrolling = 18,
-    kFormatPicture = 19,
-    kLineType = 20,
-    kBorderColor = 21,
-    kBackgroundColor = 22,
-    kPromptColor = 23,
-    kEditColor = 24,
-    kEditFont = 25,
-    kFormatCombobox = 26,
-    kFormatRadio = 27,
-};
+using namespace property_code;
 
 constexpr U1 kFontBold = 1;
 constexpr U1 kFontItalic = 2;

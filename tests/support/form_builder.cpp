@@ -1,40 +1,13 @@
 // Test support: the form-record and property builders.
 #include "tests/support/form_builder.h"
 
+#include "readit/properties.h"
+
 namespace zrn {
 
 namespace {
 
-enum PropertyCode : unsigned {
-    kNoTitle = 1,
-    kNoOverride = 2,
-    kNoTreeShow = 3,
-    kBorderMask = 4,
-    kAlignment = 5,
-    kEop = 6,
-    kFormatGeneral = 7,
-    kFormatFixed = 8,
-    kFormatPercent = 9,
-    kFormatBusiness = 10,
-    kFormatCurrency = 11,
-    kFormatDate = 12,
-    kFormatListbox = 13,
-    kFormatCheckbox = 14,
-    kFormatCheckif = 15,
-    kFormatButton = 16,
-    kFont = 17,
-    kFormatScrolling = 18,
-    kFormatPicture = 19,
-    kLineType = 20,
-    kBorderColor = 21,
-    kBackgroundColor = 22,
-    kPromptColor = 23,
-    kEditColor = 24,
-    kEditFont = 25,
-    kFormatCombobox = 26,
-    kFormatRadio = 27,
-    kFormatAlpha = 28,
-};
+using namespace property_code;
 
 Bytes Code(unsigned code) {
     return Bytes().U1(code);
