@@ -149,8 +149,7 @@ void CheckHeader() {
     u2VersionF = U2IN();
     if (!bOptSmallK) Print("ad", "    Version:  %u\n", u2VersionF);
     if (u2VersionF > kNewestVersion) {
-        ErrExit("To examine a version %u file, use a newer %s.EXE.", u2VersionF,
-                szExeNameF.c_str());
+        ErrExit("To examine a version %u file, use a newer %s.EXE.", u2VersionF, sExeNameF.c_str());
     }
     CheckRecordLength(lBeginningOfRecord, u4RecordLength);
 }
