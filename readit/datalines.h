@@ -1,6 +1,6 @@
-// Report lines of the element shapes that the field-data and link records
-// share: a string element with its line, and a field id printed with or
-// without the name of the field it refers to.
+// Report lines of the element shapes that the field-data, link and tree
+// records share: a string element with its line, and a field id printed with
+// or without the name of the field it refers to.
 #pragma once
 
 #include <string>

@@ -1,12 +1,12 @@
 // The help text of a field (FIELDHELP) and the list of values a field
 // expects (FIELDEXPECT).
 #include "readit/datalines.h"
+#include "readit/heading.h"
 #include "readit/model.h"
 #include "readit/readers.h"
 #include "readit/values.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
-#include "vedavad/scan.h"
 
 void ReadFieldHelp(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FIELDHELP record", u4RecordLength);

@@ -4,13 +4,13 @@
 
 #include "readit/code_names.h"
 #include "readit/datalines.h"
+#include "readit/heading.h"
 #include "readit/model.h"
 #include "readit/properties.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/output.h"
-#include "vedavad/scan.h"
 
 U2 u2CurrentFormIdF = 0;
 

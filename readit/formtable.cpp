@@ -3,12 +3,12 @@
 #include "readit/code_names.h"
 #include "readit/datalines.h"
 #include "readit/forms.h"
+#include "readit/heading.h"
 #include "readit/model.h"
 #include "readit/properties.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
-#include "vedavad/scan.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "readit/datalines.h"
+#include "readit/heading.h"
 #include "readit/model.h"
 #include "readit/readers.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
-#include "vedavad/scan.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <iterator>
 
 #include "readit/datalines.h"
+#include "readit/heading.h"
 #include "readit/model.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
-#include "vedavad/scan.h"
 
 namespace {
 

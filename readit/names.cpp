@@ -2,11 +2,11 @@
 // rest of the run; the tables are indexed by identifier, entry 0 unused.
 #include "vedavad/names.h"
 
+#include "readit/heading.h"
 #include "readit/model.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
-#include "vedavad/scan.h"
 
 namespace {
 

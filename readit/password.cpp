@@ -1,10 +1,10 @@
 // Reader of the PASSWORD record: the code is dumped; the pre-scan has
 // already tested it.
+#include "readit/heading.h"
 #include "readit/model.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
-#include "vedavad/scan.h"
 
 void ReadPassword(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("PASSWORD record", u4RecordLength);

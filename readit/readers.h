@@ -10,6 +10,7 @@
 // Name tables.
 VEDAVAD_READER(ReadFormNames);
 VEDAVAD_READER(ReadFieldNames);
+// The FIELDNAMES reader of the links-only mode: builds the table, prints nothing.
 VEDAVAD_READER(RReadFieldNames);
 VEDAVAD_READER(ReadFontNames);
 // Password.
@@ -47,3 +48,6 @@ VEDAVAD_READER(ReadDdeLink);
 VEDAVAD_READER(ReadBtrieveLink);
 VEDAVAD_READER(ReadAsciiLink20);
 VEDAVAD_READER(ReadLink21);
+// Skipped records: the title with szRecName, the length, and the body unread.
+void SkipRecord(FilePos lBeginningOfRecord, U4 u4RecordLength, const char* szRecName);
+VEDAVAD_READER(ReadDbaseLink20);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "readit/datalines.h"
+#include "readit/heading.h"
 #include "readit/model.h"
 #include "readit/readers.h"
 #include "rp2a/rp2a.h"
@@ -14,7 +16,6 @@
 #include "vedavad/objlist.h"
 #include "vedavad/options.h"
 #include "vedavad/output.h"
-#include "vedavad/scan.h"
 
 namespace {
 
@@ -200,10 +201,8 @@ void ReadTreeRecord(const char* szTitle, U4 u4RecordLength, TreeOwner eOwner,
     PrintRecordHeading(szTitle, u4RecordLength);
     const char* szDescription2 = "";
     if (eOwner == TreeOwner::kField) {
-        U2 u2FieldId = U2IN();
-        CheckFieldId(u2FieldId);
+        U2 u2FieldId = ReadCheckedFieldId();
         szDescription2 = szFieldName(u2FieldId);
-        Print("ad", "    FieldId:  %u :%s:\n", u2FieldId, szDescription2);
         if (pModelRecordF) pModelRecordF->tree.owner = ModelFieldId(u2FieldId);
     } else if (eOwner == TreeOwner::kForm) {
         U2 u2FormId = U2IN();

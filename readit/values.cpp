@@ -6,13 +6,13 @@
 #include <iterator>
 
 #include "readit/datalines.h"
+#include "readit/heading.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/functions.h"
 #include "vedavad/names.h"
 #include "vedavad/objcode.h"
 #include "vedavad/output.h"
-#include "vedavad/scan.h"
 
 namespace {
 

@@ -50,6 +50,12 @@ mode_t CopyPermissions(mode_t uInputMode) {
     return uInputMode & 0777 & ~uMask;
 }
 
+// The finder's message in front of a repair, kept for the observer.
+void WriteRepairMessage(const char* szPrefix, unsigned uValue) {
+    Write("%s%u", szPrefix, uValue);
+    if (pRepairObserverF) sRepairMessageF = szPrefix + std::to_string(uValue);
+}
+
 }  // namespace
 
 void NoteApplicationOpened() {
@@ -80,11 +86,6 @@ void RewriteWithoutRecord(const std::string& infilenm, const std::string& outfil
     if (!copy.Commit()) FailCreate(outfilenm, errno);
 }
 
-void WriteRepairMessage(const char* szPrefix, unsigned uValue) {
-    Write("%s%u", szPrefix, uValue);
-    if (pRepairObserverF) sRepairMessageF = szPrefix + std::to_string(uValue);
-}
-
 // Tells the observer of the repair just made and, when asked, removes the
 // copy that the pass read: the next pass reads the new one.
 void NoteRepair(FilePos StartRec, U2 u2Record, const std::string& sInput,
@@ -108,8 +109,9 @@ void zrnfix(FilePos StartRec, U2 u2Record, std::string& sName) {
     WriteText("\nWorking...");
 }
 
-void RepairCurrentRecord() {
-    zrnfix(lBeginningOfRecord, u2Record, sApplicationNameF);
+void RepairRecord(const char* szPrefix, unsigned uValue, FilePos lStart, U2 u2Type) {
+    WriteRepairMessage(szPrefix, uValue);
+    zrnfix(lStart, u2Type, sApplicationNameF);
     throw RestartScan{};
 }
 

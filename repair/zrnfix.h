@@ -6,6 +6,7 @@
 
 #include "vedavad/types.h"
 
+// The number of repairs made in this run; the n-th writes fixed<n>.zrn.
 extern long FixCount;
 
 void zrnfix(FilePos StartRec, U2 u2Record, std::string& sApplicationNameF);
@@ -15,17 +16,15 @@ void zrnfix(FilePos StartRec, U2 u2Record, std::string& sApplicationNameF);
 void RewriteWithoutRecord(const std::string& infilenm, const std::string& outfilenm,
                           FilePos RecordPos);
 
-// Hands the scan's current record to the repair and restarts the scan. The
-// caller has written its own message (no newline) already.
-[[noreturn]] void RepairCurrentRecord();
+// The one way into the repair: writes the finder's message ("Invalid
+// FieldId -- 9": szPrefix and uValue, no newline, whatever the flags), drops
+// the record of type u2Type that starts at lStart, and restarts the scan on
+// the copy. The finders of the scan pass its current record.
+[[noreturn]] void RepairRecord(const char* szPrefix, unsigned uValue, FilePos lStart, U2 u2Type);
 
 // Remembers the file the scan opened first, the user's own file, which no
 // copy may replace.
 void NoteApplicationOpened();
-
-// The finder's message in front of a repair ("Invalid FieldId -- 9": the
-// prefix and the value, no newline), written whatever the flags.
-void WriteRepairMessage(const char* szPrefix, unsigned uValue);
 
 // What a repair tells its observer once the copy without the record is
 // complete: the record's start in the pass's input, its type, the finder's

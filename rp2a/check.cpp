@@ -29,8 +29,8 @@ namespace {
 // the texts pending at the operand it starts with; and the function elements
 // met, counted once the object code has passed.
 constexpr std::size_t kMostElements = 0x10000;
-std::array<U2, kMostElements> pPendingTextsF;
-std::array<U2, kMostElements> pFunctionIdsF;
+std::array<U2, kMostElements> pendingTextsF;
+std::array<U2, kMostElements> functionIdsF;
 
 // Whether a NUL is among the bytes: a short run byte by byte, a longer one
 // by the C library's search.
@@ -106,7 +106,7 @@ void SettleLineTexts(LineTexts& line, int iQuoteFlag, std::uint64_t& uLength) {
     switch (element.Row().eCheck) {
         case ElementCheck::kFunction:
             if (element.u2Id == 0) return false;
-            pFunctionIdsF[uFunctions++] = element.u2Id;
+            functionIdsF[uFunctions++] = element.u2Id;
             uLength += uFunctionNameLength(element.u2Id, element.u1Arguments != 0);
             uLength += element.u1Arguments;  // (n - 1) separators and ")"
             return true;
@@ -160,7 +160,7 @@ bool bPassed(const U1* pCode, U2 u2Length) {
         if (!bAddElement(element, line, uFunctions, uLength)) return false;
         const U1 u1Nary = element.u1Nary;
         if (u1Nary == 0) {
-            if constexpr (bCountPending) pPendingTextsF[uValues] = 0;
+            if constexpr (bCountPending) pendingTextsF[uValues] = 0;
             ++uValues;
             continue;
         }
@@ -171,7 +171,7 @@ bool bPassed(const U1* pCode, U2 u2Length) {
         // first waits for the opening text too, and goes on.
         const std::size_t uFirst = uValues - u1Nary;
         if constexpr (bCountPending) {
-            U2* pPending = &pPendingTextsF[uFirst];
+            U2* pPending = &pendingTextsF[uFirst];
             if (++pPending[0] > STRING_STACK_SIZE) return false;
             for (unsigned i = 1; i < u1Nary; ++i) {
                 if (pPending[i] >= STRING_STACK_SIZE) return false;
@@ -185,7 +185,7 @@ bool bPassed(const U1* pCode, U2 u2Length) {
     // compared once, at the end.
     SettleLineTexts(line, 0, uLength);
     if (uLength > kLongestText) return false;
-    for (std::size_t i = 0; i < uFunctions; ++i) CountFunctionId(pFunctionIdsF[i]);
+    for (std::size_t i = 0; i < uFunctions; ++i) CountFunctionId(functionIdsF[i]);
     return true;
 }
 

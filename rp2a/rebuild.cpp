@@ -142,11 +142,11 @@ struct ElementIndex {
 // The valid elements of the object code being rebuilt, in order, and whether
 // an invalid or cut-short element follows the last of them. Kept between
 // calls so that a reconstruction allocates nothing per element.
-std::vector<ElementIndex> pElementsF;
+std::vector<ElementIndex> elementsF;
 bool bCutShortF = false;
 
 void IndexElements() {
-    pElementsF.clear();
+    elementsF.clear();
     bCutShortF = false;
     int iSum = 0;
     for (unsigned uPointer = 0; uPointer < u2LengthF;) {
@@ -156,17 +156,17 @@ void IndexElements() {
             break;
         }
         iSum += element.bIsOperand ? 1 : 1 - element.u1Nary;
-        pElementsF.push_back({static_cast<U2>(uPointer), element.u1Opcode, element.bIsOperand,
-                              element.u1Nary, iSum, 0});
+        elementsF.push_back({static_cast<U2>(uPointer), element.u1Opcode, element.bIsOperand,
+                             element.u1Nary, iSum, 0});
         uPointer += element.u2Size;
     }
     // Right to left: from the next element, jump over every run that lies
     // above this element's iSum (each run ends at its own uNextLower).
-    const unsigned uCount = static_cast<unsigned>(pElementsF.size());
+    const unsigned uCount = static_cast<unsigned>(elementsF.size());
     for (unsigned i = uCount; i-- > 0;) {
         unsigned j = i + 1;
-        while (j < uCount && pElementsF[j].iSum > pElementsF[i].iSum) j = pElementsF[j].uNextLower;
-        pElementsF[i].uNextLower = j;
+        while (j < uCount && elementsF[j].iSum > elementsF[i].iSum) j = elementsF[j].uNextLower;
+        elementsF[i].uNextLower = j;
     }
 }
 
@@ -176,10 +176,10 @@ void IndexElements() {
 // as a later operand. A look-ahead that runs into the invalid element stops
 // the run there, after the texts met before it.
 void ScanPrefixes(unsigned uRestart) {
-    const int iBase = pElementsF[uRestart].iSum;
-    unsigned q = pElementsF[uRestart].uNextLower;
-    while (q < pElementsF.size()) {
-        const ElementIndex& element = pElementsF[q];
+    const int iBase = elementsF[uRestart].iSum;
+    unsigned q = elementsF[uRestart].uNextLower;
+    while (q < elementsF.size()) {
+        const ElementIndex& element = elementsF[q];
         int iLevel = element.iSum - iBase;
         PushElementPrefix(iLevel, element.u1Opcode, element.u1Nary, element.u2Offset);
         if (iLevel < 0) return;
@@ -272,9 +272,9 @@ void PrintOperandName(const Element& element) {
 // walks of one object code together meet each element once.
 U1 u1DetermineQuoteFlag(unsigned uIndex) {
     U1 u1QuoteFlag = 0;
-    for (; uIndex < pElementsF.size(); ++uIndex) {
-        if (pElementsF[uIndex].u1Opcode == CONTROL_END_OF_LINE) return u1QuoteFlag;
-        if (!pElementsF[uIndex].bIsOperand) u1QuoteFlag = 1;
+    for (; uIndex < elementsF.size(); ++uIndex) {
+        if (elementsF[uIndex].u1Opcode == CONTROL_END_OF_LINE) return u1QuoteFlag;
+        if (!elementsF[uIndex].bIsOperand) u1QuoteFlag = 1;
     }
     // The line runs on into the invalid element that ends the index.
     if (bCutShortF) ErrExit("Invalid object code");
@@ -291,8 +291,8 @@ std::string ExpressionText(const U1* pCode, U2 u2Length) {
     lineBreaksF.clear();
     IndexElements();
     u1QuoteFlagF = u1DetermineQuoteFlag(0);
-    for (unsigned i = 0; i < pElementsF.size(); ++i) {
-        const ElementIndex& element = pElementsF[i];
+    for (unsigned i = 0; i < elementsF.size(); ++i) {
+        const ElementIndex& element = elementsF[i];
         if (!element.bIsOperand) {
             if (element.u1Opcode == CONTROL_END_OF_LINE) lineBreaksF.push_back(u2NextCharF);
             AddExprChars(kOpcodeRows[element.u1Opcode].sClosing);
@@ -321,7 +321,7 @@ std::span<const std::size_t> LastTextLineBreaks() {
 void ResetRebuild() {
     ReleaseWhatWasSaved();
     lineBreaksF.clear();
-    pElementsF.clear();
+    elementsF.clear();
     bCutShortF = false;
     pCodeF = nullptr;
     u2LengthF = 0;

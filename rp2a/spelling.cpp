@@ -73,17 +73,17 @@ BOOL bNonStandardName(const std::string& szNameToCheck) {
 
 namespace spelling_detail {
 
-std::vector<std::uint32_t> pWrittenNameLengthsF;
+std::vector<std::uint32_t> writtenNameLengthsF;
 unsigned uWrittenNamesVersionF = 0;
 
 std::uint32_t uMeasuredNameLength(U2 u2FieldId) {
     if (uWrittenNamesVersionF != uFieldNamesVersionF ||
-        pWrittenNameLengthsF.size() != pFieldNamesF.size()) {
-        pWrittenNameLengthsF.assign(pFieldNamesF.size(), kNotMeasured);
+        writtenNameLengthsF.size() != pFieldNamesF.size()) {
+        writtenNameLengthsF.assign(pFieldNamesF.size(), kNotMeasured);
         uWrittenNamesVersionF = uFieldNamesVersionF;
     }
     if (!bFieldIdNamed(u2FieldId)) return kRefused;
-    std::uint32_t& uWritten = pWrittenNameLengthsF[u2FieldId];
+    std::uint32_t& uWritten = writtenNameLengthsF[u2FieldId];
     uWritten = uMeasureWrittenName(sFieldName(u2FieldId));
     return uWritten;
 }
@@ -91,5 +91,5 @@ std::uint32_t uMeasuredNameLength(U2 u2FieldId) {
 }  // namespace spelling_detail
 
 void ResetSpelling() {
-    spelling_detail::pWrittenNameLengthsF.clear();
+    spelling_detail::writtenNameLengthsF.clear();
 }

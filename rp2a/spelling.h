@@ -21,7 +21,7 @@ namespace spelling_detail {
 // NUL in it.
 inline constexpr std::uint32_t kNotMeasured = 0xFFFFFFFF;
 inline constexpr std::uint32_t kRefused = 0xFFFFFFFE;
-extern std::vector<std::uint32_t> pWrittenNameLengthsF;
+extern std::vector<std::uint32_t> writtenNameLengthsF;
 extern unsigned uWrittenNamesVersionF;
 
 // Measures the name (and renews the lengths for a new table).
@@ -36,8 +36,8 @@ inline bool bAddWrittenNameLength(U2 u2FieldId, std::uint64_t& uLength) {
     std::uint32_t uWritten = kNotMeasured;
     // A named field: 1 to the count, and in the table.
     if (uWrittenNamesVersionF == uFieldNamesVersionF && u2FieldId - 1U < u2NumberOfFieldsF &&
-        u2FieldId < pWrittenNameLengthsF.size()) {
-        uWritten = pWrittenNameLengthsF[u2FieldId];
+        u2FieldId < writtenNameLengthsF.size()) {
+        uWritten = writtenNameLengthsF[u2FieldId];
     }
     if (uWritten == kNotMeasured) uWritten = uMeasuredNameLength(u2FieldId);
     if (uWritten == kRefused) return false;

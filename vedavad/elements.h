@@ -29,7 +29,8 @@ void CloseReadFile();
 // The descriptor of the open application file, -1 when none is open. Reads
 // through it must not move its position (pread).
 int ReadFileDescriptor();
-// Moves to an absolute offset; returns the position reported afterwards.
+// Moves to an absolute offset; returns the position afterwards, which is
+// always that offset (the end of the file is met only by the next read).
 FilePos ReadFileSeek(FilePos lOffset);
 // Reads up to uMax bytes; returns the number delivered, 0 at the end of the
 // file, or -1 on a read error. For the byte dump, which reads to the end.

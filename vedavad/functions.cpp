@@ -8,6 +8,7 @@
 
 #include "repair/zrnfix.h"
 #include "vedavad/output.h"
+#include "vedavad/scan.h"
 
 const FunctionInfo pFunctionInfoF[NUMBER_OF_FUNCTIONS] = {
     {nullptr, 0},               // 0: never a valid identifier
@@ -317,8 +318,7 @@ unsigned uFunctionNameLength(U2 u2Id, BOOL bAddLeftParen) {
 
 void CheckFunctionId(U2 u2FunctionId) {
     if (u2FunctionId != 0) return;
-    WriteRepairMessage("Invalid Function Id -- ", u2FunctionId);
-    RepairCurrentRecord();
+    RepairRecord("Invalid Function Id -- ", u2FunctionId, lBeginningOfRecord, u2Record);
 }
 
 void CountFunctionId(U2 u2FunctionId) {

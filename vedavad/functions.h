@@ -14,6 +14,7 @@ struct FunctionInfo {
     int iObsoleteFlag;     // no current function has this identifier
 };
 
+// The function table, indexed by function identifier.
 extern const FunctionInfo pFunctionInfoF[NUMBER_OF_FUNCTIONS];
 // Uses of each identifier in this pass: 64 bits, so that no file can wrap a
 // count; the usage report prints them in full.

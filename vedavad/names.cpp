@@ -4,6 +4,7 @@
 
 #include "repair/zrnfix.h"
 #include "vedavad/output.h"
+#include "vedavad/scan.h"
 
 U2 u2NumberOfFormsF = 0;
 std::vector<std::string> pFormNamesF;
@@ -17,8 +18,7 @@ namespace {
 
 void CheckId(U2 u2Id, U2 u2Count, const char* szMessage) {
     if (u2Id >= 1 && u2Id <= u2Count) return;
-    WriteRepairMessage(szMessage, u2Id);
-    RepairCurrentRecord();
+    RepairRecord(szMessage, u2Id, lBeginningOfRecord, u2Record);
 }
 
 }  // namespace

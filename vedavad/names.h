@@ -8,7 +8,7 @@
 #include "vedavad/types.h"
 
 struct FontPart {
-    std::string szFontName;
+    std::string szFontName;  // the face name, carriage returns removed
     U2 u2Size = 0;
     U1 u1Attrs = 0;
 };
@@ -17,6 +17,7 @@ constexpr U1 FONT_BOLD = 1;
 constexpr U1 FONT_ITALIC = 2;
 constexpr U1 FONT_UNDERLINE = 4;
 
+// The name tables with their counts, each table indexed by identifier.
 extern U2 u2NumberOfFormsF;
 extern std::vector<std::string> pFormNamesF;
 extern U2 u2NumberOfFieldsF;

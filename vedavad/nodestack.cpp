@@ -80,11 +80,11 @@ void ReleaseKeptTree() {
     std::vector<U1>().swap(KeptCodeF);
 }
 
-std::string szConditionText(const NodeItem& node) {
+std::string sConditionText(const NodeItem& node) {
     return RebuiltText(node.uCode);
 }
 
-std::string szExpressionText(const NodeItem& node) {
+std::string sExpressionText(const NodeItem& node) {
     if (node.uType != CONCLUSION_NODE) return {};
     return RebuiltText(uBehind(node.uCode));
 }

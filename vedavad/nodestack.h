@@ -61,8 +61,8 @@ void ReleaseKeptTree();
 // The texts of a kept node, rebuilt from its object code. Every check and
 // every function use was made when the node was read: the rebuild counts
 // nothing again.
-std::string szConditionText(const NodeItem& node);
-std::string szExpressionText(const NodeItem& node);  // conclusion nodes only
+std::string sConditionText(const NodeItem& node);
+std::string sExpressionText(const NodeItem& node);  // conclusion nodes only
 
 // The readable form of a tree, category "at".
 void PrintIndent(int iIndent);

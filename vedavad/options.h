@@ -4,6 +4,7 @@
 
 #include "vedavad/types.h"
 
+// One flag per option letter; k (the links-only mode) also sets bOptSmallA.
 extern BOOL bOptSmallA;
 extern BOOL bOptSmallB;
 extern BOOL bOptSmallD;

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr U2 kHeaderRecord = 1;
-constexpr U2 kFieldNamesRecord = 4;
-constexpr U2 kEndRecord = 17;
-constexpr U2 kPasswordRecord = 36;
 constexpr U2 kFirstProtectedVersion = 13;
 
 // The share of the code that the position of the FIELDNAMES record adds.
@@ -68,9 +64,7 @@ void CheckPassword() {
             u2PasswordCode = U2IN();
             iFoundPassword = 1;
         } else if (u2Type == kHeaderRecord) {
-            WriteRepairMessage("Invalid record type -- ", u2Type);
-            zrnfix(lBeginning, u2Type, sApplicationNameF);
-            throw RestartScan{};
+            RepairRecord("Invalid record type -- ", u2Type, lBeginning, u2Type);
         } else {
             SKIPIN(u4RecordLength);
         }

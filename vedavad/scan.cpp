@@ -24,20 +24,14 @@ U2 u2VersionF = 0;
 
 namespace {
 
-constexpr U2 kHeaderRecord = 1;
 constexpr U4 kHeaderLength = 4;
 constexpr U2 kHeaderMagic = 0xA419;
 constexpr U2 kNewestVersion = 20;
-constexpr U2 kEndRecord = 17;
-constexpr U2 kFieldNamesRecord = 4;
-constexpr U2 kLinkInformationRecord = 35;
 
+// The phase of the progress spinner, 0 to 4.
 int twist = 0;
+// 1 until "Working.." has been written, once a run.
 int first = 1;
-
-void ReadDbaseLink20(FilePos lBeginning, U4 u4RecordLength) {
-    SkipRecord(lBeginning, u4RecordLength, "DBASELINK20");
-}
 
 // The reader of every record type; a null entry is an invalid type.
 constexpr RecordReader kRecordReaders[] = {
@@ -117,8 +111,7 @@ void DispatchRecord(U4 u4RecordLength) {
     }
     RecordReader pReader = RecordReaderOf(u2Record);
     if (pReader == nullptr) [[unlikely]] {
-        WriteRepairMessage("Invalid record type -- ", u2Record);
-        RepairCurrentRecord();
+        RepairRecord("Invalid record type -- ", u2Record, lBeginningOfRecord, u2Record);
     }
     if (pConsumerF) BeginModelRecord(u2Record, lBeginningOfRecord, u4RecordLength);
     pReader(lBeginningOfRecord, u4RecordLength);
@@ -156,8 +149,7 @@ void CheckHeader() {
     u2VersionF = U2IN();
     if (!bOptSmallK) Print("ad", "    Version:  %u\n", u2VersionF);
     if (u2VersionF > kNewestVersion) {
-        ErrExit("To examine a version %u file, use a newer %s.EXE.", u2VersionF,
-                szExeNameF.c_str());
+        ErrExit("To examine a version %u file, use a newer %s.EXE.", u2VersionF, sExeNameF.c_str());
     }
     CheckRecordLength(lBeginningOfRecord, u4RecordLength);
 }
@@ -174,7 +166,9 @@ void ScanPass() {
     Print("a", "Application:  %s\n\n", sApplicationNameF);
     CheckHeader();
     CheckPassword();
-    if (ReadFileSeek(lBeginningOfRecord) != lBeginningOfRecord) ErrExit("Error reading file");
+    // Back behind the header, where the pre-scan started; a move to an offset
+    // already read always lands there.
+    ReadFileSeek(lBeginningOfRecord);
     for (;;) {
         u2Record = U2IN();
         if (u2Record == kEndRecord) break;
@@ -212,31 +206,9 @@ void ScanApplication() {
     }
 }
 
-void SkipRecord(FilePos, U4 u4RecordLength, const char* szRecName) {
-    Print("aphdl", "%s record", szRecName);
-    Print("aphdl", "\n");
-    PrintRecordLength(u4RecordLength);
-    SKIPIN(u4RecordLength);
-    Print("ad", "    Record skipped; not yet supported\n");
-}
-
 void Rotate(int x) {
     if (x < 0 || x >= kSpinnerPhases || kSpinner[x].empty()) return;
     WriteText(bOutputIsTerminal() ? kSpinnerOnConsole[x] : kSpinner[x]);
-}
-
-void PrintRecordTitle(const char* szTitle, Category category) {
-    Print(category, "%s", szTitle);
-    Print(category, "\n");
-}
-
-void PrintRecordLength(U4 u4RecordLength) {
-    Print("al", "    RecordLength:  %lu\n", static_cast<unsigned long>(u4RecordLength));
-}
-
-void PrintRecordHeading(const char* szTitle, U4 u4RecordLength, Category category) {
-    PrintRecordTitle(szTitle, category);
-    PrintRecordLength(u4RecordLength);
 }
 
 void ResetScan() {

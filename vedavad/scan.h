@@ -3,8 +3,17 @@
 // the statistics. Repairs restart it on the repaired copy.
 #pragma once
 
-#include "vedavad/output.h"
 #include "vedavad/types.h"
+
+// The record types that the scan and the password pre-scan name; every
+// other type is known by its place in the scan's table of readers.
+enum RecordType : U2 {
+    kHeaderRecord = 1,
+    kFieldNamesRecord = 4,
+    kEndRecord = 17,
+    kLinkInformationRecord = 35,
+    kPasswordRecord = 36,
+};
 
 // Type and start offset of the record being read; the repair drops the
 // record that starts at lBeginningOfRecord.
@@ -24,14 +33,8 @@ struct RestartScan {};
 // fatal error or the byte dump (both throw ExitProgram).
 void ScanApplication();
 
-void SkipRecord(FilePos lBeginningOfRecord, U4 u4RecordLength, const char* szRecName);
+// Writes the spinner's character of phase x, if that phase has one.
 void Rotate(int x);
-
-// The title of a record dump and its record-length line, shared by readers.
-void PrintRecordTitle(const char* szTitle, Category category = "aphdl");
-void PrintRecordLength(U4 u4RecordLength);
-// Both: the heading of most record dumps.
-void PrintRecordHeading(const char* szTitle, U4 u4RecordLength, Category category = "aphdl");
 
 // The length check after a record: the reader must have consumed exactly
 // the body. Moves lBeginning to the start of the next record.

@@ -10,7 +10,7 @@
 #include "vedavad/output.h"
 
 PersonalityType ePersonalityF = eUnknown;
-std::string szExeNameF;
+std::string sExeNameF;
 std::string sApplicationNameF;
 
 namespace {
@@ -107,7 +107,7 @@ void bailout(PersonalityType ePersonality) {
 }
 
 void StartUp(int argc, const char* const* argv) {
-    ePersonalityF = ePersonalityCheck(argc > 0 ? argv[0] : nullptr, &szExeNameF);
+    ePersonalityF = ePersonalityCheck(argc > 0 ? argv[0] : nullptr, &sExeNameF);
 
     // Option letters: read now, OR-ed on top of the preset below.
     BOOL bLetters[11] = {};
@@ -141,6 +141,6 @@ void StartUp(int argc, const char* const* argv) {
 
 void ResetStartUp() {
     ePersonalityF = eUnknown;
-    szExeNameF.clear();
+    sExeNameF.clear();
     sApplicationNameF.clear();
 }

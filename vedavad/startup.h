@@ -22,11 +22,16 @@ struct PersonalityDef {
 };
 
 extern PersonalityType ePersonalityF;
-extern std::string szExeNameF;
+// The executable name of the personality, for the message about newer versions.
+extern std::string sExeNameF;
 extern std::string sApplicationNameF;
 
+// The personality whose szExeName the program's name holds, that name in
+// *pszPerName (empty for eUnknown).
 PersonalityType ePersonalityCheck(const char* szArg0, std::string* pszPerName);
+// Applies the personality's preset to the option flags; true (stop) for eUnknown.
 BOOL bOptionSet(PersonalityType ePersonality);
+// Prints the usage text: the personality's banner, the maker's notice and the usage line.
 void bailout(PersonalityType ePersonality);
 
 // Reads the command line and settles the flags. Returns normally with the

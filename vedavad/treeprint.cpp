@@ -30,7 +30,7 @@ void PrintNodeContent(const NodeItem& node, bool bThen) {
             }
             break;
         case CONCLUSION_NODE: {
-            const std::string sText = szExpressionText(node);
+            const std::string sText = sExpressionText(node);
             Print(kTreeCategory, "%s%s\n", szThen, Rebuilt(sText));
             break;
         }
@@ -76,7 +76,7 @@ void PrintTree(const NodeItem* pNode, int iIndent) {
         int iContent = iLevel;
         if (iLevel > 1) {
             PrintIndent(iLevel);
-            const std::string sCondition = szConditionText(node);
+            const std::string sCondition = sConditionText(node);
             Print(kTreeCategory, "If %s\n", Rebuilt(sCondition));
             iContent = iLevel + 1;
         }
