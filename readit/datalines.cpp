@@ -15,11 +15,11 @@ void ReadStringLine(TextFormat format) {
         CountedSVINCheck();
         return;
     }
-    Write(format, SVINTemp(U2IN()));
+    Write(format, SVINView(U2IN()));
 }
 
 void ReadStringLineInto(TextFormat format, std::string& sKept) {
-    const std::string& sString = SVINTemp(U2IN());
+    const std::string_view sString = SVINView(U2IN());
     if (bCategoryOn("ad")) Write(format, sString);
     sKept = sString;
 }

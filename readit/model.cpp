@@ -255,7 +255,10 @@ void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKee
         DecodeElements(pCodeBeginF.data(), u2CodeLengthF, pExpression->elements);
     }
     Print("ado", line, Rebuilt(pExpression->sText));
-    if (bKeepCode) KeepObjectCode(pCodeBeginF.data(), u2CodeLengthF);
+    if (bKeepCode) {
+        KeepObjectCode(pCodeBeginF.data(), u2CodeLengthF);
+        KeepRebuiltText(pExpression->sText);
+    }
     WriteObjectCode();
 }
 

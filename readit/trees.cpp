@@ -1,7 +1,8 @@
 // Readers of the five decision-tree records and the common tree reader. The
 // nodes are dumped as they are read, their order is checked on the node
 // stack, and under options a and t the tree is built and printed readably;
-// a built tree keeps the object code of its expressions, not their texts.
+// a built tree keeps the object code of its expressions, and their texts
+// within a bound of the record's length.
 #include <string>
 #include <vector>
 
@@ -43,13 +44,15 @@ class KeptTreeRelease {
 };
 
 // An expression of a kept node: read, checked, printed and listed like any
-// other, and its object code kept for the printer, which rebuilds the text.
-// When its line is not printed, its text is not built now either.
+// other, and its object code kept for the printer, with the text when there
+// is room for it. When its line is not printed, its text is not built now
+// either, and the printer rebuilds it.
 void ReadKeptExpression(TextFormat line) {
     if (bCategoryOn("ado")) {
         std::string sText = ReadObjectCode();
         Print("ado", line, Rebuilt(sText));
         KeepObjectCode(pCodeBeginF.data(), u2CodeLengthF);
+        KeepRebuiltText(sText);
         WriteObjectCode();
         return;
     }
@@ -174,10 +177,10 @@ void ReadTreeNodes(bool bKeep, ModelTree* pModelTree) {
     }
 }
 
-void ReadTree(const char* szDescription1, const char* szDescription2) {
+void ReadTree(const char* szDescription1, const char* szDescription2, U4 u4RecordLength) {
     bool bKeep = bOptSmallA || bOptSmallT;
     ClearNodeStack();
-    ReleaseKeptTree();
+    ReleaseKeptTree(u4RecordLength);
     KeptTreeRelease release;
     if (pModelRecordF) {
         ReadTreeNodes<true>(bKeep, &pModelRecordF->tree);
@@ -211,7 +214,7 @@ void ReadTreeRecord(const char* szTitle, U4 u4RecordLength, TreeOwner eOwner,
         Print("ad", "    FormId:  %u :%s:\n", u2FormId, szDescription2);
         if (pModelRecordF) pModelRecordF->tree.owner = {u2FormId, szDescription2};
     }
-    ReadTree(szDescription1, szDescription2);
+    ReadTree(szDescription1, szDescription2, u4RecordLength);
 }
 
 }  // namespace

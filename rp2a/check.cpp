@@ -154,18 +154,39 @@ bool bPassed(const U1* pCode, U2 u2Length) {
     std::uint64_t uLength = 0;
     LineTexts line;
     for (unsigned uPointer = 0; uPointer < u2Length;) {
-        const Element element = DecodeElement(pCode, u2Length, uPointer);
-        if (element.eStatus != ElementStatus::kValid) return false;
-        uPointer += element.u2Size;
-        if (!bAddElement(element, line, uFunctions, uLength)) return false;
-        const U1 u1Nary = element.u1Nary;
-        if (u1Nary == 0) {
+        const OpcodeRow& row = kOpcodeRows[pCode[uPointer]];
+        U1 u1Nary;
+        bool bEndOfLine = false;
+        if (row.eCheck == ElementCheck::kTexts) {
+            // An operator of a fixed operand count: its row tells all the
+            // check needs, its size, operand count and texts.
+            if (row.u1FixedSize > u2Length - uPointer) return false;
+            uPointer += row.u1FixedSize;
+            uLength += row.u1TextsLength;
+            u1Nary = row.u1Nary;
+            bEndOfLine = row.u1Opcode == CONTROL_END_OF_LINE;
+        } else if (row.eCheck == ElementCheck::kFieldName) {
+            // A field's name, the commonest operand: its identifier follows
+            // the opcode.
+            if (row.u1FixedSize > u2Length - uPointer) return false;
+            if (!bAddWrittenNameLength(u2GetU2(pCode + uPointer + 1), uLength)) return false;
+            uPointer += row.u1FixedSize;
             if constexpr (bCountPending) pendingTextsF[uValues] = 0;
             ++uValues;
             continue;
+        } else {
+            const Element element = DecodeElement(pCode, u2Length, uPointer);
+            if (element.eStatus != ElementStatus::kValid) return false;
+            uPointer += element.u2Size;
+            if (!bAddElement(element, line, uFunctions, uLength)) return false;
+            u1Nary = element.u1Nary;
+            if (u1Nary == 0) {
+                if constexpr (bCountPending) pendingTextsF[uValues] = 0;
+                ++uValues;
+                continue;
+            }
         }
         if (uValues < u1Nary) return false;
-        const bool bEndOfLine = element.u1Opcode == CONTROL_END_OF_LINE;
         SettleLineTexts(line, !bEndOfLine, uLength);
         // The later operands each wait for a separator, and are done; the
         // first waits for the opening text too, and goes on.

@@ -204,6 +204,18 @@ const std::string& SVINTemp(U2 u2Length) {
     return sTempStringF;
 }
 
+std::string_view SVINView(U2 u2Length) {
+    if (u2Length < kReadCountLimit && bInBuffer(u2Length)) {
+        const auto* pString = reinterpret_cast<const char*>(pNextF);
+        if (!bHoldsNul(pNextF, u2Length) && std::memchr(pString, '\r', u2Length) == nullptr) {
+            if (u2Length > u2LongestString) u2LongestString = u2Length;
+            pNextF += u2Length;
+            return {pString, u2Length};
+        }
+    }
+    return SVINTemp(u2Length);  // the general read, which reports what is wrong
+}
+
 void SVINCheckRead(U2 u2Length) {
     if (u2Length < kReadCountLimit && static_cast<std::size_t>(pEndF - pNextF) >= u2Length &&
         !bHoldsNul(pNextF, u2Length)) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -111,6 +112,10 @@ std::string SVIN(U2 u2Length);
 // The same read into a buffer of the element reads, for a string that is only
 // printed: valid until the next SVINTemp, and no allocation per string.
 const std::string& SVINTemp(U2 u2Length);
+// The same read for a string that is printed at once: in place in the read
+// buffer when the buffer holds it and it has no carriage return to remove,
+// else as SVINTemp reads it. Valid until the next element read.
+std::string_view SVINView(U2 u2Length);
 // Whether one of the eight bytes of uWord is 0; exact as a yes or no.
 inline bool bWordHoldsZero(std::uint64_t uWord) {
     return ((uWord - 0x0101010101010101ULL) & ~uWord & 0x8080808080808080ULL) != 0;

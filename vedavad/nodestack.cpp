@@ -3,6 +3,7 @@
 // sibling and its child and pushes itself; a sound tree leaves one node.
 #include "vedavad/nodestack.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -40,9 +41,45 @@ std::size_t uBehind(std::size_t uOffset) {
     return uOffset + kCodeLengthBytes + u2KeptLength(uOffset);
 }
 
-std::string RebuiltText(std::size_t uOffset) {
+// The texts kept beside the code, in reading order: where each one's code
+// starts, where the text starts among the kept characters and its breaks
+// among the kept breaks; each ends where the next begins.
+struct KeptText {
+    std::size_t uCode;
+    std::size_t uText;
+    std::size_t uBreaks;
+};
+std::vector<KeptText> KeptTextsF;
+std::string KeptCharsF;
+std::vector<std::size_t> KeptBreaksF;
+// The bytes the kept texts may take, and where the last kept code starts.
+std::size_t uKeptTextRoomF = 0;
+std::size_t uLastKeptCodeF = 0;
+
+std::size_t uKeptTextBytes() {
+    return KeptCharsF.size() + KeptBreaksF.size() * sizeof(std::size_t) +
+           KeptTextsF.size() * sizeof(KeptText);
+}
+
+// The last text rebuilt here, for a text that was not kept.
+std::string sRebuiltF;
+
+TextWithOwnBreaks TextOfCodeAt(std::size_t uOffset) {
+    auto it = std::lower_bound(
+        KeptTextsF.begin(), KeptTextsF.end(), uOffset,
+        [](const KeptText& kept, std::size_t uCode) { return kept.uCode < uCode; });
+    if (it != KeptTextsF.end() && it->uCode == uOffset) {
+        const bool bLast = it + 1 == KeptTextsF.end();
+        const std::size_t uTextEnd = bLast ? KeptCharsF.size() : it[1].uText;
+        const std::size_t uBreaksEnd = bLast ? KeptBreaksF.size() : it[1].uBreaks;
+        return {std::string_view(KeptCharsF).substr(it->uText, uTextEnd - it->uText),
+                std::span<const std::size_t>(KeptBreaksF)
+                    .subspan(it->uBreaks, uBreaksEnd - it->uBreaks)};
+    }
     UncountedFunctionUses uncounted;
-    return ExpressionText(KeptCodeF.data() + uOffset + kCodeLengthBytes, u2KeptLength(uOffset));
+    sRebuiltF =
+        ExpressionText(KeptCodeF.data() + uOffset + kCodeLengthBytes, u2KeptLength(uOffset));
+    return Rebuilt(sRebuiltF);
 }
 
 }  // namespace
@@ -70,23 +107,45 @@ NodeItem* NewKeptNode() {
 }
 
 void KeepObjectCode(const U1* pCode, U2 u2Length) {
+    uLastKeptCodeF = KeptCodeF.size();
     KeptCodeF.push_back(static_cast<U1>(u2Length & 0xFF));
     KeptCodeF.push_back(static_cast<U1>(u2Length >> 8));
     KeptCodeF.insert(KeptCodeF.end(), pCode, pCode + u2Length);
 }
 
-void ReleaseKeptTree() {
+void KeepRebuiltText(const std::string& sText) {
+    const std::span<const std::size_t> breaks = LastTextLineBreaks();
+    const std::size_t uBytes =
+        sText.size() + breaks.size() * sizeof(std::size_t) + sizeof(KeptText);
+    if (uBytes > uKeptTextRoomF - uKeptTextBytes()) return;
+    KeptTextsF.push_back({uLastKeptCodeF, KeptCharsF.size(), KeptBreaksF.size()});
+    KeptCharsF += sText;
+    KeptBreaksF.insert(KeptBreaksF.end(), breaks.begin(), breaks.end());
+}
+
+void ReleaseKeptTree(U4 u4RecordLength) {
+    uKeptTextRoomF = uKeptTextsPerRecordByte * u4RecordLength;
+    uLastKeptCodeF = 0;
+    // Without option a or t nothing is ever kept.
+    if (!pKeptNodesF && KeptCodeF.capacity() == 0 && KeptTextsF.capacity() == 0 &&
+        sRebuiltF.capacity() <= std::string().capacity()) {
+        return;
+    }
     pKeptNodesF.reset();
     std::vector<U1>().swap(KeptCodeF);
+    std::vector<KeptText>().swap(KeptTextsF);
+    std::string().swap(KeptCharsF);
+    std::vector<std::size_t>().swap(KeptBreaksF);
+    std::string().swap(sRebuiltF);
 }
 
-std::string sConditionText(const NodeItem& node) {
-    return RebuiltText(node.uCode);
+TextWithOwnBreaks ConditionText(const NodeItem& node) {
+    return TextOfCodeAt(node.uCode);
 }
 
-std::string sExpressionText(const NodeItem& node) {
+TextWithOwnBreaks ConclusionText(const NodeItem& node) {
     if (node.uType != CONCLUSION_NODE) return {};
-    return RebuiltText(uBehind(node.uCode));
+    return TextOfCodeAt(uBehind(node.uCode));
 }
 
 void ResetNodeCounters() {

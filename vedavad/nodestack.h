@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vedavad/format.h"
 #include "vedavad/types.h"
 
 constexpr unsigned NODE_STACK_SIZE = 1000;
@@ -20,9 +21,10 @@ enum NodeKind : U1 {
 };
 
 // A decision-tree node. A kept node (options a and t) holds what rebuilds its
-// texts, not the texts: a condition or conclusion naming long field names
-// can take thousands of times the bytes of its object code. The nodes and
-// their object code belong to the kept tree below.
+// texts: a condition or conclusion naming long field names can take
+// thousands of times the bytes of its object code, so the texts already
+// built are kept beside it only within a bound. The nodes, their object code
+// and the texts kept belong to the kept tree below.
 struct NodeItem {
     NodeItem* pFirstChild = nullptr;
     NodeItem* pNextSibling = nullptr;
@@ -55,14 +57,21 @@ void ClearNodeStack();
 // appended as each is read.
 NodeItem* NewKeptNode();
 void KeepObjectCode(const U1* pCode, U2 u2Length);
-// Releases every kept node and the kept code.
-void ReleaseKeptTree();
+// The text just rebuilt from the object code last kept, with its line breaks
+// (LastTextLineBreaks), kept beside it while all that the tree's texts take
+// stays within uKeptTextsPerRecordByte times the record's length; a text not
+// kept is rebuilt when printed.
+inline constexpr std::size_t uKeptTextsPerRecordByte = 4;
+void KeepRebuiltText(const std::string& sText);
+// Releases every kept node, the kept code and texts; a tree kept next in a
+// record of u4RecordLength bytes may keep texts within the bound above.
+void ReleaseKeptTree(U4 u4RecordLength = 0);
 
-// The texts of a kept node, rebuilt from its object code. Every check and
-// every function use was made when the node was read: the rebuild counts
-// nothing again.
-std::string sConditionText(const NodeItem& node);
-std::string sExpressionText(const NodeItem& node);  // conclusion nodes only
+// The texts of a kept node, as kept or rebuilt from its object code, valid
+// until the next call. Every check and every function use was made when the
+// node was read: the rebuild counts nothing again.
+TextWithOwnBreaks ConditionText(const NodeItem& node);
+TextWithOwnBreaks ConclusionText(const NodeItem& node);  // conclusion nodes only
 
 // The readable form of a tree, category "at".
 void PrintIndent(int iIndent);

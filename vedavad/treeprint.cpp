@@ -30,8 +30,7 @@ void PrintNodeContent(const NodeItem& node, bool bThen) {
             }
             break;
         case CONCLUSION_NODE: {
-            const std::string sText = sExpressionText(node);
-            Print(kTreeCategory, "%s%s\n", szThen, Rebuilt(sText));
+            Print(kTreeCategory, "%s%s\n", szThen, ConclusionText(node));
             break;
         }
         case NULL_NODE:
@@ -76,8 +75,7 @@ void PrintTree(const NodeItem* pNode, int iIndent) {
         int iContent = iLevel;
         if (iLevel > 1) {
             PrintIndent(iLevel);
-            const std::string sCondition = sConditionText(node);
-            Print(kTreeCategory, "If %s\n", Rebuilt(sCondition));
+            Print(kTreeCategory, "If %s\n", ConditionText(node));
             iContent = iLevel + 1;
         }
         PrintIndent(iContent);
