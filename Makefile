@@ -1,10 +1,11 @@
 # Thin wrapper over CMake: `make run` analyses the bundled example, `make test` runs every test,
-# `make install` installs the programs (PREFIX=/usr/local unless given; DESTDIR is honoured).
+# `make install` installs the programs (PREFIX=/usr/local unless given; DESTDIR is honoured),
+# `make deb` makes the Debian package.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install clean build-deps test-deps browser-deps
+.PHONY: all build run test install deb clean build-deps test-deps browser-deps
 
 all: build
 
@@ -20,6 +21,10 @@ test: build test-deps browser-deps
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, $(BUILD)/vedavad_<version>_amd64.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
