@@ -1,23 +1,58 @@
-# Thin wrapper over CMake: `make run` analyses the bundled example, `make test` runs every test.
+# Thin wrapper over CMake: `make run` analyses the bundled example, `make test` runs every test,
+# `make install` installs the programs (PREFIX=/usr/local unless given; DESTDIR is honoured),
+# `make deb` makes the Debian package.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all build run test clean browser-deps
+.PHONY: all build run test install deb clean build-deps test-deps browser-deps
 
 all: build
 
-build:
+build: build-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/vedavad -a $(BUILD)/example.zrn
 
-test: build browser-deps
+test: build test-deps browser-deps
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, $(BUILD)/vedavad_<version>_amd64.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
+
+# Debian packages that the build and the tests need beyond a C++ tool chain,
+# GoogleTest and Google Benchmark: RapidJSON for zrn, Python's jsonschema for
+# the schema test. Brought when missing where this user may install (root);
+# otherwise make stops with the command to run. Without dpkg nothing is
+# checked here and CMake names what it cannot find.
+define debian-packages
+	@missing=""; \
+	if command -v dpkg-query >/dev/null 2>&1; then \
+	  for package in $(1); do \
+	    dpkg-query -W -f='$${Status}' $$package 2>/dev/null | grep -q 'install ok installed' || \
+	      missing="$$missing $$package"; \
+	  done; \
+	fi; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then apt-get update && apt-get install -y --no-install-recommends $$missing; \
+	  else echo "$(2) needs$$missing; run: sudo apt-get install -y$$missing"; exit 1; fi; \
+	fi
+endef
+
+build-deps:
+	$(call debian-packages,rapidjson-dev,The build)
+
+test-deps:
+	$(call debian-packages,python3-jsonschema,The schema test)
 
 # What the browser test needs: Chromium and npm from Debian's packages, and
 # puppeteer-core from npm into the build folder. Brought when missing where

@@ -11,17 +11,20 @@
 
 namespace fuzzing {
 
+// The path is never destroyed: the handler that removes the directory is
+// registered before the path is complete, so it runs after the destructors
+// of the program's static objects and must still find the path.
 inline const std::filesystem::path& PrivateDirectory() {
-    static const std::filesystem::path directory = [] {
+    static const std::filesystem::path* const directory = [] {
         std::string templ = "/tmp/vedavad-fuzz-XXXXXX";
         if (::mkdtemp(templ.data()) == nullptr) std::abort();
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(PrivateDirectory(), ignored);
         });
-        return std::filesystem::path(templ);
+        return new std::filesystem::path(templ);
     }();
-    return directory;
+    return *directory;
 }
 
 // Runs in the private directory and comes back, so that libFuzzer's own

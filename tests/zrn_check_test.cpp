@@ -272,8 +272,12 @@ TEST_F(ZrnCheckTest, OnlyTheLastCopyIsKept) {
 // quoted line is the beginning of the line that comes out ("..." ends a
 // quote that leaves the rest out).
 TEST_F(ZrnCheckTest, ReadmeQuotesRealOutput) {
-    std::filesystem::create_directory_symlink(std::filesystem::path(VEDAVAD_EXAMPLE).parent_path(),
-                                              "build");
+    // The README's commands run in the tour's directory, which holds copies
+    // of the examples.
+    for (const char* szName : {"example.zrn", "example-bad.zrn", "example-locked.zrn"}) {
+        std::filesystem::copy_file(std::filesystem::path(VEDAVAD_EXAMPLE_DIRECTORY) / szName,
+                                   szName);
+    }
     std::ifstream in(VEDAVAD_README);
     bool bInBlock = false;
     int iCommands = 0;

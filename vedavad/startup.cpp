@@ -8,6 +8,7 @@
 
 #include "vedavad/options.h"
 #include "vedavad/output.h"
+#include "vedavad_version.h"
 
 PersonalityType ePersonalityF = eUnknown;
 std::string sExeNameF;
@@ -16,7 +17,9 @@ std::string sApplicationNameF;
 namespace {
 
 constexpr std::size_t kMaxApplicationName = 80;
-constexpr int kBannerVersion = 20;
+// The banners write the major version as text and the minor one as "%2d".
+static_assert(VEDAVAD_VERSION_MAJOR == 2, "the banners print the major version 2");
+constexpr int kBannerVersion = VEDAVAD_VERSION_MINOR;
 constexpr const char* kMakerNotice = "Copyright (C) Zorvane Corporation. All rights reserved.\n";
 
 constexpr PersonalityDef PersonalityDefs[] = {

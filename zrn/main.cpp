@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "vedavad_version.h"
 #include "zrn/commands.h"
 #include "zrn/html.h"
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
         return kExitSound;
     }
     if (sCommand == "-V" || sCommand == "--version") {
-        std::printf("zrn 2.20 (build %s)\n", ZRN_BUILD);
+        std::printf("zrn %s (build %s)\n", VEDAVAD_VERSION, ZRN_BUILD);
         return kExitSound;
     }
     if (sCommand == "help") {
