@@ -51,8 +51,9 @@ function findChromium() {
   fail('Chromium is not installed; run: apt-get install -y chromium (as root)');
 }
 
-function run(program, args, allowed = [0]) {
-  const result = childProcess.spawnSync(program, args, {encoding: 'utf8', maxBuffer: 1 << 28});
+function run(program, args, allowed = [0], cwd = undefined) {
+  const result =
+      childProcess.spawnSync(program, args, {encoding: 'utf8', maxBuffer: 1 << 28, cwd});
   assert.ok(allowed.includes(result.status),
             `${program} ${args.join(' ')} exited ${result.status}: ${result.stderr}`);
   return result.stdout;
@@ -79,7 +80,16 @@ function expectedForms(file) {
 // title line (the progress indicator may stand before it) and end before a
 // line of the progress indicator alone or the closing lines.
 function analyserTrees(file) {
-  const output = run(vedavad, ['-t', file], [0, 1]);
+  // The analyser writes its repaired copies into its working directory: one
+  // of its own, removed again.
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'zrn-page-'));
+  let output;
+  try {
+    fs.copyFileSync(file, path.join(scratch, 'app.zrn'));
+    output = run(vedavad, ['-t', 'app.zrn'], [0, 1], scratch);
+  } finally {
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
   const blocks = [];
   let current = null;
   for (const line of output.split('\n')) {
