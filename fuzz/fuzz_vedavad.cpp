@@ -39,12 +39,7 @@ extern "C" const char* __asan_default_options() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxInput) return -1;
     fuzzing::InPrivateDirectory here;
-    {
-        FILE* file = std::fopen("input.zrn", "wb");
-        if (file == nullptr) std::abort();
-        if (size > 0) std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    fuzzing::WriteInput(data, size);
     static const std::vector<std::vector<std::string>> kOptionSets = {
         {"vedavad", "input.zrn"},
         {"vedavad", "-a", "input.zrn"},

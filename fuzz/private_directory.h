@@ -5,6 +5,8 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,5 +41,14 @@ class InPrivateDirectory {
   private:
     std::filesystem::path previous_;
 };
+
+// Writes the input as the application file input.zrn of the current
+// directory.
+inline void WriteInput(const std::uint8_t* data, std::size_t size) {
+    FILE* file = std::fopen("input.zrn", "wb");
+    if (file == nullptr) std::abort();
+    if (size > 0) std::fwrite(data, 1, size, file);
+    std::fclose(file);
+}
 
 }  // namespace fuzzing
