@@ -72,6 +72,13 @@ void Write(FormatFor<Args...> format, const Args&... args) {
 // The program's own text, raw: its control characters are the report's.
 void WriteText(std::string_view text);
 
+// WriteText for a few bytes known where it is called, written in place
+// there: the progress spinner's, once every few records.
+[[gnu::always_inline]] inline void WriteShortText(std::string_view text) {
+    output_detail::sinkBufferF.Append(text.data(), text.size());
+    if (output_detail::sinkBufferF.size() >= output_detail::uFlushSizeF) FlushOutput();
+}
+
 // Writes the formatted text when a letter of the category belongs to an
 // option flag that is on. The test is one mask test inlined at the call;
 // nothing is formatted when the category is off.
