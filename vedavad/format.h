@@ -39,19 +39,29 @@ template <typename Word>
 #endif
 
 // Copies uCount bytes; the short runs of a report line inline, the rest with
-// memcpy.
+// memcpy. The lengths most common in a report are tested first, and each
+// range of lengths is two moves that overlap in the middle (one to three
+// bytes: the first, the middle and the last).
 [[gnu::always_inline]] inline void CopyBytes(char* pTarget, const char* pSource,
                                              std::size_t uCount) {
-    if (uCount >= 8 && uCount <= 16) {
-        CopyWithTwoMoves<std::uint64_t>(pTarget, pSource, uCount);
-    } else if (uCount >= 4 && uCount < 8) {
-        CopyWithTwoMoves<std::uint32_t>(pTarget, pSource, uCount);
-    } else if (uCount >= 2 && uCount < 4) {
-        CopyWithTwoMoves<std::uint16_t>(pTarget, pSource, uCount);
-    } else if (uCount == 1) {
-        *pTarget = *pSource;
-    } else if (uCount != 0) {
+    struct Block16 {
+        char c[16];
+    };
+    if (uCount > 32) [[unlikely]] {
         std::memcpy(pTarget, pSource, uCount);
+    } else if (uCount > 16) {
+        CopyWithTwoMoves<Block16>(pTarget, pSource, uCount);
+    } else if (uCount >= 8) {
+        CopyWithTwoMoves<std::uint64_t>(pTarget, pSource, uCount);
+    } else if (uCount >= 4) {
+        CopyWithTwoMoves<std::uint32_t>(pTarget, pSource, uCount);
+    } else if (uCount != 0) {
+        const char cFirst = pSource[0];
+        const char cMiddle = pSource[uCount / 2];
+        const char cLast = pSource[uCount - 1];
+        pTarget[0] = cFirst;
+        pTarget[uCount / 2] = cMiddle;
+        pTarget[uCount - 1] = cLast;
     }
 }
 
