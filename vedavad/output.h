@@ -47,7 +47,7 @@ extern std::size_t uFlushSizeF;
 // format comes as its literal and its pieces, in registers.
 template <typename... Ts>
 [[gnu::noinline]] void WriteParsed(const char* pszText, format_detail::Pieces<sizeof...(Ts)> pieces,
-                                   std::uint16_t uTail, Ts... args) {
+                                   std::uint32_t uTail, Ts... args) {
     format_detail::AppendParsed(sinkBufferF, pszText, pieces, uTail, args...);
     if (sinkBufferF.size() >= uFlushSizeF) FlushOutput();
 }
