@@ -3,9 +3,20 @@
 // themselves were taken apart when the program was compiled.
 #include "vedavad/format.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
+
+// "00" to "99", the two digits of each number below a hundred.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> digits{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        digits[2 * i] = static_cast<char>('0' + i / 10);
+        digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return digits;
+}();
 
 bool bControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
@@ -131,21 +142,23 @@ char* PutUnsigned(char* p, std::uint64_t uValue) {
         *p = static_cast<char>('0' + uValue);
         return p + 1;
     }
-    if (uValue < 100) {
-        p[0] = static_cast<char>('0' + uValue / 10);
-        p[1] = static_cast<char>('0' + uValue % 10);
-        return p + 2;
-    }
-    char sDigits[20];
-    char* pEnd = sDigits + sizeof sDigits;
+    // The number of digits, then the digits from the last, two at a time.
+    unsigned uDigits = 2;
+    for (std::uint64_t uBound = 100; uDigits < 20 && uValue >= uBound; uBound *= 10) ++uDigits;
+    char* const pEnd = p + uDigits;
     char* q = pEnd;
-    do {
-        *--q = static_cast<char>('0' + uValue % 10);
-        uValue /= 10;
-    } while (uValue != 0);
-    const std::size_t uLength = static_cast<std::size_t>(pEnd - q);
-    CopyBytes(p, q, uLength);
-    return p + uLength;
+    while (uValue >= 100) {
+        const std::size_t uPair = static_cast<std::size_t>(uValue % 100) * 2;
+        uValue /= 100;
+        q -= 2;
+        std::memcpy(q, &kDigitPairs[uPair], 2);
+    }
+    if (uValue >= 10) {
+        std::memcpy(q - 2, &kDigitPairs[uValue * 2], 2);
+    } else {
+        q[-1] = static_cast<char>('0' + uValue);
+    }
+    return pEnd;
 }
 
 char* PutInteger(char* p, std::uint32_t uPiece, std::uint64_t uBits, bool bCarets) {

@@ -39,19 +39,29 @@ template <typename Word>
 #endif
 
 // Copies uCount bytes; the short runs of a report line inline, the rest with
-// memcpy.
+// memcpy. The lengths most common in a report are tested first, and each
+// range of lengths is two moves that overlap in the middle (one to three
+// bytes: the first, the middle and the last).
 [[gnu::always_inline]] inline void CopyBytes(char* pTarget, const char* pSource,
                                              std::size_t uCount) {
-    if (uCount >= 8 && uCount <= 16) {
-        CopyWithTwoMoves<std::uint64_t>(pTarget, pSource, uCount);
-    } else if (uCount >= 4 && uCount < 8) {
-        CopyWithTwoMoves<std::uint32_t>(pTarget, pSource, uCount);
-    } else if (uCount >= 2 && uCount < 4) {
-        CopyWithTwoMoves<std::uint16_t>(pTarget, pSource, uCount);
-    } else if (uCount == 1) {
-        *pTarget = *pSource;
-    } else if (uCount != 0) {
+    struct Block16 {
+        char c[16];
+    };
+    if (uCount > 32) [[unlikely]] {
         std::memcpy(pTarget, pSource, uCount);
+    } else if (uCount > 16) {
+        CopyWithTwoMoves<Block16>(pTarget, pSource, uCount);
+    } else if (uCount >= 8) {
+        CopyWithTwoMoves<std::uint64_t>(pTarget, pSource, uCount);
+    } else if (uCount >= 4) {
+        CopyWithTwoMoves<std::uint32_t>(pTarget, pSource, uCount);
+    } else if (uCount != 0) {
+        const char cFirst = pSource[0];
+        const char cMiddle = pSource[uCount / 2];
+        const char cLast = pSource[uCount - 1];
+        pTarget[0] = cFirst;
+        pTarget[uCount / 2] = cMiddle;
+        pTarget[uCount - 1] = cLast;
     }
 }
 
@@ -202,17 +212,18 @@ constexpr Conversion Unpack(std::uint32_t uPiece) {
 
 // A format taken apart: the literal, and per argument its conversion with
 // the literal run before it; then the run behind the last conversion (its
-// length, and in the top bit whether it holds "%%").
+// length in the low 15 bits, in bit 15 whether it holds "%%") and, in the
+// high 16 bits, the literal's whole length: what the runs can write at most.
 template <std::size_t kArguments>
 struct ParsedFormat {
     const char* pszText = nullptr;
     std::uint32_t uPieces[kArguments] = {};
-    std::uint16_t uTail = 0;
+    std::uint32_t uTail = 0;
 };
 template <>
 struct ParsedFormat<0> {
     const char* pszText = nullptr;
-    std::uint16_t uTail = 0;
+    std::uint32_t uTail = 0;
 };
 
 // A build error that names the fault in the format: a call of this function,
@@ -279,8 +290,9 @@ class Format {
             bEscapes = false;
         }
         if (uArgument != kArguments) return "more arguments than conversions";
-        if (uLength - uRunStart > 0x7FFF) return "a literal run beyond 32767 characters";
-        parsed.uTail = static_cast<std::uint16_t>((uLength - uRunStart) | (bEscapes ? 0x8000 : 0));
+        if (uLength > 0xFFFF) return "a format beyond 65535 characters";
+        parsed.uTail = static_cast<std::uint32_t>((uLength - uRunStart) | (bEscapes ? 0x8000 : 0) |
+                                                  (uLength << 16));
         return nullptr;
     }
 
@@ -504,14 +516,14 @@ constexpr Pieces<kArguments> PiecesOf(const ParsedFormat<kArguments>& f) {
 // Makes room for the longest the line can be, then writes it in place.
 template <std::size_t... I, typename... Ps>
 [[gnu::always_inline]] inline void AppendPrepared(ReportBuffer& out, const char* pszText,
-                                                  Pieces<sizeof...(Ps)> pieces, std::uint16_t uTail,
+                                                  Pieces<sizeof...(Ps)> pieces, std::uint32_t uTail,
                                                   std::index_sequence<I...>,
                                                   const Ps&... prepared) {
     const bool bCarets = out.bShowsControls();
     static_cast<void>(bCarets), static_cast<void>(pieces);  // unused without conversions
     const std::size_t uTailLength = uTail & 0x7FFFU;
     const std::size_t uMostLength =
-        uTailLength + (std::size_t{0} + ... + (packed::uRun(pieces[I]) + uMost(prepared, bCarets)));
+        (uTail >> 16) + (std::size_t{0} + ... + uMost(prepared, bCarets));
     char* const pStart = out.Room(uMostLength);
     char* p = pStart;
     const char* pText = pszText;
@@ -522,7 +534,7 @@ template <std::size_t... I, typename... Ps>
 
 template <std::size_t... I, typename... Ts>
 [[gnu::always_inline]] inline void AppendAll(ReportBuffer& out, const char* pszText,
-                                             Pieces<sizeof...(Ts)> pieces, std::uint16_t uTail,
+                                             Pieces<sizeof...(Ts)> pieces, std::uint32_t uTail,
                                              std::index_sequence<I...> indices, const Ts&... args) {
     static_cast<void>(pieces);  // unused without conversions
     AppendPrepared(out, pszText, pieces, uTail, indices, Prepared(pieces[I], args)...);
@@ -530,7 +542,7 @@ template <std::size_t... I, typename... Ts>
 
 template <typename... Ts>
 [[gnu::always_inline]] inline void AppendParsed(ReportBuffer& out, const char* pszText,
-                                                Pieces<sizeof...(Ts)> pieces, std::uint16_t uTail,
+                                                Pieces<sizeof...(Ts)> pieces, std::uint32_t uTail,
                                                 const Ts&... args) {
     AppendAll(out, pszText, pieces, uTail, std::index_sequence_for<Ts...>(), args...);
 }

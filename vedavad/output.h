@@ -47,7 +47,7 @@ extern std::size_t uFlushSizeF;
 // format comes as its literal and its pieces, in registers.
 template <typename... Ts>
 [[gnu::noinline]] void WriteParsed(const char* pszText, format_detail::Pieces<sizeof...(Ts)> pieces,
-                                   std::uint16_t uTail, Ts... args) {
+                                   std::uint32_t uTail, Ts... args) {
     format_detail::AppendParsed(sinkBufferF, pszText, pieces, uTail, args...);
     if (sinkBufferF.size() >= uFlushSizeF) FlushOutput();
 }
@@ -71,6 +71,13 @@ void Write(FormatFor<Args...> format, const Args&... args) {
 
 // The program's own text, raw: its control characters are the report's.
 void WriteText(std::string_view text);
+
+// WriteText for a few bytes known where it is called, written in place
+// there: the progress spinner's, once every few records.
+[[gnu::always_inline]] inline void WriteShortText(std::string_view text) {
+    output_detail::sinkBufferF.Append(text.data(), text.size());
+    if (output_detail::sinkBufferF.size() >= output_detail::uFlushSizeF) FlushOutput();
+}
 
 // Writes the formatted text when a letter of the category belongs to an
 // option flag that is on. The test is one mask test inlined at the call;
