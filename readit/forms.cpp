@@ -129,12 +129,6 @@ void ReadPatternBody(const char* szTitle, U4 u4RecordLength) {
 
 }  // namespace
 
-U2 ReadU2Line(const char* szLabel) {
-    U2 u2Value = U2IN();
-    Print("ad", "    %s:  %u\n", szLabel, u2Value);
-    return u2Value;
-}
-
 void ReadItemRectangle(U2* pRectangle) {
     U2 u2XLoc = ReadU2Line("x Loc");
     U2 u2YLoc = ReadU2Line("y Loc");

@@ -4,6 +4,7 @@
 #include "readit/properties.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "readit/code_names.h"
 #include "vedavad/elements.h"
@@ -28,13 +29,13 @@ enum class Payload {
 };
 
 struct PropertyInfo {
-    const char* szName;
+    std::string_view name;
     Payload ePayload;
 };
 
 // The properties by code; code 0 is no property.
 constexpr PropertyInfo kProperties[] = {
-    {nullptr, Payload::eNone},
+    {{}, Payload::eNone},
     {"NOTITLE", Payload::eNone},
     {"NOOVERRIDE", Payload::eNone},
     {"NOTREESHOW", Payload::eNone},
@@ -84,7 +85,7 @@ constexpr struct {
 } kBorderWords[] = {{4, " top"}, {8, " bottom"}, {1, " left"}, {2, " right"}};
 
 void PrintPropertyLine(U1 u1Property, const PropertyInfo& property) {
-    Print("ad", "    Property:  %u -- %s\n", u1Property, property.szName);
+    Print("ad", "    Property:  %u -- %s\n", u1Property, property.name);
 }
 
 U1 ReadBorderMask(ModelProperty* pKept) {
@@ -152,7 +153,7 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pK
     if constexpr (!kFill) pKept = nullptr;
     if (pKept) {
         pKept->u1Code = u1Property;
-        pKept->szName = property.szName;
+        pKept->szName = property.name.data();
     }
     if (property.ePayload == Payload::ePicture) {
         // The string comes first, so a string cut short by the end of the

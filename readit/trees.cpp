@@ -49,7 +49,7 @@ class KeptTreeRelease {
 // either, and the printer rebuilds it.
 void ReadKeptExpression(TextFormat line) {
     if (bCategoryOn("ado")) {
-        std::string sText = ReadObjectCode();
+        const std::string_view sText = ReadObjectCode();
         Print("ado", line, Rebuilt(sText));
         KeepObjectCode(pCodeBeginF.data(), u2CodeLengthF);
         KeepRebuiltText(sText);

@@ -283,7 +283,7 @@ U1 u1DetermineQuoteFlag(unsigned uIndex) {
 
 }  // namespace
 
-std::string ExpressionText(const U1* pCode, U2 u2Length) {
+std::string_view RebuildExpressionText(const U1* pCode, U2 u2Length) {
     pCodeF = pCode;
     u2LengthF = u2Length;
     u2NextCharF = 0;
@@ -309,9 +309,12 @@ std::string ExpressionText(const U1* pCode, U2 u2Length) {
     if (std::strlen(sExpressionBufF) + 1 != u2NextCharF) {
         ErrExit("Problem building ASCII version of an expression");
     }
-    std::string sText(sExpressionBufF, u2NextCharF - 1U);
     ReleaseWhatWasSaved();
-    return sText;
+    return {sExpressionBufF, u2NextCharF - 1U};
+}
+
+std::string ExpressionText(const U1* pCode, U2 u2Length) {
+    return std::string(RebuildExpressionText(pCode, u2Length));
 }
 
 std::span<const std::size_t> LastTextLineBreaks() {

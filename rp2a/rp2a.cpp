@@ -11,14 +11,14 @@
 #include "vedavad/objlist.h"
 #include "vedavad/output.h"
 
-std::string ReadObjectCode() {
+std::string_view ReadObjectCode() {
     u2CodeLengthF = U2IN();
     BININTo(pCodeBeginF, u2CodeLengthF);
-    return ExpressionText(pCodeBeginF.data(), u2CodeLengthF);
+    return RebuildExpressionText(pCodeBeginF.data(), u2CodeLengthF);
 }
 
 void CheckExpression(const U1* pCode, U2 u2Length) {
-    if (!bCheckedWithoutText(pCode, u2Length)) ExpressionText(pCode, u2Length);
+    if (!bCheckedWithoutText(pCode, u2Length)) RebuildExpressionText(pCode, u2Length);
 }
 
 void CheckObjectCode() {
@@ -32,10 +32,10 @@ void ReadExpressionLine(TextFormat line, std::string* pKeptText) {
         CheckObjectCode();
         return;
     }
-    std::string sText = ReadObjectCode();
+    const std::string_view sText = ReadObjectCode();
     Print("ado", line, Rebuilt(sText));
+    if (pKeptText != nullptr) pKeptText->assign(sText);
     WriteObjectCode();
-    if (pKeptText != nullptr) *pKeptText = std::move(sText);
 }
 
 void ResetExpressionText() {

@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "vedavad/format.h"
 #include "vedavad/types.h"
@@ -15,13 +16,18 @@ inline constexpr U2 STRING_STACK_SIZE = 256;
 
 // Reads the object code at the current file position (a U2 byte count and
 // that many bytes), keeps it as the current object code for WriteObjectCode,
-// and returns its text. Does not return when the object code is bad.
-std::string ReadObjectCode();
+// and returns its text, valid until the next rebuild. Does not return when
+// the object code is bad.
+std::string_view ReadObjectCode();
 
 // The text of the object code of u2Length bytes at pCode. Checks field and
 // function identifiers (repair and restart for an invalid one) and counts the
 // function uses; stops the run on bad object code.
 std::string ExpressionText(const U1* pCode, U2 u2Length);
+
+// ExpressionText without a copy: the text in the rebuild's own buffer, valid
+// until the next rebuild, for a caller that prints it and keeps nothing.
+std::string_view RebuildExpressionText(const U1* pCode, U2 u2Length);
 
 // The offsets of the line breaks that the last ExpressionText wrote between
 // the lines of a multi-line expression; every other byte of its text comes
@@ -31,7 +37,7 @@ std::span<const std::size_t> LastTextLineBreaks();
 // The text that the last ExpressionText returned, for a %s of the report:
 // its own line breaks stay line breaks where the file's control characters
 // are shown in caret form.
-inline TextWithOwnBreaks Rebuilt(const std::string& sText) {
+inline TextWithOwnBreaks Rebuilt(std::string_view sText) {
     return {sText, LastTextLineBreaks()};
 }
 

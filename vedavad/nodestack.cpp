@@ -61,9 +61,6 @@ std::size_t uKeptTextBytes() {
            KeptTextsF.size() * sizeof(KeptText);
 }
 
-// The last text rebuilt here, for a text that was not kept.
-std::string sRebuiltF;
-
 TextWithOwnBreaks TextOfCodeAt(std::size_t uOffset) {
     auto it = std::lower_bound(
         KeptTextsF.begin(), KeptTextsF.end(), uOffset,
@@ -77,9 +74,8 @@ TextWithOwnBreaks TextOfCodeAt(std::size_t uOffset) {
                     .subspan(it->uBreaks, uBreaksEnd - it->uBreaks)};
     }
     UncountedFunctionUses uncounted;
-    sRebuiltF =
-        ExpressionText(KeptCodeF.data() + uOffset + kCodeLengthBytes, u2KeptLength(uOffset));
-    return Rebuilt(sRebuiltF);
+    return Rebuilt(RebuildExpressionText(KeptCodeF.data() + uOffset + kCodeLengthBytes,
+                                         u2KeptLength(uOffset)));
 }
 
 }  // namespace
@@ -113,7 +109,7 @@ void KeepObjectCode(const U1* pCode, U2 u2Length) {
     KeptCodeF.insert(KeptCodeF.end(), pCode, pCode + u2Length);
 }
 
-void KeepRebuiltText(const std::string& sText) {
+void KeepRebuiltText(std::string_view sText) {
     const std::span<const std::size_t> breaks = LastTextLineBreaks();
     const std::size_t uBytes =
         sText.size() + breaks.size() * sizeof(std::size_t) + sizeof(KeptText);
@@ -127,16 +123,12 @@ void ReleaseKeptTree(U4 u4RecordLength) {
     uKeptTextRoomF = uKeptTextsPerRecordByte * u4RecordLength;
     uLastKeptCodeF = 0;
     // Without option a or t nothing is ever kept.
-    if (!pKeptNodesF && KeptCodeF.capacity() == 0 && KeptTextsF.capacity() == 0 &&
-        sRebuiltF.capacity() <= std::string().capacity()) {
-        return;
-    }
+    if (!pKeptNodesF && KeptCodeF.capacity() == 0 && KeptTextsF.capacity() == 0) return;
     pKeptNodesF.reset();
     std::vector<U1>().swap(KeptCodeF);
     std::vector<KeptText>().swap(KeptTextsF);
     std::string().swap(KeptCharsF);
     std::vector<std::size_t>().swap(KeptBreaksF);
-    std::string().swap(sRebuiltF);
 }
 
 TextWithOwnBreaks ConditionText(const NodeItem& node) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "vedavad/format.h"
 #include "vedavad/types.h"
@@ -62,7 +63,7 @@ void KeepObjectCode(const U1* pCode, U2 u2Length);
 // stays within uKeptTextsPerRecordByte times the record's length; a text not
 // kept is rebuilt when printed.
 inline constexpr std::size_t uKeptTextsPerRecordByte = 4;
-void KeepRebuiltText(const std::string& sText);
+void KeepRebuiltText(std::string_view sText);
 // Releases every kept node, the kept code and texts; a tree kept next in a
 // record of u4RecordLength bytes may keep texts within the bound above.
 void ReleaseKeptTree(U4 u4RecordLength = 0);
