@@ -17,12 +17,13 @@
 #include <type_traits>
 
 // Copies uCount bytes, sizeof(Word) to 2 * sizeof(Word) of them, with two
-// moves that overlap in the middle. (Inlined with a format's literal runs,
-// GCC reads the branches of the longer runs as reads behind a short literal;
-// they are never taken.)
+// moves that overlap in the middle. (Inlined with a format's literal runs
+// or a short literal argument, GCC reads the branches of the longer runs, here
+// and in CopyBytes, as reads behind the literal; they are never taken.)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 #endif
 template <typename Word>
 [[gnu::always_inline]] inline void CopyWithTwoMoves(char* pTarget, const char* pSource,
@@ -34,9 +35,6 @@ template <typename Word>
     std::memcpy(pTarget, &first, sizeof(Word));
     std::memcpy(pTarget + uCount - sizeof(Word), &last, sizeof(Word));
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 // Copies uCount bytes; the short runs of a report line inline, the rest with
 // memcpy. The lengths most common in a report are tested first, and each
@@ -64,6 +62,9 @@ template <typename Word>
         pTarget[uCount - 1] = cLast;
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // A growable run of bytes written in place: Room hands out space, Commit
 // keeps what was written into it.
