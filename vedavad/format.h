@@ -172,10 +172,10 @@ struct Conversion {
 //   the value's width (2: 8, 16, 32, 64 bits), the field width (5), the
 //   precision (4, 15 for none) and whether the run holds "%%" (1).
 namespace packed {
-inline constexpr unsigned kRunShift = 0, kSpecShift = 8, kConversionShift = 12, kFlagsShift = 15,
-                          kBitsShift = 20, kWidthShift = 22, kPrecisionShift = 27,
+inline constexpr unsigned kRunShift = 0, kDirectiveShift = 8, kConversionShift = 12,
+                          kFlagsShift = 15, kBitsShift = 20, kWidthShift = 22, kPrecisionShift = 27,
                           kEscapesShift = 31;
-inline constexpr unsigned kMostRun = 255, kMostSpec = 15, kMostWidth = 31, kMostPrecision = 14,
+inline constexpr unsigned kMostRun = 255, kMostDirective = 15, kMostWidth = 31, kMostPrecision = 14,
                           kNoPrecision = 15;
 inline constexpr char kConversions[] = "scdiuxX";
 // The bits that tell how a conversion writes, and the two plain forms that
@@ -193,8 +193,8 @@ inline constexpr std::uint32_t kPlainLongUnsigned = uPlainForm(4, 3);
 constexpr unsigned uRun(std::uint32_t uPiece) {
     return uPiece & 0xFF;
 }
-constexpr unsigned uSpec(std::uint32_t uPiece) {
-    return (uPiece >> kSpecShift) & 0xF;
+constexpr unsigned uDirective(std::uint32_t uPiece) {
+    return (uPiece >> kDirectiveShift) & 0xF;
 }
 constexpr bool bEscapes(std::uint32_t uPiece) {
     return (uPiece >> kEscapesShift) != 0;
@@ -280,11 +280,12 @@ class Format {
             if (i - uRunStart > packed::kMostRun) return "a literal run beyond 255 characters";
             std::uint32_t uPiece = static_cast<std::uint32_t>(i - uRunStart);
             if (bEscapes) uPiece |= 1U << packed::kEscapesShift;
-            const std::size_t uSpecStart = i;
+            const std::size_t uDirectiveStart = i;
             const char* szWhy = szParseConversion(s, uLength, i, uPiece, kKindsOf[uArgument]);
             if (szWhy != nullptr) return szWhy;
-            if (i - uSpecStart > packed::kMostSpec) return "a conversion beyond 15 characters";
-            uPiece |= static_cast<std::uint32_t>(i - uSpecStart) << packed::kSpecShift;
+            if (i - uDirectiveStart > packed::kMostDirective)
+                return "a conversion beyond 15 characters";
+            uPiece |= static_cast<std::uint32_t>(i - uDirectiveStart) << packed::kDirectiveShift;
             if constexpr (kArguments > 0) parsed.uPieces[uArgument] = uPiece;
             ++uArgument;
             uRunStart = i;
@@ -497,7 +498,7 @@ template <typename T>
 [[gnu::always_inline]] inline char* PutPiece(char* p, const char*& pText, std::uint32_t uPiece,
                                              const T& arg, bool bCarets) {
     p = PutRun(p, pText, packed::uRun(uPiece), packed::bEscapes(uPiece));
-    pText += packed::uRun(uPiece) + packed::uSpec(uPiece);
+    pText += packed::uRun(uPiece) + packed::uDirective(uPiece);
     return PutArgument(p, uPiece, arg, bCarets);
 }
 

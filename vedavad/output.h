@@ -60,11 +60,11 @@ inline void WriteFormat(const FormatFor<Args...>& format, const Args&... args) {
 }
 
 // WriteParsed for one call site of Print, named by Site (a type of its own
-// at every call): a body with one caller, which the optimiser specialises
+// at every call): a body with one caller, which the optimiser tailors
 // for the constant literal and pieces it is called with, into straight code
 // (the runs as stores of known bytes, each conversion with its known form).
 // It stays out of line, so that the call stays a mask test and a call.
-// GCC would fold these bodies into one before it specialises them, as they
+// GCC would fold these bodies into one before it tailors them, as they
 // are the same code until then; no_icf keeps them apart.
 #if __has_cpp_attribute(gnu::no_icf)
 #define VEDAVAD_SITE_WRITER [[gnu::noinline, gnu::no_icf]]

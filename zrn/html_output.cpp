@@ -17,7 +17,7 @@ namespace {
 
 // Whether the byte needs more than copying: markup characters, controls,
 // and the lead bytes of C1 controls (C2) and of U+FFFE/U+FFFF (EF).
-constexpr bool bSpecial(unsigned char c) {
+constexpr bool bNeedsEscape(unsigned char c) {
     return c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == 0x7F ||
            c == 0xC2 || c == 0xEF;
 }
@@ -29,7 +29,7 @@ void AppendEscapedValid(std::string_view sUtf8, std::string& sOut, bool bAttribu
     std::size_t uRun = 0;  // start of the bytes copied as they are
     for (std::size_t i = 0; i < uSize; ++i) {
         unsigned char c = p[i];
-        if (!bSpecial(c)) continue;
+        if (!bNeedsEscape(c)) continue;
         sOut.append(sUtf8.data() + uRun, i - uRun);
         uRun = i + 1;
         switch (c) {

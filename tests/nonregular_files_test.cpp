@@ -16,7 +16,7 @@
 namespace zrn {
 namespace {
 
-class SpecialFilesTest : public AnalyserTest {
+class NonRegularFilesTest : public AnalyserTest {
   protected:
     void TearDown() override {
         if (socket_ >= 0) ::close(socket_);
@@ -54,7 +54,7 @@ class SpecialFilesTest : public AnalyserTest {
     int writer_ = -1;
 };
 
-TEST_F(SpecialFilesTest, FifoIsRefusedWithoutWaiting) {
+TEST_F(NonRegularFilesTest, FifoIsRefusedWithoutWaiting) {
     MakeFifo("app");
     for (const char* options : {"-a", "-b"}) {
         RunResult result = Run({options, "app"});
@@ -63,7 +63,7 @@ TEST_F(SpecialFilesTest, FifoIsRefusedWithoutWaiting) {
     }
 }
 
-TEST_F(SpecialFilesTest, FifoWithAWriterIsRefusedWithoutReading) {
+TEST_F(NonRegularFilesTest, FifoWithAWriterIsRefusedWithoutReading) {
     MakeFifoWithWriter("app");
     for (const char* options : {"-a", "-b"}) {
         RunResult result = Run({options, "app"});
@@ -72,7 +72,7 @@ TEST_F(SpecialFilesTest, FifoWithAWriterIsRefusedWithoutReading) {
     }
 }
 
-TEST_F(SpecialFilesTest, SocketIsRefused) {
+TEST_F(NonRegularFilesTest, SocketIsRefused) {
     MakeSocket("app");
     for (const char* options : {"-a", "-b"}) {
         RunResult result = Run({options, "app"});
@@ -81,7 +81,7 @@ TEST_F(SpecialFilesTest, SocketIsRefused) {
     }
 }
 
-TEST_F(SpecialFilesTest, DirectoryIsRefused) {
+TEST_F(NonRegularFilesTest, DirectoryIsRefused) {
     MakeDirectory("app");
     for (const char* options : {"-a", "-b"}) {
         RunResult result = Run({options, "app"});
@@ -92,7 +92,7 @@ TEST_F(SpecialFilesTest, DirectoryIsRefused) {
 
 // A device that never ends (or a terminal that waits for its user) is no
 // application either; the byte dump would list it for ever.
-TEST_F(SpecialFilesTest, CharacterDevicesAreRefused) {
+TEST_F(NonRegularFilesTest, CharacterDevicesAreRefused) {
     for (const char* device : {"/dev/null", "/dev/zero"}) {
         for (const char* options : {"-a", "-b"}) {
             RunResult result = Run({options, device});
@@ -104,7 +104,7 @@ TEST_F(SpecialFilesTest, CharacterDevicesAreRefused) {
 
 // A refused name is a name that does not open: the name with ".zrn" is
 // tried next, and a regular file there is read.
-TEST_F(SpecialFilesTest, RefusedNameFallsBackOnTheZrnName) {
+TEST_F(NonRegularFilesTest, RefusedNameFallsBackOnTheZrnName) {
     MakeFifo("app");
     WriteFile("app.zrn", StandardFile().End().Build());
     RunResult result = Run({"-a", "app"});
@@ -119,7 +119,7 @@ TEST_F(SpecialFilesTest, RefusedNameFallsBackOnTheZrnName) {
 }
 
 // The file opened is read with the ordinary blocking reads.
-TEST_F(SpecialFilesTest, RegularFileReachedThroughALinkIsRead) {
+TEST_F(NonRegularFilesTest, RegularFileReachedThroughALinkIsRead) {
     WriteFile("real.zrn", StandardFile().End().Build());
     ASSERT_EQ(::symlink("real.zrn", "app.zrn"), 0);
     RunResult result = Run({"app"});
