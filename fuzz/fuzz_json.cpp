@@ -34,10 +34,6 @@ void ParsesBack(const std::string& text) {
 
 }  // namespace
 
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=32";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxInput) return -1;
     fuzzing::InPrivateDirectory here;

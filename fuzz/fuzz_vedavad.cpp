@@ -30,12 +30,6 @@ void RemoveCopies() {
 
 }  // namespace
 
-// A small quarantine of freed memory: the default quarter of a gigabyte
-// would fill the memory limit of a fuzzing run by itself.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=32";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxInput) return -1;
     fuzzing::InPrivateDirectory here;

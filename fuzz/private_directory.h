@@ -1,6 +1,7 @@
-// The fuzz targets' private working directory: repairs write their copies
-// into the current directory, so every input runs in one of its own, made on
-// first use and removed at exit.
+// What every fuzz target shares: a private working directory (repairs write
+// their copies into the current directory, so every input runs in one of its
+// own, made on first use and removed at exit), the writing of the input, and
+// the sanitizer's quarantine.
 #pragma once
 
 #include <stdlib.h>
@@ -52,3 +53,10 @@ inline void WriteInput(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace fuzzing
+
+// A small quarantine of freed memory: the default quarter of a gigabyte
+// would fill the memory limit of a fuzzing run by itself. Each fuzz target
+// is a program of its own that includes this header once.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=32";
+}
