@@ -9,12 +9,7 @@
 #include "vedavad/names.h"
 #include "vedavad/output.h"
 
-void ReadStringLine(TextFormat format) {
-    // A string that is not printed is only checked, in place.
-    if (!bCategoryOn("ad")) {
-        CountedSVINCheck();
-        return;
-    }
+void WriteStringLine(TextFormat format) {
     Write(format, SVINView(U2IN()));
 }
 
@@ -24,29 +19,28 @@ void ReadStringLineInto(TextFormat format, std::string& sKept) {
     sKept = sString;
 }
 
-U2 ReadFieldIdLine(const FieldIdLine& line) {
-    U2 u2FieldId = U2IN();
+void PrintFieldIdLine(const FieldIdLine& line, U2 u2FieldId) {
     if (bFieldIdNamed(u2FieldId)) {
         Print("ad", line.named, u2FieldId, szFieldName(u2FieldId));
     } else {
         Print("ad", line.bare, u2FieldId);
     }
-    return u2FieldId;
 }
 
-U2 ReadFieldNameLine(const FieldNameLine& line) {
-    U2 u2FieldId = U2IN();
+void PrintFieldNameLine(const FieldNameLine& line, U2 u2FieldId) {
     if (bFieldIdNamed(u2FieldId)) {
         Print("ad", line.named, szFieldName(u2FieldId));
     } else {
         Print("ad", line.bare, u2FieldId);
     }
-    return u2FieldId;
 }
 
 U2 ReadCheckedFieldId() {
     U2 u2FieldId = U2IN();
     CheckFieldId(u2FieldId);
-    Print("ad", "    FieldId:  %u :%s:\n", u2FieldId, szFieldName(u2FieldId));
+    // The name is looked up only for a line that is printed.
+    if (bCategoryOn("ad")) [[unlikely]] {
+        Print("ad", "    FieldId:  %u :%s:\n", u2FieldId, szFieldName(u2FieldId));
+    }
     return u2FieldId;
 }

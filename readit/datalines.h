@@ -5,11 +5,24 @@
 
 #include <string>
 
+#include "vedavad/elements.h"
 #include "vedavad/format.h"
+#include "vedavad/output.h"
 #include "vedavad/types.h"
 
+// The string line of ReadStringLine when its category is on.
+void WriteStringLine(TextFormat format);
+
 // Reads a string element and prints it with format (one %s), category "ad".
-void ReadStringLine(TextFormat format);
+// A string that is not printed is only checked, in place, where the line is
+// read: inline, with no call.
+[[gnu::always_inline]] inline void ReadStringLine(TextFormat format) {
+    if (!bCategoryOn("ad")) [[likely]] {
+        CountedSVINCheck();
+        return;
+    }
+    WriteStringLine(format);
+}
 // The same, keeping the string in sKept.
 void ReadStringLineInto(TextFormat format, std::string& sKept);
 // Either, by whether a string is wanted.
@@ -33,10 +46,25 @@ struct FieldNameLine {
     NumberFormat bare;
 };
 
+// The lines of the two readers below, when their category is on.
+void PrintFieldIdLine(const FieldIdLine& line, U2 u2FieldId);
+void PrintFieldNameLine(const FieldNameLine& line, U2 u2FieldId);
+
 // Reads a U2 field id and prints its line; szNamed takes the id and the name.
-U2 ReadFieldIdLine(const FieldIdLine& line);
+// Inline: where the line is off, the id is read and nothing is looked up.
+[[gnu::always_inline]] inline U2 ReadFieldIdLine(const FieldIdLine& line) {
+    U2 u2FieldId = U2IN();
+    if (bCategoryOn("ad")) [[unlikely]]
+        PrintFieldIdLine(line, u2FieldId);
+    return u2FieldId;
+}
 // Reads a U2 field id and prints its line; szNamed takes the name alone.
-U2 ReadFieldNameLine(const FieldNameLine& line);
+[[gnu::always_inline]] inline U2 ReadFieldNameLine(const FieldNameLine& line) {
+    U2 u2FieldId = U2IN();
+    if (bCategoryOn("ad")) [[unlikely]]
+        PrintFieldNameLine(line, u2FieldId);
+    return u2FieldId;
+}
 
 // Reads the field id that owns a record and checks it (an invalid one repairs
 // the record), then prints "    FieldId:  %u :%s:\n" with its name. Returns it.

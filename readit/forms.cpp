@@ -2,6 +2,9 @@
 // and of the application's colour palette and remote-request flag.
 #include "readit/forms.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "readit/code_names.h"
 #include "readit/datalines.h"
 #include "readit/heading.h"
@@ -36,6 +39,11 @@ constexpr const char* kPatternNames[] = {
 
 // OLE object kinds by the type byte of an OLE picture entry.
 constexpr const char* kOleTypeNames[] = {"EMBEDDED", "LINKED", "STATIC"};
+
+// The labels of the U2 runs of the items, in the order of the file.
+constexpr std::string_view kRectangleLabels[] = {"x Loc", "y Loc", "x Size", "y Size"};
+constexpr std::string_view kFormSizeLabels[] = {"x Size", "y Size"};
+constexpr std::string_view kLineLabels[] = {"x BeginLoc", "y BeginLoc", "x EndLoc", "y EndLoc"};
 
 constexpr U2 kBitmapFormat = 1;
 constexpr U2 kMetafileFormat = 2;
@@ -127,19 +135,19 @@ void ReadPatternBody(const char* szTitle, U4 u4RecordLength) {
     ReadItemProperties(pItem ? &pItem->properties : nullptr);
 }
 
+constexpr int kPaletteColors = 16;
+
+void PrintColorLine(int iColor, const U2 (&u2Rgb)[3]) {
+    Print("ad", "    Color %2d: Red = %3u; Green = %3u; Blue = %3u\n", iColor, u2Rgb[0], u2Rgb[1],
+          u2Rgb[2]);
+}
+
 }  // namespace
 
 void ReadItemRectangle(U2* pRectangle) {
-    U2 u2XLoc = ReadU2Line("x Loc");
-    U2 u2YLoc = ReadU2Line("y Loc");
-    U2 u2XSize = ReadU2Line("x Size");
-    U2 u2YSize = ReadU2Line("y Size");
-    if (pRectangle) {
-        pRectangle[0] = u2XLoc;
-        pRectangle[1] = u2YLoc;
-        pRectangle[2] = u2XSize;
-        pRectangle[3] = u2YSize;
-    }
+    U2 u2Rectangle[4];
+    ReadU2Lines(kRectangleLabels, u2Rectangle);
+    if (pRectangle) std::copy(std::begin(u2Rectangle), std::end(u2Rectangle), pRectangle);
 }
 
 void ReadIgnoreRemote(FilePos, U4) {
@@ -156,11 +164,11 @@ void ReadFormSize(FilePos, U4 u4RecordLength) {
     u2CurrentFormIdF = U2IN();
     CheckFormId(u2CurrentFormIdF);
     Print("ad", "    FormId:  %u\n", u2CurrentFormIdF);
-    U2 u2XSize = ReadU2Line("x Size");
-    U2 u2YSize = ReadU2Line("y Size");
+    U2 u2Size[2];
+    ReadU2Lines(kFormSizeLabels, u2Size);
     if (ModelItem* pItem = pModelItem()) {
         pItem->form = {u2CurrentFormIdF, szFormName(u2CurrentFormIdF)};
-        pItem->rectangle = {0, 0, u2XSize, u2YSize};
+        pItem->rectangle = {0, 0, u2Size[0], u2Size[1]};
     }
 }
 
@@ -205,25 +213,40 @@ void ReadFormOval(FilePos, U4 u4RecordLength) {
 
 void ReadFormLine(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FORMLINE record", u4RecordLength);
-    U2 u2XBegin = ReadU2Line("x BeginLoc");
-    U2 u2YBegin = ReadU2Line("y BeginLoc");
-    U2 u2XEnd = ReadU2Line("x EndLoc");
-    U2 u2YEnd = ReadU2Line("y EndLoc");
+    U2 u2Line[4];
+    ReadU2Lines(kLineLabels, u2Line);
     ModelItem* pItem = pModelItem();
-    if (pItem) pItem->rectangle = {u2XBegin, u2YBegin, u2XEnd, u2YEnd};
+    if (pItem) pItem->rectangle = {u2Line[0], u2Line[1], u2Line[2], u2Line[3]};
     ReadItemProperties(pItem ? &pItem->properties : nullptr);
 }
 
 void ReadColorPalette(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("COLORPALETTE record", u4RecordLength);
     ModelColor* pPalette = pModelRecordF ? pModelRecordF->palette.data() : nullptr;
-    for (int iLoop = 0; iLoop <= 15; ++iLoop) {
-        U2 u2Red = U2IN();
-        U2 u2Green = U2IN();
-        U2 u2Blue = U2IN();
-        Print("ad", "    Color %2d: Red = %3u; Green = %3u; Blue = %3u\n", iLoop, u2Red, u2Green,
-              u2Blue);
-        if (pPalette) pPalette[iLoop] = {u2Red, u2Green, u2Blue};
+    // Red, green and blue of every colour; with one test of the buffer's
+    // reach when it holds all of them.
+    U2 u2Colors[kPaletteColors][3];
+    if (const unsigned char* p = pTakeRun(sizeof u2Colors)) [[likely]] {
+        for (int iLoop = 0; iLoop < kPaletteColors; ++iLoop) {
+            for (int iPart = 0; iPart < 3; ++iPart) {
+                u2Colors[iLoop][iPart] = LittleEndianAt<U2>(p + 6 * iLoop + 2 * iPart);
+            }
+        }
+        if (bCategoryOn("ad")) [[unlikely]] {
+            for (int iLoop = 0; iLoop < kPaletteColors; ++iLoop) {
+                PrintColorLine(iLoop, u2Colors[iLoop]);
+            }
+        }
+    } else {
+        for (int iLoop = 0; iLoop < kPaletteColors; ++iLoop) {
+            for (U2& u2Part : u2Colors[iLoop]) u2Part = U2IN();
+            PrintColorLine(iLoop, u2Colors[iLoop]);
+        }
+    }
+    if (pPalette) {
+        for (int iLoop = 0; iLoop < kPaletteColors; ++iLoop) {
+            pPalette[iLoop] = {u2Colors[iLoop][0], u2Colors[iLoop][1], u2Colors[iLoop][2]};
+        }
     }
 }
 

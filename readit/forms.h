@@ -21,6 +21,27 @@ template <std::size_t N>
     return u2Value;
 }
 
+// Reads N U2 values in a row into u2Values, each printed under its label as
+// ReadU2Line prints it. When the read buffer holds them all they are taken
+// with one test of its reach, and the lines are tested once.
+template <std::size_t N>
+[[gnu::always_inline]] inline void ReadU2Lines(const std::string_view (&labels)[N],
+                                               U2 (&u2Values)[N]) {
+    if (const unsigned char* p = pTakeRun(2 * N)) [[likely]] {
+        for (std::size_t i = 0; i < N; ++i) u2Values[i] = LittleEndianAt<U2>(p + 2 * i);
+        if (bCategoryOn("ad")) [[unlikely]] {
+            for (std::size_t i = 0; i < N; ++i) {
+                Print("ad", "    %s:  %u\n", labels[i], u2Values[i]);
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        u2Values[i] = U2IN();
+        Print("ad", "    %s:  %u\n", labels[i], u2Values[i]);
+    }
+}
+
 // Reads and prints x Loc, y Loc, x Size and y Size of an item, into the
 // four entries at pRectangle when given.
 void ReadItemRectangle(U2* pRectangle = nullptr);

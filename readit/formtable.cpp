@@ -1,5 +1,8 @@
 // Reader of the form table record: a named grid drawn as one item, its
 // column descriptions with their property lists, and the table's own list.
+#include <iterator>
+#include <string_view>
+
 #include "readit/code_names.h"
 #include "readit/datalines.h"
 #include "readit/forms.h"
@@ -14,6 +17,10 @@ namespace {
 
 // Paste states by value; other values print no word.
 constexpr const char* kPasteWords[] = {" -- Initialized", " -- Table cut", " -- Table copied"};
+
+// The table's depths and its numbers of rows and columns, in the order of the file.
+constexpr std::string_view kGridLabels[] = {"TabLblDepth", "ColLblDepth", "CellDepth", "NumOfRows",
+                                            "NumOfCols"};
 
 const char* szPasteWord(U2 u2PasteFlg) {
     const char* szWord = szCodeName(kPasteWords, u2PasteFlg);
@@ -41,20 +48,18 @@ void ReadFormTable(FilePos, U4 u4RecordLength) {
     ModelItem* pItem = pModelRecordF ? &pModelRecordF->item : nullptr;
     ReadStringLine("    TableName:  :%s:\n", pItem ? &pItem->sText : nullptr);
     ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
-    U2 u2TabLblDepth = ReadU2Line("TabLblDepth");
-    U2 u2ColLblDepth = ReadU2Line("ColLblDepth");
-    U2 u2CellDepth = ReadU2Line("CellDepth");
-    U2 u2NumOfRows = ReadU2Line("NumOfRows");
-    U2 u2NumberOfCols = ReadU2Line("NumOfCols");
+    U2 u2Grid[std::size(kGridLabels)];
+    ReadU2Lines(kGridLabels, u2Grid);
+    const U2 u2NumberOfCols = u2Grid[4];
     U2 u2PasteFlg = U2IN();
     Print("ad", "    PasteFlg:  %u%s\n", u2PasteFlg, szPasteWord(u2PasteFlg));
     U1 u1ScrollBar = U1IN();
     Print("ad", "    ScrollBar:  %u\n", u1ScrollBar);
     if (pItem) {
-        pItem->u2TabLblDepth = u2TabLblDepth;
-        pItem->u2ColLblDepth = u2ColLblDepth;
-        pItem->u2CellDepth = u2CellDepth;
-        pItem->u2NumOfRows = u2NumOfRows;
+        pItem->u2TabLblDepth = u2Grid[0];
+        pItem->u2ColLblDepth = u2Grid[1];
+        pItem->u2CellDepth = u2Grid[2];
+        pItem->u2NumOfRows = u2Grid[3];
         pItem->u2NumOfCols = u2NumberOfCols;
         pItem->u2PasteFlg = u2PasteFlg;
         const char* szWord = szPasteWord(u2PasteFlg);

@@ -108,6 +108,21 @@ inline T LittleEndianAt(const unsigned char* p) {
     return U4INRead();
 }
 
+// A run of uCount bytes of fixed-size elements, taken in place from the read
+// buffer with one test of its reach: the bytes, consumed, when the buffer
+// holds them all; else null with nothing consumed, and the caller reads the
+// elements one by one, which refills the buffer and reports the end of the
+// file where the first element that is not there is read.
+[[gnu::always_inline]] inline const unsigned char* pTakeRun(std::size_t uCount) {
+    using namespace element_buffer;
+    const unsigned char* p = pNextF;
+    if (static_cast<std::size_t>(pEndF - p) >= uCount) [[likely]] {
+        pNextF = p + uCount;
+        return p;
+    }
+    return nullptr;
+}
+
 std::string SVIN(U2 u2Length);
 // The same read into a buffer of the element reads, for a string that is only
 // printed: valid until the next SVINTemp, and no allocation per string.

@@ -88,23 +88,31 @@ constexpr std::string_view kSpinner[] = {"\\", {}, "/", {}, {}};
 constexpr std::string_view kSpinnerOnConsole[] = {"\\\b", {}, "/\b", {}, {}};
 constexpr int kSpinnerPhases = sizeof kSpinner / sizeof kSpinner[0];
 
-// The spinner's characters for the report's sink, chosen when "Working.."
-// is written: the sink stays the same for the rest of the run.
-const std::string_view* pSpinnerF = kSpinner;
+// Whether the report's sink is a console, found when "Working.." is written:
+// the sink stays the same for the rest of the run.
+bool bSpinnerOnConsoleF = false;
 
 // The analyser's spinner, advanced once per record after the header.
 void AdvanceProgress() {
     if (first == 1) [[unlikely]] {
         WriteText("Working..");
         first = 0;
-        pSpinnerF = bOutputIsTerminal() ? kSpinnerOnConsole : kSpinner;
+        bSpinnerOnConsoleF = bOutputIsTerminal();
     }
     twist = twist > 3 ? 0 : twist + 1;
     // The phases that write: 0 and 2, each a character and, on a console,
-    // a backspace.
+    // a backspace. The length of what is written is known here, so that it
+    // is written as a store or two.
     static_assert(kSpinner[0].size() == 1 && kSpinner[2].size() == 1 && kSpinner[1].empty() &&
                   kSpinner[3].empty() && kSpinner[4].empty());
-    if (twist == 0 || twist == 2) WriteShortText(pSpinnerF[twist]);
+    static_assert(kSpinnerOnConsole[0].size() == 2 && kSpinnerOnConsole[2].size() == 2);
+    if (twist == 0 || twist == 2) {
+        if (bSpinnerOnConsoleF) {
+            WriteShortText({kSpinnerOnConsole[twist].data(), 2});
+        } else {
+            WriteShortText({kSpinner[twist].data(), 1});
+        }
+    }
 }
 
 void DispatchRecord(U4 u4RecordLength) {
