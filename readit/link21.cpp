@@ -58,6 +58,9 @@ constexpr FlagLine kFilterFlagLines[] = {
 // Prints the flag lines; keeps the flags in *pFlags when given.
 template <std::size_t N>
 void PrintFlagLines(U2 u2Flags, const FlagLine (&lines)[N], std::vector<ModelFlag>* pFlags) {
+    // Lines that are off and flags that are not kept: nothing to go through.
+    if (pFlags == nullptr && !bCategoryOn("ad")) [[likely]]
+        return;
     for (const FlagLine& line : lines) {
         Print("ad", line.line, (u2Flags & line.u2Bit) != 0 ? "On" : "Off");
         if (pFlags) pFlags->push_back({line.szName, (u2Flags & line.u2Bit) != 0});

@@ -3,6 +3,8 @@
 // formats are tables indexed by their values.
 #include "readit/properties.h"
 
+#include <array>
+#include <cstddef>
 #include <iterator>
 #include <string_view>
 
@@ -67,7 +69,7 @@ constexpr PropertyInfo kProperties[] = {
 };
 
 // The property of a code from the file, or null for an invalid code.
-const PropertyInfo* pPropertyOf(U1 u1Property) {
+constexpr const PropertyInfo* pPropertyOf(U1 u1Property) {
     return u1Property >= 1 && u1Property < std::size(kProperties) ? &kProperties[u1Property]
                                                                   : nullptr;
 }
@@ -105,11 +107,15 @@ U1 ReadBorderMask(ModelProperty* pKept) {
 // The alignment names without the end of their lines.
 constexpr const char* kAlignmentNames[] = {"Left", "Right", "Center", "Justify"};
 
+// The messages of a payload value outside its table.
+constexpr Format<> kBadAlignment = "Bad alignment property";
+constexpr Format<> kBadDateFormat = "Unrecognized date format";
+
 U1 ReadAlignment() {
     U1 u1Alignment = U1IN();
     Print("ad", "        Alignment:  %u -- ", u1Alignment);
     const char* szWord = szCodeName(kAlignmentNames, u1Alignment);
-    if (szWord == nullptr) ErrExit("Bad alignment property");
+    if (szWord == nullptr) ErrExit(kBadAlignment);
     Print("ad", "%s\n", szWord);
     return u1Alignment;
 }
@@ -117,7 +123,7 @@ U1 ReadAlignment() {
 U1 ReadDateFormat() {
     U1 u1DateFormat = U1IN();
     const char* szFormat = szCodeName(kDateFormats, u1DateFormat);
-    if (szFormat == nullptr) ErrExit("Unrecognized date format");
+    if (szFormat == nullptr) ErrExit(kBadDateFormat);
     Print("ad", "        DateFormat:  %u -- %s\n", u1DateFormat, szFormat);
     return u1DateFormat;
 }
@@ -207,6 +213,74 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pK
     }
 }
 
+// What a property list that is only checked does with a code of the file:
+// the payload to check behind it, the end of the list, or the invalid code.
+enum class CodeCheck : U1 { kNone, kAnyByte, kAlignment, kDate, kFont, kPicture, kEnd, kInvalid };
+
+constexpr CodeCheck eCheckOf(Payload ePayload) {
+    switch (ePayload) {
+        case Payload::eNone:
+            return CodeCheck::kNone;
+        case Payload::eBorder:
+        case Payload::ePlaces:
+        case Payload::eLineType:
+        case Payload::eColor:
+            return CodeCheck::kAnyByte;  // every value is valid
+        case Payload::eAlignment:
+            return CodeCheck::kAlignment;
+        case Payload::eDate:
+            return CodeCheck::kDate;
+        case Payload::eFont:
+            return CodeCheck::kFont;
+        case Payload::ePicture:
+            return CodeCheck::kPicture;
+    }
+    return CodeCheck::kInvalid;
+}
+
+// The check of every byte value, made from the table of properties.
+constexpr auto kCodeChecks = [] {
+    std::array<CodeCheck, 256> checks{};
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        const PropertyInfo* pProperty = pPropertyOf(static_cast<U1>(i));
+        checks[i] = pProperty == nullptr ? CodeCheck::kInvalid
+                    : i == EOP           ? CodeCheck::kEnd
+                                         : eCheckOf(pProperty->ePayload);
+    }
+    return checks;
+}();
+
+// A list whose lines are off and which is not kept: every code and payload
+// read and checked as ReadPropertyList and ReadProperty read and check them,
+// with the same messages, and nothing looked up for a line.
+void CheckPropertyList() {
+    for (;;) {
+        switch (kCodeChecks[U1IN()]) {
+            case CodeCheck::kNone:
+                break;
+            case CodeCheck::kAnyByte:
+                U1IN();
+                break;
+            case CodeCheck::kAlignment:
+                if (szCodeName(kAlignmentNames, U1IN()) == nullptr) ErrExit(kBadAlignment);
+                break;
+            case CodeCheck::kDate:
+                if (szCodeName(kDateFormats, U1IN()) == nullptr) ErrExit(kBadDateFormat);
+                break;
+            case CodeCheck::kFont:
+                CheckFontId(U2IN());
+                break;
+            case CodeCheck::kPicture:
+                CountedSVINCheck();
+                break;
+            case CodeCheck::kEnd:
+                return;
+            case CodeCheck::kInvalid:
+                ErrExit("Unrecognized property");
+        }
+    }
+}
+
 template <bool kFill>
 void ReadPropertyList(std::vector<ModelProperty>* pProperties) {
     for (;;) {
@@ -224,8 +298,10 @@ void ReadPropertyList(std::vector<ModelProperty>* pProperties) {
 }  // namespace
 
 void ReadItemProperties(std::vector<ModelProperty>* pProperties) {
-    if (pProperties != nullptr) {
+    if (pProperties != nullptr) [[unlikely]] {
         ReadPropertyList<true>(pProperties);
+    } else if (!bCategoryOn("ad")) [[likely]] {
+        CheckPropertyList();
     } else {
         ReadPropertyList<false>(nullptr);
     }

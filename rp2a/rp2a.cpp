@@ -27,15 +27,26 @@ void CheckObjectCode() {
     ResetObjectCode();
 }
 
-void ReadExpressionLine(TextFormat line, std::string* pKeptText) {
-    if (pKeptText == nullptr && !bCategoryOn("ado")) {
-        CheckObjectCode();
-        return;
-    }
+namespace {
+
+// An expression line that is printed or kept: its text rebuilt, printed,
+// kept and the object code listed. Out of line, so that the check of an
+// expression that is neither needs no frame for it.
+[[gnu::noinline]] void ReadRebuiltExpressionLine(TextFormat line, std::string* pKeptText) {
     const std::string_view sText = ReadObjectCode();
     Print("ado", line, Rebuilt(sText));
     if (pKeptText != nullptr) pKeptText->assign(sText);
     WriteObjectCode();
+}
+
+}  // namespace
+
+void ReadExpressionLine(TextFormat line, std::string* pKeptText) {
+    if (pKeptText == nullptr && !bCategoryOn("ado")) [[likely]] {
+        CheckObjectCode();
+        return;
+    }
+    ReadRebuiltExpressionLine(line, pKeptText);
 }
 
 void ResetExpressionText() {
