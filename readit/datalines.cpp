@@ -35,12 +35,6 @@ void PrintFieldNameLine(const FieldNameLine& line, U2 u2FieldId) {
     }
 }
 
-U2 ReadCheckedFieldId() {
-    U2 u2FieldId = U2IN();
-    CheckFieldId(u2FieldId);
-    // The name is looked up only for a line that is printed.
-    if (bCategoryOn("ad")) [[unlikely]] {
-        Print("ad", "    FieldId:  %u :%s:\n", u2FieldId, szFieldName(u2FieldId));
-    }
-    return u2FieldId;
+void PrintCheckedFieldId(U2 u2FieldId) {
+    Print("ad", "    FieldId:  %u :%s:\n", u2FieldId, szFieldName(u2FieldId));
 }

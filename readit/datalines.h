@@ -7,6 +7,7 @@
 
 #include "vedavad/elements.h"
 #include "vedavad/format.h"
+#include "vedavad/names.h"
 #include "vedavad/output.h"
 #include "vedavad/types.h"
 
@@ -66,6 +67,16 @@ void PrintFieldNameLine(const FieldNameLine& line, U2 u2FieldId);
     return u2FieldId;
 }
 
+// The line of ReadCheckedFieldId when its category is on.
+void PrintCheckedFieldId(U2 u2FieldId);
+
 // Reads the field id that owns a record and checks it (an invalid one repairs
 // the record), then prints "    FieldId:  %u :%s:\n" with its name. Returns it.
-U2 ReadCheckedFieldId();
+// Inline: where the line is off, the name is not looked up.
+[[gnu::always_inline]] inline U2 ReadCheckedFieldId() {
+    U2 u2FieldId = U2IN();
+    CheckFieldId(u2FieldId);
+    if (bCategoryOn("ad")) [[unlikely]]
+        PrintCheckedFieldId(u2FieldId);
+    return u2FieldId;
+}

@@ -2,9 +2,6 @@
 // and of the application's colour palette and remote-request flag.
 #include "readit/forms.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "readit/code_names.h"
 #include "readit/datalines.h"
 #include "readit/heading.h"
@@ -40,8 +37,7 @@ constexpr const char* kPatternNames[] = {
 // OLE object kinds by the type byte of an OLE picture entry.
 constexpr const char* kOleTypeNames[] = {"EMBEDDED", "LINKED", "STATIC"};
 
-// The labels of the U2 runs of the items, in the order of the file.
-constexpr std::string_view kRectangleLabels[] = {"x Loc", "y Loc", "x Size", "y Size"};
+// The labels of the other U2 runs of the items, in the order of the file.
 constexpr std::string_view kFormSizeLabels[] = {"x Size", "y Size"};
 constexpr std::string_view kLineLabels[] = {"x BeginLoc", "y BeginLoc", "x EndLoc", "y EndLoc"};
 
@@ -143,12 +139,6 @@ void PrintColorLine(int iColor, const U2 (&u2Rgb)[3]) {
 }
 
 }  // namespace
-
-void ReadItemRectangle(U2* pRectangle) {
-    U2 u2Rectangle[4];
-    ReadU2Lines(kRectangleLabels, u2Rectangle);
-    if (pRectangle) std::copy(std::begin(u2Rectangle), std::end(u2Rectangle), pRectangle);
-}
 
 void ReadIgnoreRemote(FilePos, U4) {
     PrintRecordTitle("IGNORE_REMOTE record");

@@ -2,7 +2,9 @@
 // item rectangle, the checked field identifier, and the current form.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "vedavad/elements.h"
@@ -42,8 +44,16 @@ template <std::size_t N>
     }
 }
 
+// The labels of an item's rectangle, in the order of the file.
+inline constexpr std::string_view kRectangleLabels[] = {"x Loc", "y Loc", "x Size", "y Size"};
+
 // Reads and prints x Loc, y Loc, x Size and y Size of an item, into the
-// four entries at pRectangle when given.
-void ReadItemRectangle(U2* pRectangle = nullptr);
+// four entries at pRectangle when given. Inline, so that values that are
+// neither printed nor kept are not even loaded.
+[[gnu::always_inline]] inline void ReadItemRectangle(U2* pRectangle = nullptr) {
+    U2 u2Rectangle[std::size(kRectangleLabels)];
+    ReadU2Lines(kRectangleLabels, u2Rectangle);
+    if (pRectangle) std::copy(std::begin(u2Rectangle), std::end(u2Rectangle), pRectangle);
+}
 
 void ResetFormRecords();

@@ -252,8 +252,9 @@ constexpr auto kCodeChecks = [] {
 
 // A list whose lines are off and which is not kept: every code and payload
 // read and checked as ReadPropertyList and ReadProperty read and check them,
-// with the same messages, and nothing looked up for a line.
-void CheckPropertyList() {
+// with the same messages, and nothing looked up for a line. Out of line, so
+// that it needs none of the registers of the printing path.
+[[gnu::noinline]] void CheckPropertyList() {
     for (;;) {
         switch (kCodeChecks[U1IN()]) {
             case CodeCheck::kNone:

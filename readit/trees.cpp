@@ -80,7 +80,9 @@ void ReadBranchField(NodeItem& node) {
         return;
     }
     CheckFieldId(node.u2FieldId);
-    Print("ad", "        FieldId:  %u :%s:\n", node.u2FieldId, szFieldName(node.u2FieldId));
+    if (bCategoryOn("ad")) [[unlikely]] {
+        Print("ad", "        FieldId:  %u :%s:\n", node.u2FieldId, szFieldName(node.u2FieldId));
+    }
 }
 
 // The stored positions of the model's nodes that still wait for their
@@ -94,9 +96,11 @@ void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep, ModelNode* pModelNode) {
     node.uType = u1NodeDef & NODE_KIND_MASK;
     ++lNodeTotalF;
     if (node.uType == 0 || node.uType > LAST_NODE_KIND) ErrExit("Bad NodeDef -- %u", u1NodeDef);
-    Print("ad", "    NodeDef:  0x%x -- %s%s%s\n", u1NodeDef, kNodeNames[node.uType],
-          (u1NodeDef & NODE_HAS_CHILD) ? ", has child" : "",
-          (u1NodeDef & NODE_HAS_SIBLING) ? ", has sibling" : "");
+    if (bCategoryOn("ad")) [[unlikely]] {  // the words of the line only for a line printed
+        Print("ad", "    NodeDef:  0x%x -- %s%s%s\n", u1NodeDef, kNodeNames[node.uType],
+              (u1NodeDef & NODE_HAS_CHILD) ? ", has child" : "",
+              (u1NodeDef & NODE_HAS_SIBLING) ? ", has sibling" : "");
+    }
     ReadNodeExpression("        Condition:  :%s:\n", bKeep,
                        kFill ? &pModelNode->condition : nullptr);
     switch (node.uType) {

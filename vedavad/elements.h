@@ -108,19 +108,26 @@ inline T LittleEndianAt(const unsigned char* p) {
     return U4INRead();
 }
 
-// A run of uCount bytes of fixed-size elements, taken in place from the read
-// buffer with one test of its reach: the bytes, consumed, when the buffer
-// holds them all; else null with nothing consumed, and the caller reads the
-// elements one by one, which refills the buffer and reports the end of the
-// file where the first element that is not there is read.
-[[gnu::always_inline]] inline const unsigned char* pTakeRun(std::size_t uCount) {
+// A run of uCount bytes of fixed-size elements in place in the read buffer,
+// looked at with one test of its reach: the bytes when the buffer holds them
+// all, not consumed (ConsumeRun consumes them); else null, and the caller
+// reads the elements one by one, which refills the buffer and reports the
+// end of the file where the first element that is not there is read.
+[[gnu::always_inline]] inline const unsigned char* pPeekRun(std::size_t uCount) {
     using namespace element_buffer;
     const unsigned char* p = pNextF;
-    if (static_cast<std::size_t>(pEndF - p) >= uCount) [[likely]] {
-        pNextF = p + uCount;
-        return p;
-    }
-    return nullptr;
+    return static_cast<std::size_t>(pEndF - p) >= uCount ? p : nullptr;
+}
+// Consumes uCount bytes of a run that pPeekRun has handed out.
+[[gnu::always_inline]] inline void ConsumeRun(std::size_t uCount) {
+    element_buffer::pNextF += uCount;
+}
+// pPeekRun and ConsumeRun at once: the bytes, consumed, or null.
+[[gnu::always_inline]] inline const unsigned char* pTakeRun(std::size_t uCount) {
+    const unsigned char* p = pPeekRun(uCount);
+    if (p != nullptr) [[likely]]
+        ConsumeRun(uCount);
+    return p;
 }
 
 std::string SVIN(U2 u2Length);

@@ -3,6 +3,7 @@
 // to its reader and checking that the reader consumed exactly the body.
 #include "vedavad/scan.h"
 
+#include <cstddef>
 #include <string_view>
 
 #include "readit/model.h"
@@ -92,14 +93,18 @@ constexpr int kSpinnerPhases = sizeof kSpinner / sizeof kSpinner[0];
 // the sink stays the same for the rest of the run.
 bool bSpinnerOnConsoleF = false;
 
-// The analyser's spinner, advanced once per record after the header.
-void AdvanceProgress() {
+// The phase after each phase.
+constexpr int kNextPhase[kSpinnerPhases] = {1, 2, 3, 4, 0};
+
+// The analyser's spinner, advanced once per record after the header: inline
+// in the record loop.
+[[gnu::always_inline]] inline void AdvanceProgress() {
     if (first == 1) [[unlikely]] {
         WriteText("Working..");
         first = 0;
         bSpinnerOnConsoleF = bOutputIsTerminal();
     }
-    twist = twist > 3 ? 0 : twist + 1;
+    twist = kNextPhase[twist];
     // The phases that write: 0 and 2, each a character and, on a console,
     // a backspace. The length of what is written is known here, so that it
     // is written as a store or two.
@@ -132,6 +137,24 @@ void DispatchRecord(U4 u4RecordLength) {
     }
     if (pConsumerF) BeginModelRecord(u2Record, lBeginningOfRecord, u4RecordLength);
     pReader(lBeginningOfRecord, u4RecordLength);
+}
+
+// Reads the type of the next record into u2Record; false for the end
+// record, behind which nothing is read. Otherwise advances the spinner and
+// reads the length. When the buffer holds the type and the length, both are
+// taken with one test of its reach.
+bool bNextRecord(U4& u4RecordLength) {
+    constexpr std::size_t kRecordHeader = 6;  // the U2 type and the U4 length
+    const unsigned char* pHeader = pPeekRun(kRecordHeader);
+    u2Record = pHeader != nullptr ? LittleEndianAt<U2>(pHeader) : U2IN();
+    if (u2Record == kEndRecord) {
+        if (pHeader != nullptr) ConsumeRun(sizeof(U2));
+        return false;
+    }
+    if (pHeader != nullptr) ConsumeRun(kRecordHeader);
+    if (ePersonalityF == eDbiff) AdvanceProgress();
+    u4RecordLength = pHeader != nullptr ? LittleEndianAt<U4>(pHeader + sizeof(U2)) : U4IN();
+    return true;
 }
 
 void PrintStatistics() {
@@ -186,11 +209,8 @@ void ScanPass() {
     // Back behind the header, where the pre-scan started; a move to an offset
     // already read always lands there.
     ReadFileSeek(lBeginningOfRecord);
-    for (;;) {
-        u2Record = U2IN();
-        if (u2Record == kEndRecord) break;
-        if (ePersonalityF == eDbiff) AdvanceProgress();
-        U4 u4RecordLength = U4IN();
+    U4 u4RecordLength;
+    while (bNextRecord(u4RecordLength)) {
         DispatchRecord(u4RecordLength);
         CheckRecordLength(lBeginningOfRecord, u4RecordLength);
         if (pConsumerF) EndModelRecord();
