@@ -152,7 +152,8 @@ template <bool kFill>
 void ReadLinkInformation(ModelLinkInformation* pLink) {
     if constexpr (!kFill) pLink = nullptr;
     U2 u2Type = U2IN();
-    Print("ad", "    Link Type:  %s\n", szLinkTypeName(u2Type));
+    if (bCategoryOn("ad")) [[unlikely]]
+        Print("ad", "    Link Type:  %s\n", szLinkTypeName(u2Type));
     if (pLink) {
         pLink->u2Type = u2Type;
         pLink->szTypeName = szLinkTypeName(u2Type);

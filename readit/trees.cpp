@@ -91,8 +91,10 @@ std::vector<long> modelNodeStackF;
 
 // Reads one node after its NodeDef byte into node; with kFill into
 // *pModelNode as well. The analyser reads without filling, at no cost.
+// Inline in the loop over the nodes.
 template <bool kFill>
-void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep, ModelNode* pModelNode) {
+[[gnu::always_inline]] inline void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep,
+                                            ModelNode* pModelNode) {
     node.uType = u1NodeDef & NODE_KIND_MASK;
     ++lNodeTotalF;
     if (node.uType == 0 || node.uType > LAST_NODE_KIND) ErrExit("Bad NodeDef -- %u", u1NodeDef);

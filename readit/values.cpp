@@ -121,7 +121,9 @@ void ReadDataValue(const PayloadLines& lines, ModelValue* pValue) {
             break;
         case EVENT: {
             U2 u2Event = U2IN();
-            Print("ad", "      EventValue:  %u -- %s\n", u2Event, szEventIdToString(u2Event));
+            if (bCategoryOn("ad")) [[unlikely]] {
+                Print("ad", "      EventValue:  %u -- %s\n", u2Event, szEventIdToString(u2Event));
+            }
             if (pValue) {
                 pValue->u2Event = u2Event;
                 pValue->szEventName = szEventIdToString(u2Event);
@@ -135,9 +137,11 @@ template <bool kFill>
 void ReadStoredValue(ModelValue* pValue) {
     if constexpr (!kFill) pValue = nullptr;
     U1 u1ValueSource = U1IN();
-    const char* szClearable = (u1ValueSource & kValueClearable) != 0 ? "(Clearable)" : "";
-    Print("ad", "    ValueSource:  %u -- %s %s\n", u1ValueSource,
-          kValueSourceNames[u1ValueSource & kValueSourceMask], szClearable);
+    if (bCategoryOn("ad")) [[unlikely]] {  // the words of the line only for a line printed
+        const char* szClearable = (u1ValueSource & kValueClearable) != 0 ? "(Clearable)" : "";
+        Print("ad", "    ValueSource:  %u -- %s %s\n", u1ValueSource,
+              kValueSourceNames[u1ValueSource & kValueSourceMask], szClearable);
+    }
     if (pValue) {
         pValue->bHasSource = true;
         pValue->u1ValueSource = u1ValueSource;

@@ -210,13 +210,21 @@ inline bool bShortSpanHoldsNulByWords(const unsigned char* pBytes, std::size_t u
     return ((((uFirst - kOnes) & ~uFirst) | ((uSecond - kOnes) & ~uSecond)) & kHighs) != 0;
 }
 
+// For a span of 0 to 16 bytes, the bits of its bytes among the 16 bits of a
+// byte mask: a table, so that the mask is one load.
+constexpr auto kShortSpanBits = [] {
+    std::array<std::uint32_t, kShortString + 1> bits{};
+    for (std::size_t i = 0; i <= kShortString; ++i) bits[i] = (1U << i) - 1;
+    return bits;
+}();
+
 // The same test, as one comparison of all 16 bytes where the processor has it.
 inline bool bShortSpanHoldsNul(const unsigned char* pBytes, std::size_t uCount) {
 #if defined(__SSE2__)
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBytes));
     unsigned uNuls =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    return (uNuls & ((1U << uCount) - 1)) != 0;
+    return (uNuls & kShortSpanBits[uCount]) != 0;
 #else
     return bShortSpanHoldsNulByWords(pBytes, uCount);
 #endif

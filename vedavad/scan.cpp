@@ -3,6 +3,7 @@
 // to its reader and checking that the reader consumed exactly the body.
 #include "vedavad/scan.h"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -78,8 +79,24 @@ constexpr RecordReader kRecordReaders[] = {
 };
 constexpr U2 kRecordTypes = sizeof kRecordReaders / sizeof kRecordReaders[0];
 
+// The links-only mode (option k) reads the link records and the field names
+// they refer to, and skips every other body unread.
+void SkipRecordBody(FilePos, U4 u4RecordLength) {
+    SKIPIN(u4RecordLength);
+}
+constexpr auto kLinksOnlyReaders = [] {
+    std::array<RecordReader, kRecordTypes> readers{};
+    readers.fill(SkipRecordBody);
+    readers[kLinkInformationRecord] = ReadLink21;
+    readers[kFieldNamesRecord] = RReadFieldNames;
+    return readers;
+}();
+
+// The readers of the pass: kRecordReaders, or kLinksOnlyReaders under option k.
+const RecordReader* pRecordReadersF = kRecordReaders;
+
 RecordReader RecordReaderOf(U2 u2Type) {
-    return u2Type < kRecordTypes ? kRecordReaders[u2Type] : nullptr;
+    return u2Type < kRecordTypes ? pRecordReadersF[u2Type] : nullptr;
 }
 
 // The spinner's character for each phase, empty for the phases that write
@@ -121,21 +138,16 @@ constexpr int kNextPhase[kSpinnerPhases] = {1, 2, 3, 4, 0};
 }
 
 void DispatchRecord(U4 u4RecordLength) {
-    if (bOptSmallK) {
-        if (u2Record == kLinkInformationRecord) {
-            ReadLink21(lBeginningOfRecord, u4RecordLength);
-        } else if (u2Record == kFieldNamesRecord) {
-            RReadFieldNames(lBeginningOfRecord, u4RecordLength);
-        } else {
-            SKIPIN(u4RecordLength);
-        }
-        return;
-    }
     RecordReader pReader = RecordReaderOf(u2Record);
     if (pReader == nullptr) [[unlikely]] {
-        RepairRecord("Invalid record type -- ", u2Record, lBeginningOfRecord, u2Record);
+        // The links-only mode skips a type outside the table too.
+        if (bOptSmallK)
+            pReader = SkipRecordBody;
+        else
+            RepairRecord("Invalid record type -- ", u2Record, lBeginningOfRecord, u2Record);
     }
-    if (pConsumerF) BeginModelRecord(u2Record, lBeginningOfRecord, u4RecordLength);
+    // The links-only mode fills no model record.
+    if (pConsumerF && !bOptSmallK) BeginModelRecord(u2Record, lBeginningOfRecord, u4RecordLength);
     pReader(lBeginningOfRecord, u4RecordLength);
 }
 
@@ -204,6 +216,7 @@ void ScanPass() {
         throw ExitProgram{0};
     }
     Print("a", "Application:  %s\n\n", sApplicationNameF);
+    pRecordReadersF = bOptSmallK ? kLinksOnlyReaders.data() : kRecordReaders;
     CheckHeader();
     CheckPassword();
     // Back behind the header, where the pre-scan started; a move to an offset
