@@ -100,6 +100,37 @@ TEST_F(ElementsTest, ReadsAcrossTheBufferReportExactPositions) {
     EXPECT_EQ(ReadFileTell(), 11 + 32767);
 }
 
+// A run is handed out in place only when the buffer holds all of it; else
+// nothing is consumed and the reads one by one go on from the same place.
+TEST_F(ElementsTest, RunsAreTakenWholeOrNotAtAll) {
+    ByteVector bytes = Pattern(70000);
+    Open(bytes);
+    EXPECT_EQ(U1IN(), bytes[0]);  // the first read fills the buffer
+    const unsigned char* pPeeked = pPeekRun(6);
+    ASSERT_NE(pPeeked, nullptr);
+    EXPECT_EQ(ReadFileTell(), 1);
+    const unsigned char* pTaken = pTakeRun(6);
+    EXPECT_EQ(pTaken, pPeeked);
+    EXPECT_TRUE(std::equal(pTaken, pTaken + 6, bytes.begin() + 1));
+    EXPECT_EQ(ReadFileTell(), 7);
+    ConsumeRun(0);
+    EXPECT_EQ(ReadFileTell(), 7);
+    // Up to the buffer's end a run is there; one byte more is not.
+    SKIPIN(65536 - 8 - 7);
+    EXPECT_NE(pPeekRun(8), nullptr);
+    EXPECT_EQ(pTakeRun(9), nullptr);
+    EXPECT_EQ(ReadFileTell(), 65536 - 8);
+    EXPECT_EQ(U4IN(), LittleEndianAt<U4>(bytes.data() + 65536 - 8));
+    EXPECT_EQ(U4IN(), LittleEndianAt<U4>(bytes.data() + 65536 - 4));
+    EXPECT_EQ(U2IN(), LittleEndianAt<U2>(bytes.data() + 65536));  // refilled
+    EXPECT_EQ(ReadFileTell(), 65538);
+    // At the end of the file a run that is not all there is not taken.
+    ReadFileSeek(70000 - 3);
+    EXPECT_EQ(pTakeRun(4), nullptr);
+    EXPECT_EQ(ReadFileTell(), 70000 - 3);
+    EXPECT_EQ(Failure([] { U4IN(); }), "Error in elements.bin:  Premature end of file\n");
+}
+
 TEST_F(ElementsTest, SkipPastTheEndPassesAndTheNextReadFails) {
     Open(Pattern(10));
     SKIPIN(0xFFFFFFFFU);

@@ -2,7 +2,10 @@
 // picture, pattern, oval and line items, and the colour palette.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/form_builder.h"
+#include "tests/support/link_builder.h"
 #include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
 
@@ -285,6 +288,79 @@ TEST_F(FormsTest, ColorPalettePrintsSixteenAlignedColours) {
     expected.push_back("    Color 15: Red = 65535; Green = 1000; Blue =   7");
     EXPECT_EQ(Dump(kColorPalette, ColorPalette(colors), "COLORPALETTE record"),
               Completed(expected));
+}
+
+// The standard file with FIELDHELP records behind it that fill it up to
+// uEnd bytes, so that the next record starts there.
+ZrnBuilder FileFilledTo(std::size_t uEnd) {
+    ZrnBuilder file = StandardFile({"Name", "Amount"}, {"Main", "Order"});
+    constexpr std::size_t kHelpRecordFrame = 10;  // type, length, field id, text length
+    constexpr std::size_t kLongestHelp = 30000;
+    while (uEnd - file.Offset() >= kLongestHelp + 2 * kHelpRecordFrame) {
+        file.Record(kFieldHelp, FieldHelpBody(1, std::string(kLongestHelp, 'h')));
+    }
+    file.Record(kFieldHelp,
+                FieldHelpBody(1, std::string(uEnd - file.Offset() - kHelpRecordFrame, 'h')));
+    return file;
+}
+
+// The read buffer holds the first 64 KB of the file. A record header, the
+// end points of a line and the colours of a palette, each read as one run
+// where the buffer holds it, straddle the buffer's end at every place.
+TEST_F(FormsTest, RunsOfFieldsAcrossTheEndOfTheReadBuffer) {
+    constexpr std::size_t kBufferEnd = 65536;
+    const LineList lineDump = {"FORMLINE record",        "    RecordLength:  9",
+                               "    x BeginLoc:  5",     "    y BeginLoc:  6",
+                               "    x EndLoc:  700",     "    y EndLoc:  8",
+                               "    Property:  6 -- EOP"};
+    // Before the buffer's end: 1 to 5 bytes of the header, 7 to 13 bytes of
+    // the header and the end points.
+    for (std::size_t uBefore = 1; uBefore <= 14; ++uBefore) {
+        SCOPED_TRACE(uBefore);
+        ZrnBuilder file = FileFilledTo(kBufferEnd - uBefore);
+        file.Record(kFormLine, FormLine(5, 6, 700, 8, Properties()));
+        EXPECT_EQ(DumpOf(file, "FORMLINE record"), Completed(lineDump));
+        EXPECT_EQ(status_, 0);
+        RunResult plain = RunFile(file.End().Build());
+        EXPECT_EQ(plain.status, 0);
+        EXPECT_TRUE(plain.output.ends_with("VEDAvad complete - No errors found\n"));
+    }
+    std::vector<Rgb> colors(16);
+    for (unsigned i = 0; i < 16; ++i) colors[i] = {i, 100 + i, 1000 + i};
+    for (std::size_t uBefore : {7, 8, 55, 101}) {
+        SCOPED_TRACE(uBefore);
+        ZrnBuilder file = FileFilledTo(kBufferEnd - uBefore);
+        file.Record(kColorPalette, ColorPalette(colors));
+        LineList dump = DumpOf(file, "COLORPALETTE record");
+        ASSERT_EQ(dump.size(), 2U + 16U + 2U);
+        EXPECT_EQ(dump[2], "    Color  0: Red =   0; Green = 100; Blue = 1000");
+        EXPECT_EQ(dump[17], "    Color 15: Red =  15; Green = 115; Blue = 1015");
+        EXPECT_EQ(status_, 0);
+    }
+}
+
+// A run of fields cut short by the end of the file prints the fields that
+// are there, as field by field reads do, in every mode.
+TEST_F(FormsTest, EndPointsCutShortByTheEndOfTheFile) {
+    for (unsigned uPresent = 0; uPresent < 4; ++uPresent) {
+        SCOPED_TRACE(uPresent);
+        Bytes body;
+        for (unsigned i = 0; i < uPresent; ++i) body.U2(10 + i);
+        body.U1(1);  // half of the next end point
+        ZrnBuilder file = StandardFile({"Name", "Amount"}, {"Main", "Order"});
+        file.RecordWithLength(kFormLine, 11, body);
+        LineList expected = {"FORMLINE record", "    RecordLength:  11"};
+        const char* kLabels[] = {"x BeginLoc", "y BeginLoc", "x EndLoc"};
+        for (unsigned i = 0; i < uPresent; ++i) {
+            expected.push_back(std::string("    ") + kLabels[i] + ":  " + std::to_string(10 + i));
+        }
+        EXPECT_EQ(DumpOf(file, "FORMLINE record", false),
+                  FailedWith(expected, "Premature end of file"));
+        EXPECT_EQ(status_, 1);
+        RunResult plain = RunFile(file.Build());
+        EXPECT_EQ(plain.status, 1);
+        EXPECT_TRUE(plain.output.ends_with("Error in app.zrn:  Premature end of file\n"));
+    }
 }
 
 }  // namespace

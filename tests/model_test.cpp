@@ -148,6 +148,14 @@ TEST_F(ModelTest, ReportUnchangedByTheConsumer) {
     }
 }
 
+// The links-only mode reads no record for the model.
+TEST_F(ModelTest, LinksOnlyModeHandsOnNoRecord) {
+    RunResult result = RunWithConsumer(SampleFile(), "-k");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(consumer.records.empty());
+    EXPECT_EQ(consumer.ends, 1);
+}
+
 TEST_F(ModelTest, RecordsCutShortNeverReachTheConsumer) {
     ZrnBuilder bad = StandardFile();
     bad.Record(kFieldHelp, FieldHelpBody(1, "first"));

@@ -198,6 +198,65 @@ TEST_F(PropertiesTest, BadCodesAndValuesEndTheRun) {
     }
 }
 
+// A list that is not printed is only checked: every bad list fails with the
+// message it fails with when printed, a bad font repairs the same record.
+TEST_F(PropertiesTest, ListsThatAreNotPrintedFailAsPrintedOnesDo) {
+    struct CheckCase {
+        const char* label;
+        Bytes list;
+        std::string message;
+    };
+    const std::vector<CheckCase> cases = {
+        {"code 0", Bytes().U1(0), "Unrecognized property"},
+        {"code 29 after every payload kind",
+         Bytes()
+             .Append(BorderMask(15))
+             .Append(Alignment(3))
+             .Append(FormatFixed(2))
+             .Append(FormatDate(9))
+             .Append(FontProperty(2))
+             .Append(FormatPicture("##.##"))
+             .Append(LineType(1))
+             .Append(EditColor(7))
+             .Append(NoTitle())
+             .U1(29),
+         "Unrecognized property"},
+        {"code 255", Bytes().U1(255), "Unrecognized property"},
+        {"alignment 4", Alignment(4), "Bad alignment property"},
+        {"date format 10", FormatDate(10), "Unrecognized date format"},
+        {"NUL in the picture string", FormatPicture(std::string("ab\0c", 4)), "NULL in string"},
+        {"long picture string with a NUL",
+         FormatPicture(std::string(40, 'x') + std::string(1, '\0')), "NULL in string"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ByteVector file = FileWith(c.list).End().Build();
+        // Printed, the message may end a partial line.
+        const std::string printed = PropertyLines(file).back();
+        EXPECT_TRUE(printed.ends_with("Error in app.zrn:  " + c.message)) << printed;
+        RunResult plain = RunFile(file);
+        EXPECT_EQ(plain.status, 1);
+        EXPECT_TRUE(plain.output.ends_with("Error in app.zrn:  " + c.message + "\n"));
+    }
+    // A list cut short by the end of the file, inside a payload and inside
+    // the picture string.
+    for (const Bytes& cut :
+         {Bytes().U1(24), Bytes().U1(17).U1(1), Bytes().U1(19).U2(10).Raw("abc")}) {
+        ZrnBuilder file = StandardFile({"Name"}, {"Main"}, kFonts);
+        file.RecordWithLength(kFormLine, 30, Bytes().U2(1).U2(2).U2(3).U2(4).Append(cut));
+        RunResult plain = RunFile(file.Build());
+        EXPECT_EQ(plain.status, 1);
+        EXPECT_TRUE(plain.output.ends_with("Error in app.zrn:  Premature end of file\n"));
+    }
+    for (const Bytes& font : {FontProperty(3), EditFont(0)}) {
+        ZrnBuilder file = FileWith(Properties({NoTitle(), font, NoTitle()}));
+        RunResult plain = RunFile(file.End().Build());
+        EXPECT_EQ(plain.status, 0);
+        EXPECT_EQ(ReadFile("fixed1.zrn"),
+                  StandardFile({"Name", "Amount"}, {"Main"}, kFonts).End().Build());
+    }
+}
+
 TEST_F(PropertiesTest, PictureStringPastTheEndFailsBeforeItsLine) {
     // The file ends inside the picture string: no end record follows.
     ZrnBuilder file = StandardFile({"Name"}, {"Main"}, kFonts);
