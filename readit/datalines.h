@@ -55,15 +55,17 @@ void PrintFieldNameLine(const FieldNameLine& line, U2 u2FieldId);
 // Inline: where the line is off, the id is read and nothing is looked up.
 [[gnu::always_inline]] inline U2 ReadFieldIdLine(const FieldIdLine& line) {
     U2 u2FieldId = U2IN();
-    if (bCategoryOn("ad")) [[unlikely]]
+    if (bCategoryOn("ad")) [[unlikely]] {
         PrintFieldIdLine(line, u2FieldId);
+    }
     return u2FieldId;
 }
 // Reads a U2 field id and prints its line; szNamed takes the name alone.
 [[gnu::always_inline]] inline U2 ReadFieldNameLine(const FieldNameLine& line) {
     U2 u2FieldId = U2IN();
-    if (bCategoryOn("ad")) [[unlikely]]
+    if (bCategoryOn("ad")) [[unlikely]] {
         PrintFieldNameLine(line, u2FieldId);
+    }
     return u2FieldId;
 }
 
@@ -76,7 +78,8 @@ void PrintCheckedFieldId(U2 u2FieldId);
 [[gnu::always_inline]] inline U2 ReadCheckedFieldId() {
     U2 u2FieldId = U2IN();
     CheckFieldId(u2FieldId);
-    if (bCategoryOn("ad")) [[unlikely]]
+    if (bCategoryOn("ad")) [[unlikely]] {
         PrintCheckedFieldId(u2FieldId);
+    }
     return u2FieldId;
 }

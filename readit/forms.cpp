@@ -216,7 +216,7 @@ void ReadColorPalette(FilePos, U4 u4RecordLength) {
     // Red, green and blue of every colour; with one test of the buffer's
     // reach when it holds all of them.
     U2 u2Colors[kPaletteColors][3];
-    if (const unsigned char* p = pTakeRun(sizeof u2Colors)) [[likely]] {
+    if (const unsigned char* p = pTakeRun<sizeof u2Colors>()) [[likely]] {
         for (int iLoop = 0; iLoop < kPaletteColors; ++iLoop) {
             for (int iPart = 0; iPart < 3; ++iPart) {
                 u2Colors[iLoop][iPart] = LittleEndianAt<U2>(p + 6 * iLoop + 2 * iPart);

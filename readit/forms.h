@@ -29,7 +29,7 @@ template <std::size_t N>
 template <std::size_t N>
 [[gnu::always_inline]] inline void ReadU2Lines(const std::string_view (&labels)[N],
                                                U2 (&u2Values)[N]) {
-    if (const unsigned char* p = pTakeRun(2 * N)) [[likely]] {
+    if (const unsigned char* p = pTakeRun<2 * N>()) [[likely]] {
         for (std::size_t i = 0; i < N; ++i) u2Values[i] = LittleEndianAt<U2>(p + 2 * i);
         if (bCategoryOn("ad")) [[unlikely]] {
             for (std::size_t i = 0; i < N; ++i) {

@@ -106,19 +106,25 @@ TEST_F(ElementsTest, RunsAreTakenWholeOrNotAtAll) {
     ByteVector bytes = Pattern(70000);
     Open(bytes);
     EXPECT_EQ(U1IN(), bytes[0]);  // the first read fills the buffer
-    const unsigned char* pPeeked = pPeekRun(6);
+    const unsigned char* pPeeked = pPeekRun<6>();
     ASSERT_NE(pPeeked, nullptr);
     EXPECT_EQ(ReadFileTell(), 1);
-    const unsigned char* pTaken = pTakeRun(6);
+    const unsigned char* pTaken = pTakeRun<6>();
     EXPECT_EQ(pTaken, pPeeked);
     EXPECT_TRUE(std::equal(pTaken, pTaken + 6, bytes.begin() + 1));
     EXPECT_EQ(ReadFileTell(), 7);
     ConsumeRun(0);
     EXPECT_EQ(ReadFileTell(), 7);
+    pTaken = pTakeRun<100>();
+    ASSERT_NE(pTaken, nullptr);
+    EXPECT_TRUE(std::equal(pTaken, pTaken + 100, bytes.begin() + 7));
+    EXPECT_EQ(ReadFileTell(), 107);
+    ReadFileSeek(7);
     // Up to the buffer's end a run is there; one byte more is not.
     SKIPIN(65536 - 8 - 7);
-    EXPECT_NE(pPeekRun(8), nullptr);
-    EXPECT_EQ(pTakeRun(9), nullptr);
+    EXPECT_NE(pPeekRun<8>(), nullptr);
+    EXPECT_EQ(pTakeRun<9>(), nullptr);
+    EXPECT_EQ(pTakeRun<100>(), nullptr);  // longer than the slack behind the buffer
     EXPECT_EQ(ReadFileTell(), 65536 - 8);
     EXPECT_EQ(U4IN(), LittleEndianAt<U4>(bytes.data() + 65536 - 8));
     EXPECT_EQ(U4IN(), LittleEndianAt<U4>(bytes.data() + 65536 - 4));
@@ -126,7 +132,7 @@ TEST_F(ElementsTest, RunsAreTakenWholeOrNotAtAll) {
     EXPECT_EQ(ReadFileTell(), 65538);
     // At the end of the file a run that is not all there is not taken.
     ReadFileSeek(70000 - 3);
-    EXPECT_EQ(pTakeRun(4), nullptr);
+    EXPECT_EQ(pTakeRun<4>(), nullptr);
     EXPECT_EQ(ReadFileTell(), 70000 - 3);
     EXPECT_EQ(Failure([] { U4IN(); }), "Error in elements.bin:  Premature end of file\n");
 }

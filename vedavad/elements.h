@@ -48,8 +48,17 @@ extern const unsigned char* pEndF;
 extern FilePos lBeginOffsetF;
 // Bytes behind pEndF that belong to the buffer and may be loaded, never
 // consumed: a short string is tested with loads of 16 bytes whatever its
-// length, with no second test of how far the buffer reaches.
-constexpr std::size_t kReadSlack = 16;
+// length, with no second test of how far the buffer reaches. A pointer up to
+// kReadSlack bytes behind pNextF stays inside the buffer, so that a reach
+// test of that many bytes is one comparison of pointers.
+constexpr std::size_t kReadSlack = 32;
+
+// Whether the buffer holds the kCount bytes at pNextF.
+template <std::size_t kCount>
+[[gnu::always_inline]] inline bool bHolds(const unsigned char* p) {
+    static_assert(kCount <= kReadSlack);
+    return p + kCount <= pEndF;
+}
 }  // namespace element_buffer
 
 inline FilePos ReadFileTell() {
@@ -91,7 +100,7 @@ inline T LittleEndianAt(const unsigned char* p) {
 [[gnu::always_inline]] inline U2 U2IN() {
     using namespace element_buffer;
     const unsigned char* p = pNextF;
-    if (pEndF - p >= 2) [[likely]] {
+    if (bHolds<2>(p)) [[likely]] {
         pNextF = p + 2;
         return LittleEndianAt<U2>(p);
     }
@@ -101,32 +110,38 @@ inline T LittleEndianAt(const unsigned char* p) {
 [[gnu::always_inline]] inline U4 U4IN() {
     using namespace element_buffer;
     const unsigned char* p = pNextF;
-    if (pEndF - p >= 4) [[likely]] {
+    if (bHolds<4>(p)) [[likely]] {
         pNextF = p + 4;
         return LittleEndianAt<U4>(p);
     }
     return U4INRead();
 }
 
-// A run of uCount bytes of fixed-size elements in place in the read buffer,
+// A run of kCount bytes of fixed-size elements in place in the read buffer,
 // looked at with one test of its reach: the bytes when the buffer holds them
 // all, not consumed (ConsumeRun consumes them); else null, and the caller
 // reads the elements one by one, which refills the buffer and reports the
 // end of the file where the first element that is not there is read.
-[[gnu::always_inline]] inline const unsigned char* pPeekRun(std::size_t uCount) {
+template <std::size_t kCount>
+[[gnu::always_inline]] inline const unsigned char* pPeekRun() {
     using namespace element_buffer;
     const unsigned char* p = pNextF;
-    return static_cast<std::size_t>(pEndF - p) >= uCount ? p : nullptr;
+    if constexpr (kCount <= kReadSlack) {
+        return bHolds<kCount>(p) ? p : nullptr;
+    } else {
+        return static_cast<std::size_t>(pEndF - p) >= kCount ? p : nullptr;
+    }
 }
 // Consumes uCount bytes of a run that pPeekRun has handed out.
 [[gnu::always_inline]] inline void ConsumeRun(std::size_t uCount) {
     element_buffer::pNextF += uCount;
 }
 // pPeekRun and ConsumeRun at once: the bytes, consumed, or null.
-[[gnu::always_inline]] inline const unsigned char* pTakeRun(std::size_t uCount) {
-    const unsigned char* p = pPeekRun(uCount);
+template <std::size_t kCount>
+[[gnu::always_inline]] inline const unsigned char* pTakeRun() {
+    const unsigned char* p = pPeekRun<kCount>();
     if (p != nullptr) [[likely]]
-        ConsumeRun(uCount);
+        ConsumeRun(kCount);
     return p;
 }
 
@@ -249,8 +264,9 @@ constexpr unsigned kReadCountLimit = 32768;
 inline void SVINCheck(U2 u2Length) {
     using namespace element_buffer;
     const unsigned char* p = pNextF;
-    if (u2Length <= kShortString && static_cast<std::size_t>(pEndF - p) >= u2Length &&
-        !bShortSpanHoldsNul(p, u2Length)) [[likely]] {
+    // A short length keeps p + u2Length inside the buffer: one comparison.
+    if (u2Length <= kShortString && p + u2Length <= pEndF && !bShortSpanHoldsNul(p, u2Length))
+        [[likely]] {
         if (u2Length > u2LongestString) u2LongestString = u2Length;
         pNextF = p + u2Length;
         return;
@@ -264,7 +280,7 @@ inline void SVINCheck(U2 u2Length) {
 inline void CountedSVINCheck() {
     using namespace element_buffer;
     const unsigned char* p = pNextF;
-    if (pEndF - p >= static_cast<std::ptrdiff_t>(2 + kShortString)) [[likely]] {
+    if (bHolds<2 + kShortString>(p)) [[likely]] {
         U2 u2Length = LittleEndianAt<U2>(p);
         if (u2Length <= kShortString && !bShortSpanHoldsNul(p + 2, u2Length)) [[likely]] {
             if (u2Length > u2LongestString) u2LongestString = u2Length;

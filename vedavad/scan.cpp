@@ -141,10 +141,10 @@ void DispatchRecord(U4 u4RecordLength) {
     RecordReader pReader = RecordReaderOf(u2Record);
     if (pReader == nullptr) [[unlikely]] {
         // The links-only mode skips a type outside the table too.
-        if (bOptSmallK)
-            pReader = SkipRecordBody;
-        else
+        if (!bOptSmallK) {
             RepairRecord("Invalid record type -- ", u2Record, lBeginningOfRecord, u2Record);
+        }
+        pReader = SkipRecordBody;
     }
     // The links-only mode fills no model record.
     if (pConsumerF && !bOptSmallK) BeginModelRecord(u2Record, lBeginningOfRecord, u4RecordLength);
@@ -157,7 +157,7 @@ void DispatchRecord(U4 u4RecordLength) {
 // taken with one test of its reach.
 bool bNextRecord(U4& u4RecordLength) {
     constexpr std::size_t kRecordHeader = 6;  // the U2 type and the U4 length
-    const unsigned char* pHeader = pPeekRun(kRecordHeader);
+    const unsigned char* pHeader = pPeekRun<kRecordHeader>();
     u2Record = pHeader != nullptr ? LittleEndianAt<U2>(pHeader) : U2IN();
     if (u2Record == kEndRecord) {
         if (pHeader != nullptr) ConsumeRun(sizeof(U2));
