@@ -29,16 +29,24 @@ std::uint32_t uMeasuredNameLength(U2 u2FieldId);
 
 }  // namespace spelling_detail
 
+// The length of a field's name as the text writes it, as far as it is known
+// without measuring: kNotMeasured for a name not measured yet (and for a
+// field without a name that nothing has refused yet), kRefused as above.
+inline std::uint32_t uMeasuredWrittenLength(U2 u2FieldId) {
+    using namespace spelling_detail;
+    // A named field: 1 to the count, and in the table.
+    if (uWrittenNamesVersionF == uFieldNamesVersionF && u2FieldId - 1U < u2NumberOfFieldsF &&
+        u2FieldId < writtenNameLengthsF.size()) {
+        return writtenNameLengthsF[u2FieldId];
+    }
+    return kNotMeasured;
+}
+
 // Adds the length of a field's name as the text writes it; false for a field
 // without a name and for a name that would put a NUL into the text.
 inline bool bAddWrittenNameLength(U2 u2FieldId, std::uint64_t& uLength) {
     using namespace spelling_detail;
-    std::uint32_t uWritten = kNotMeasured;
-    // A named field: 1 to the count, and in the table.
-    if (uWrittenNamesVersionF == uFieldNamesVersionF && u2FieldId - 1U < u2NumberOfFieldsF &&
-        u2FieldId < writtenNameLengthsF.size()) {
-        uWritten = writtenNameLengthsF[u2FieldId];
-    }
+    std::uint32_t uWritten = uMeasuredWrittenLength(u2FieldId);
     if (uWritten == kNotMeasured) uWritten = uMeasuredNameLength(u2FieldId);
     if (uWritten == kRefused) return false;
     uLength += uWritten;
