@@ -259,7 +259,10 @@ enum class ShortStep : U1 {
 struct alignas(8) ShortRow {
     U1 u1Size = 0;  // without the counted bytes; 0: not valid
     ShortStep eStep = ShortStep::kFails;
-    U1 u1Nary = 0;               // operands of an operator; a call's come from the element
+    // The values it leaves on the stack less those it takes: 1 for an
+    // operand, 1 less the operand count for an operator; a call's come from
+    // the element.
+    std::int8_t i1Step = 0;
     U1 u1PerCharacter = 0;       // the most text one counted character makes
     std::uint32_t uLongest = 0;  // the most text it makes, its characters and arguments aside
 };
@@ -291,7 +294,7 @@ const std::array<ShortRow, 256> kShortRows = [] {
         const OpcodeRow& row = kOpcodeRows[uOpcode];
         ShortRow& shortRow = rows[uOpcode];
         shortRow.u1Size = row.u1FixedSize;
-        shortRow.u1Nary = row.u1Nary;
+        shortRow.i1Step = static_cast<std::int8_t>(1 - row.u1Nary);
         switch (row.eCheck) {
             case ElementCheck::kFails:
                 shortRow = ShortRow{};
@@ -361,9 +364,11 @@ Verdict ShortVerdict(const U1* pCode, U2 u2Length) {
     // Each element adds less than 2^18 (a name longer than the text leaves
     // the pass undecided), and there are at most 256 of them.
     constexpr std::uint32_t kLongestText = EXPRESSION_BUFFER_SIZE - 1;  // and its NUL
-    std::size_t uValues = 0;
     U2* pFunctionIds = functionIdsF.data();
     std::uint32_t uMost = 0;
+    // The values on the stack: an operator finds its operands when at least
+    // one is left after it.
+    std::ptrdiff_t iValues = 0;
     const U1* pElement = pCode;
     // The bytes from pElement on; below 0 when the last element runs past
     // the end of the object code. Nothing of an element of a fixed size is
@@ -372,7 +377,7 @@ Verdict ShortVerdict(const U1* pCode, U2 u2Length) {
     std::ptrdiff_t iLeft = u2Length;
     while (iLeft > 0) {
         const ShortRow& row = kShortRows[pElement[0]];
-        std::size_t uNary = row.u1Nary;
+        std::ptrdiff_t iStep = row.i1Step;
         std::size_t uSize = row.u1Size;
         if (row.eStep == ShortStep::kFixed) {
             uMost += row.uLongest;
@@ -387,8 +392,9 @@ Verdict ShortVerdict(const U1* pCode, U2 u2Length) {
             const U2 u2Id = u2GetU2(pElement + 1);
             if (u2Id == 0) return Verdict::kFails;
             *pFunctionIds++ = u2Id;
-            uNary = pElement[3];
-            uMost += row.uLongest + static_cast<std::uint32_t>(uNary);
+            const U1 u1Arguments = pElement[3];
+            uMost += row.uLongest + u1Arguments;
+            iStep = 1 - std::ptrdiff_t{u1Arguments};
         } else if (row.eStep == ShortStep::kCharacters || row.eStep == ShortStep::kAddin) {
             if (iLeft < row.u1Size) return Verdict::kFails;
             const U2 u2Count = u2GetU2(pElement + 1);
@@ -397,16 +403,15 @@ Verdict ShortVerdict(const U1* pCode, U2 u2Length) {
             if (bNulAmong(pElement + 3, u2Count)) return Verdict::kFails;
             uMost += row.uLongest + u2Count * std::uint32_t{row.u1PerCharacter};
             if (row.eStep == ShortStep::kAddin) {
-                uNary = pElement[uSize - 1];
-                uMost += static_cast<std::uint32_t>(uNary);
+                const U1 u1Arguments = pElement[uSize - 1];
+                uMost += u1Arguments;
+                iStep = 1 - std::ptrdiff_t{u1Arguments};
             }
         } else {
             return Verdict::kFails;
         }
-        // An operand takes none and leaves a value; an operator leaves one
-        // for those it takes.
-        if (__builtin_sub_overflow(uValues, uNary, &uValues)) return Verdict::kFails;
-        ++uValues;
+        iValues += iStep;
+        if (iValues <= 0) return Verdict::kFails;
         pElement += uSize;
         iLeft -= static_cast<std::ptrdiff_t>(uSize);
     }
