@@ -3,6 +3,7 @@
 // them written twice. Shared by the text rebuild and the check without text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ namespace spelling_detail {
 inline constexpr std::uint32_t kNotMeasured = 0xFFFFFFFF;
 inline constexpr std::uint32_t kRefused = 0xFFFFFFFE;
 extern std::vector<std::uint32_t> writtenNameLengthsF;
+// Its entries and their count, for the lookup of a measured name.
+extern const std::uint32_t* pWrittenNameLengthsF;
+extern std::size_t uWrittenNameLengthsF;
 extern unsigned uWrittenNamesVersionF;
 
 // Measures the name (and renews the lengths for a new table).
@@ -36,8 +40,8 @@ inline std::uint32_t uMeasuredWrittenLength(U2 u2FieldId) {
     using namespace spelling_detail;
     // A named field: 1 to the count, and in the table.
     if (uWrittenNamesVersionF == uFieldNamesVersionF && u2FieldId - 1U < u2NumberOfFieldsF &&
-        u2FieldId < writtenNameLengthsF.size()) {
-        return writtenNameLengthsF[u2FieldId];
+        u2FieldId < uWrittenNameLengthsF) {
+        return pWrittenNameLengthsF[u2FieldId];
     }
     return kNotMeasured;
 }
