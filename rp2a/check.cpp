@@ -14,6 +14,12 @@
 // the pass wherever it stands; the reconstruction then stops on it in the
 // quote-flag walk of its line, unless an identifier or a limit of an earlier
 // line stops it first.
+//
+// Most object code is short: up to 256 bytes, no operand can have more texts
+// pending than the string stack holds. A short pass takes it first, with the
+// most text each element can write instead of the text's length; the exact
+// pass decides only where that most is over the limit or a field's name is
+// not measured yet.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -33,8 +39,10 @@ constexpr std::size_t kMostElements = 0x10000;
 std::array<U2, kMostElements> pendingTextsF;
 std::array<U2, kMostElements> functionIdsF;
 
-// Whether one of the bytes of the word is 0: a byte below 0x80 that the
-// subtraction borrows through.
+// Whether one of the bytes of the word is 0. Taking 1 from each byte sets
+// the high bit of the lowest 0 byte, since nothing borrows into it; without
+// a 0 byte nothing borrows at all, and a byte has its high bit after the
+// subtraction only if it had it before, which ~word drops.
 template <typename Word>
 bool bZeroByteIn(Word word) {
     constexpr Word kOnes = static_cast<Word>(0x0101010101010101);
@@ -364,7 +372,7 @@ Verdict ShortVerdict(const U1* pCode, U2 u2Length) {
     // Each element adds less than 2^18 (a name longer than the text leaves
     // the pass undecided), and there are at most 256 of them.
     constexpr std::uint32_t kLongestText = EXPRESSION_BUFFER_SIZE - 1;  // and its NUL
-    U2* pFunctionIds = functionIdsF.data();
+    std::size_t uFunctions = 0;
     std::uint32_t uMost = 0;
     // The values on the stack: an operator finds its operands when at least
     // one is left after it.
@@ -377,47 +385,61 @@ Verdict ShortVerdict(const U1* pCode, U2 u2Length) {
     std::ptrdiff_t iLeft = u2Length;
     while (iLeft > 0) {
         const ShortRow& row = kShortRows[pElement[0]];
-        std::ptrdiff_t iStep = row.i1Step;
-        std::size_t uSize = row.u1Size;
         if (row.eStep == ShortStep::kFixed) {
             uMost += row.uLongest;
-        } else if (row.eStep == ShortStep::kFieldName) {
+            iValues += row.i1Step;
+            if (iValues <= 0) return Verdict::kFails;
+            pElement += row.u1Size;
+            iLeft -= row.u1Size;
+            continue;
+        }
+        if (row.eStep == ShortStep::kFieldName) {
             if (iLeft < 3) return Verdict::kFails;
             const std::uint32_t uWritten = uMeasuredWrittenLength(u2GetU2(pElement + 1));
             if (uWritten > kLongestText) return Verdict::kUndecided;
             uMost += uWritten;
-        } else if (row.eStep == ShortStep::kFunction) {
+            ++iValues;
+            pElement += 3;
+            iLeft -= 3;
+            continue;
+        }
+        if (row.eStep == ShortStep::kFunction) {
             // (n - 1) separators and ")".
             if (iLeft < 4) return Verdict::kFails;
             const U2 u2Id = u2GetU2(pElement + 1);
             if (u2Id == 0) return Verdict::kFails;
-            *pFunctionIds++ = u2Id;
+            functionIdsF[uFunctions++] = u2Id;
             const U1 u1Arguments = pElement[3];
             uMost += row.uLongest + u1Arguments;
-            iStep = 1 - std::ptrdiff_t{u1Arguments};
-        } else if (row.eStep == ShortStep::kCharacters || row.eStep == ShortStep::kAddin) {
-            if (iLeft < row.u1Size) return Verdict::kFails;
-            const U2 u2Count = u2GetU2(pElement + 1);
-            uSize += u2Count;
-            if (static_cast<std::ptrdiff_t>(uSize) > iLeft) return Verdict::kFails;
-            if (bNulAmong(pElement + 3, u2Count)) return Verdict::kFails;
-            uMost += row.uLongest + u2Count * std::uint32_t{row.u1PerCharacter};
-            if (row.eStep == ShortStep::kAddin) {
-                const U1 u1Arguments = pElement[uSize - 1];
-                uMost += u1Arguments;
-                iStep = 1 - std::ptrdiff_t{u1Arguments};
-            }
-        } else {
+            iValues += 1 - std::ptrdiff_t{u1Arguments};
+            if (iValues <= 0) return Verdict::kFails;
+            pElement += 4;
+            iLeft -= 4;
+            continue;
+        }
+        if (row.eStep != ShortStep::kCharacters && row.eStep != ShortStep::kAddin) {
             return Verdict::kFails;
         }
-        iValues += iStep;
-        if (iValues <= 0) return Verdict::kFails;
-        pElement += uSize;
-        iLeft -= static_cast<std::ptrdiff_t>(uSize);
+        if (iLeft < row.u1Size) return Verdict::kFails;
+        const U2 u2Count = u2GetU2(pElement + 1);
+        const std::ptrdiff_t iSize = row.u1Size + std::ptrdiff_t{u2Count};
+        if (iSize > iLeft) return Verdict::kFails;
+        if (bNulAmong(pElement + 3, u2Count)) return Verdict::kFails;
+        uMost += row.uLongest + u2Count * std::uint32_t{row.u1PerCharacter};
+        pElement += iSize;
+        iLeft -= iSize;
+        if (row.eStep == ShortStep::kCharacters) {
+            ++iValues;
+        } else {
+            const U1 u1Arguments = pElement[-1];
+            uMost += u1Arguments;
+            iValues += 1 - std::ptrdiff_t{u1Arguments};
+            if (iValues <= 0) return Verdict::kFails;
+        }
     }
     if (iLeft < 0) return Verdict::kFails;
     if (uMost > kLongestText) return Verdict::kUndecided;
-    for (const U2* pId = functionIdsF.data(); pId < pFunctionIds; ++pId) CountFunctionId(*pId);
+    for (std::size_t i = 0; i < uFunctions; ++i) CountFunctionId(functionIdsF[i]);
     return Verdict::kPasses;
 }
 
