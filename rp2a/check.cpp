@@ -424,18 +424,20 @@ Verdict ShortVerdict(const U1* pCode, U2 u2Length) {
         const U2 u2Count = u2GetU2(pElement + 1);
         const std::ptrdiff_t iSize = row.u1Size + std::ptrdiff_t{u2Count};
         if (iSize > iLeft) return Verdict::kFails;
-        if (bNulAmong(pElement + 3, u2Count)) return Verdict::kFails;
         uMost += row.uLongest + u2Count * std::uint32_t{row.u1PerCharacter};
-        pElement += iSize;
-        iLeft -= iSize;
+        const U1* const pCharacters = pElement + 3;
         if (row.eStep == ShortStep::kCharacters) {
             ++iValues;
         } else {
-            const U1 u1Arguments = pElement[-1];
+            const U1 u1Arguments = pElement[iSize - 1];
             uMost += u1Arguments;
             iValues += 1 - std::ptrdiff_t{u1Arguments};
             if (iValues <= 0) return Verdict::kFails;
         }
+        pElement += iSize;
+        iLeft -= iSize;
+        // Last, when nothing of the element is needed any more.
+        if (bNulAmong(pCharacters, u2Count)) return Verdict::kFails;
     }
     if (iLeft < 0) return Verdict::kFails;
     if (uMost > kLongestText) return Verdict::kUndecided;
