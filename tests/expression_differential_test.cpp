@@ -592,6 +592,42 @@ TEST_F(ExpressionDifferentialTest, AgreesAtTheMostTextOfShortObjectCode) {
     ExpectEndingsSeen({"text", kTooLong});
 }
 
+// Object code of up to 256 bytes takes the short pass, longer code the exact
+// one: at and either side of that length, code that passes, code short of an
+// operand, with a NUL, with an invalid identifier and cut short.
+TEST_F(ExpressionDifferentialTest, AgreesEitherSideOfTheLengthOfTheShortPass) {
+    struct Kind {
+        const char* szWhat;
+        bool bPasses;
+        std::vector<Bytes> rest;  // after a number that fills the code up
+        bool bNul = false;        // the number's last digit a NUL
+    };
+    const Kind kinds[] = {
+        {"passes", true, {Name(1), Op(Add), Op(Negation)}},
+        {"passes, ending in a skip", true, {Name(1), Op(Add), Skip(7)}},
+        {"short of an operand", false, {Name(1), Op(Add), Op(Add)}},
+        {"a NUL", false, {Name(1), Op(Add), Op(Negation)}, true},
+        {"an invalid field", false, {Name(99), Op(Add), Op(Negation)}},
+        {"an invalid function", false, {Function(0, 0), Op(Add)}},
+    };
+    for (std::size_t uBytes : {255U, 256U, 257U}) {
+        for (const Kind& kind : kinds) {
+            const Bytes rest = Elements(kind.rest);
+            std::string sDigits(uBytes - 3 - rest.size(), '1');
+            if (kind.bNul) sDigits.back() = '\0';
+            const Bytes code = Bytes(Number(sDigits)).Append(rest);
+            ASSERT_EQ(code.size(), uBytes) << kind.szWhat;
+            Compare(code);
+            EXPECT_EQ(last_quick_passed_, kind.bPasses) << kind.szWhat << ", " << uBytes;
+            EXPECT_EQ(last_warm_passed_, kind.bPasses) << kind.szWhat << ", " << uBytes;
+            // Cut short by its last byte.
+            const ByteVector& bytes = code.data();
+            Compare(Bytes().Raw(std::string(bytes.begin(), bytes.end() - 1)));
+        }
+    }
+    ExpectEndingsSeen({"text", kInvalid, kNul, kBadField, kBadFunction});
+}
+
 // A NUL anywhere among the characters of a counted element, or none, at
 // every length up to three words.
 TEST_F(ExpressionDifferentialTest, AgreesOnANulAtEveryPlaceOfTheCharacters) {
