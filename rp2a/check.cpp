@@ -57,10 +57,8 @@ Word WordAt(const U1* pBytes) {
     return word;
 }
 
-// Whether a NUL is among the uCount bytes at pBytes: eight at a time (the
-// last eight overlapping the ones before), four at a time for up to eight,
-// one at a time for fewer than four; nothing outside them is read. Most
-// counted elements are short, and their test inline.
+// Whether a NUL is among more than eight bytes: eight at a time, the last
+// eight overlapping the ones before.
 bool bNulAmongMany(const U1* pBytes, std::size_t uCount) {
     for (; uCount > 8; pBytes += 8, uCount -= 8) {
         if (bZeroByteIn(WordAt<std::uint64_t>(pBytes))) return true;
@@ -68,6 +66,10 @@ bool bNulAmongMany(const U1* pBytes, std::size_t uCount) {
     return bZeroByteIn(WordAt<std::uint64_t>(pBytes + uCount - 8));
 }
 
+// Whether a NUL is among the uCount bytes at pBytes: one at a time for
+// fewer than four, four at a time (the two overlapping) for up to eight;
+// nothing outside them is read. Most counted elements are short, and their
+// test inline.
 [[gnu::always_inline]] inline bool bNulAmong(const U1* pBytes, std::size_t uCount) {
     if (uCount < 4) {
         return uCount != 0 &&
