@@ -380,19 +380,18 @@ Verdict ShortVerdict(const U1* pCode, U2 u2Length) {
     // one is left after it.
     std::ptrdiff_t iValues = 0;
     const U1* pElement = pCode;
-    // The bytes from pElement on; below 0 when the last element runs past
-    // the end of the object code. Nothing of an element of a fixed size is
-    // read past its opcode, so that whether it is complete is seen at the
-    // end.
-    std::ptrdiff_t iLeft = u2Length;
+    std::ptrdiff_t iLeft = u2Length;  // the bytes from pElement on
     while (iLeft > 0) {
         const ShortRow& row = kShortRows[pElement[0]];
         if (row.eStep == ShortStep::kFixed) {
             uMost += row.uLongest;
             iValues += row.i1Step;
             if (iValues <= 0) return Verdict::kFails;
-            pElement += row.u1Size;
             iLeft -= row.u1Size;
+            // Nothing of it is read past its opcode: whether it is complete
+            // is seen here, once it is done.
+            if (iLeft < 0) return Verdict::kFails;
+            pElement += row.u1Size;
             continue;
         }
         if (row.eStep == ShortStep::kFieldName) {
@@ -441,7 +440,6 @@ Verdict ShortVerdict(const U1* pCode, U2 u2Length) {
         // Last, when nothing of the element is needed any more.
         if (bNulAmong(pCharacters, u2Count)) return Verdict::kFails;
     }
-    if (iLeft < 0) return Verdict::kFails;
     if (uMost > kLongestText) return Verdict::kUndecided;
     for (std::size_t i = 0; i < uFunctions; ++i) CountFunctionId(functionIdsF[i]);
     return Verdict::kPasses;
