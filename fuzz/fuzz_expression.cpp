@@ -53,10 +53,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return std::string();
         },
         code);
+    const zrn::ExpressionOutcome untouched =
+        scene.Run([](const U1*, U2) { return std::string(); }, code);
     if (bPassed) {
         Expect(quick, reference, "quick");
     } else {
-        Expect(quick, scene.Run([](const U1*, U2) { return std::string(); }, code), "untouched");
+        Expect(quick, untouched, "untouched");
     }
+    // Again once the names of the fields are measured: the same verdict.
+    bool bWarmPassed = false;
+    zrn::ExpressionOutcome warm = scene.Run(
+        [&](const U1* pCode, U2 u2Length) {
+            {
+                UncountedFunctionUses uncounted;
+                bCheckedWithoutText(pCode, u2Length);
+            }
+            bWarmPassed = bCheckedWithoutText(pCode, u2Length);
+            return std::string();
+        },
+        code);
+    if (bWarmPassed != bPassed) {
+        std::fprintf(stderr, "warm check %d, cold check %d\n", bWarmPassed, bPassed);
+        std::abort();
+    }
+    Expect(warm, bPassed ? reference : untouched, "warm");
     return 0;
 }

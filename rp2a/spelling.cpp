@@ -74,12 +74,16 @@ BOOL bNonStandardName(const std::string& szNameToCheck) {
 namespace spelling_detail {
 
 std::vector<std::uint32_t> writtenNameLengthsF;
+const std::uint32_t* pWrittenNameLengthsF = nullptr;
+std::size_t uWrittenNameLengthsF = 0;
 unsigned uWrittenNamesVersionF = 0;
 
 std::uint32_t uMeasuredNameLength(U2 u2FieldId) {
     if (uWrittenNamesVersionF != uFieldNamesVersionF ||
         writtenNameLengthsF.size() != pFieldNamesF.size()) {
         writtenNameLengthsF.assign(pFieldNamesF.size(), kNotMeasured);
+        pWrittenNameLengthsF = writtenNameLengthsF.data();
+        uWrittenNameLengthsF = writtenNameLengthsF.size();
         uWrittenNamesVersionF = uFieldNamesVersionF;
     }
     if (!bFieldIdNamed(u2FieldId)) return kRefused;
@@ -92,4 +96,6 @@ std::uint32_t uMeasuredNameLength(U2 u2FieldId) {
 
 void ResetSpelling() {
     spelling_detail::writtenNameLengthsF.clear();
+    spelling_detail::pWrittenNameLengthsF = nullptr;
+    spelling_detail::uWrittenNameLengthsF = 0;
 }

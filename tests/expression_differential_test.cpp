@@ -5,6 +5,8 @@
 // way, with the same report, repaired copy and function uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -15,6 +17,7 @@
 #include "tests/support/objcode_builder.h"
 #include "tests/support/reference_expression.h"
 #include "tests/support/run_harness.h"
+#include "vedavad/functions.h"
 #include "vedavad/run.h"
 
 namespace zrn {
@@ -318,13 +321,31 @@ class ExpressionDifferentialTest : public AnalyserTest {
                 return std::string();
             },
             code.data());
+        ExpressionOutcome untouched = scene_->Run(Nothing, code.data());
         if (bPassed) {
             EXPECT_EQ(quick, reference)
                 << "quick:     " << Describe(quick) << "\nreference: " << Describe(reference);
         } else {
-            ExpressionOutcome untouched = scene_->Run(Nothing, code.data());
             EXPECT_EQ(quick, untouched) << "a quick check that failed left " << Describe(quick);
         }
+        // Again once the names of the fields are measured, as every object
+        // code after the first that names them finds them: the same verdict,
+        // and the same uses or no trace.
+        bool& bWarmPassed = last_warm_passed_;
+        bWarmPassed = false;
+        ExpressionOutcome warm = scene_->Run(
+            [&](const U1* pCode, U2 u2Length) {
+                {
+                    UncountedFunctionUses uncounted;
+                    bCheckedWithoutText(pCode, u2Length);
+                }
+                bWarmPassed = bCheckedWithoutText(pCode, u2Length);
+                return std::string();
+            },
+            code.data());
+        EXPECT_EQ(bWarmPassed, bPassed) << Describe(reference);
+        EXPECT_EQ(warm, bWarmPassed ? reference : untouched)
+            << "warm:      " << Describe(warm) << "\nreference: " << Describe(reference);
     }
 
     static std::string Checked(const U1* pCode, U2 u2Length) {
@@ -356,6 +377,7 @@ class ExpressionDifferentialTest : public AnalyserTest {
     std::unique_ptr<ExpressionScene> scene_;
     std::map<std::string, int> endings_;
     bool last_quick_passed_ = false;
+    bool last_warm_passed_ = false;
 };
 
 const std::string kInvalid = "Error in app.zrn:  Invalid object code\n";
@@ -474,6 +496,156 @@ TEST_F(ExpressionDifferentialTest, AgreesAtTheLimitsOfTheStackAndTheText) {
         lines.Append(Elements({Text("a"), Number("1"), Op(Concatenate), Op(EndOfLine)}));
     Compare(lines);
     ExpectEndingsSeen({"text", kInvalid, kOverflow, kTooLong, kBadFunction});
+}
+
+// The longest text an element of each kind writes, from the tables.
+std::size_t LongestFunctionName() {
+    std::size_t uLongest = uFunctionNameLength(65535, 1);
+    for (U2 id = 0; id < NUMBER_OF_FUNCTIONS; ++id) {
+        uLongest = std::max<std::size_t>(uLongest, uFunctionNameLength(id, 1));
+    }
+    return uLongest;
+}
+std::size_t LongestEventName() {
+    std::size_t uLongest = 0;
+    for (U2 id = 0; id <= NUMBER_OF_EVENTS; ++id) {
+        uLongest = std::max(uLongest, std::strlen(szEventIdToString(id)));
+    }
+    return uLongest;
+}
+std::size_t LongestErrorString() {
+    std::size_t uLongest = 0;
+    for (unsigned code = 0; code <= 255; ++code) {
+        uLongest = std::max(uLongest, std::strlen(szErrorString(static_cast<U1>(code))));
+    }
+    return uLongest;
+}
+
+// Object code short enough that the string stack cannot overflow is checked
+// against the most text each element can write (a text constant as though
+// quoted with every character a double quote, an event, error, function or
+// logical constant as the longest of its kind), and the exact length decides
+// only where that most is over the limit. A field with a long name brings
+// the text of short object code to the limit: at and either side of it,
+// reached by the most or by the exact length, the check passes exactly where
+// the text is built.
+TEST_F(ExpressionDifferentialTest, AgreesAtTheMostTextOfShortObjectCode) {
+    constexpr std::size_t kLimit = 4095;
+    const std::size_t uFunction = LongestFunctionName();
+    const std::size_t uEvent = LongestEventName();
+    const std::size_t uError = LongestErrorString();
+    const std::size_t k = 100;
+    const std::string sEvent0 = szEventIdToString(0);
+    ASSERT_LT(sEvent0.size(), uEvent);
+    ASSERT_LT(std::strlen("@INT("), uFunction);
+    struct Case {
+        const char* szWhat;
+        std::size_t uMost;      // the most text the code can have, beside the name
+        std::size_t uExact;     // the text it has, beside the name
+        std::string sNameEnd;   // after the letters of the name
+        std::size_t uNameMore;  // what its spelling adds to the letters
+        Bytes code;             // field 1 named
+    };
+    const Case cases[] = {
+        {"a name", 0, 0, "", 0, Elements({Name(1)})},
+        {"a name in apostrophes", 0, 0, "'", 4, Elements({Name(1)})},
+        {"a quoted text", 3 + 2 * k, 3 + k, "", 0,
+         Elements({Name(1), Text(std::string(k, 'x')), Op(Concatenate)})},
+        {"a text of double quotes", 3 + 2 * k, 3 + 2 * k, "", 0,
+         Elements({Name(1), Text(std::string(k, '"')), Op(Concatenate)})},
+        {"a text after an apostrophe", 3 + 2 * k, 2 + k, "", 0,
+         Elements({Text(std::string(k, 'x')), Op(EndOfLine), Name(1)})},
+        {"a number", 1 + k, 1 + k, "", 0,
+         Elements({Name(1), Number(std::string(k, '9')), Op(Add)})},
+        {"an event", 1 + uEvent, 1 + sEvent0.size(), "", 0,
+         Elements({Name(1), Event(0), Op(Equal)})},
+        {"an error constant", 1 + uError, 1 + std::strlen("NA"), "", 0,
+         Elements({Name(1), Error(4), Op(Equal)})},
+        {"a logical constant", 1 + 3, 1 + 2, "", 0, Elements({Name(1), Logical(0), Op(Equal)})},
+        {"Otherwise", 1 + 9, 1 + 9, "", 0, Elements({Name(1), Otherwise(), Op(Equal)})},
+        {"a call", uFunction + 1, std::strlen("@INT(") + 1, "", 0,
+         Elements({Name(1), Function(1, 1)})},
+        {"a function as an operand", 1 + uFunction, 1 + std::strlen("@NOW"), "", 0,
+         Elements({Name(1), Function(8, 0), Op(Add)})},
+        {"an add-in as an operand", 1 + 3, 1 + 2, "", 0,
+         Elements({Name(1), Addin("FN", 0), Op(Add)})},
+    };
+    for (const Case& c : cases) {
+        // The name that brings the most to the limit and either side, then
+        // the one that does so for the exact length.
+        for (std::size_t uTotal : {c.uMost, c.uExact}) {
+            for (std::size_t uText : {kLimit - 1, kLimit, kLimit + 1}) {
+                const std::size_t uLetters = uText - uTotal - c.uNameMore;
+                scene_->set_field_names({"", std::string(uLetters, 'A') + c.sNameEnd});
+                const std::size_t uLength = uLetters + c.uNameMore + c.uExact;
+                ExpressionOutcome reference = Compare(c.code);
+                const bool bFits = uLength <= kLimit;
+                EXPECT_EQ(reference.ending == Ending::kText, bFits) << c.szWhat << ", " << uLength;
+                if (bFits) {
+                    EXPECT_EQ(reference.text.size(), uLength) << c.szWhat;
+                }
+                EXPECT_EQ(last_warm_passed_, bFits) << c.szWhat << ", " << uLength;
+                EXPECT_EQ(last_quick_passed_, bFits) << c.szWhat << ", " << uLength;
+            }
+        }
+    }
+    ExpectEndingsSeen({"text", kTooLong});
+}
+
+// Object code of up to 256 bytes takes the short pass, longer code the exact
+// one: at and either side of that length, code that passes, code short of an
+// operand, with a NUL, with an invalid identifier and cut short.
+TEST_F(ExpressionDifferentialTest, AgreesEitherSideOfTheLengthOfTheShortPass) {
+    struct Kind {
+        const char* szWhat;
+        bool bPasses;
+        std::vector<Bytes> rest;  // after a number that fills the code up
+        bool bNul = false;        // the number's last digit a NUL
+    };
+    const Kind kinds[] = {
+        {"passes", true, {Name(1), Op(Add), Op(Negation)}},
+        {"passes, ending in a skip", true, {Name(1), Op(Add), Skip(7)}},
+        {"short of an operand", false, {Name(1), Op(Add), Op(Add)}},
+        {"a NUL", false, {Name(1), Op(Add), Op(Negation)}, true},
+        {"an invalid field", false, {Name(99), Op(Add), Op(Negation)}},
+        {"an invalid function", false, {Function(0, 0), Op(Add)}},
+    };
+    for (std::size_t uBytes : {255U, 256U, 257U}) {
+        for (const Kind& kind : kinds) {
+            const Bytes rest = Elements(kind.rest);
+            std::string sDigits(uBytes - 3 - rest.size(), '1');
+            if (kind.bNul) sDigits.back() = '\0';
+            const Bytes code = Bytes(Number(sDigits)).Append(rest);
+            ASSERT_EQ(code.size(), uBytes) << kind.szWhat;
+            Compare(code);
+            EXPECT_EQ(last_quick_passed_, kind.bPasses) << kind.szWhat << ", " << uBytes;
+            EXPECT_EQ(last_warm_passed_, kind.bPasses) << kind.szWhat << ", " << uBytes;
+            // Cut short by its last byte.
+            const ByteVector& bytes = code.data();
+            Compare(Bytes().Raw(std::string(bytes.begin(), bytes.end() - 1)));
+        }
+    }
+    ExpectEndingsSeen({"text", kInvalid, kNul, kBadField, kBadFunction});
+}
+
+// A NUL anywhere among the characters of a counted element, or none, at
+// every length up to three words.
+TEST_F(ExpressionDifferentialTest, AgreesOnANulAtEveryPlaceOfTheCharacters) {
+    for (std::size_t n = 0; n <= 24; ++n) {
+        for (std::size_t at = 0; at <= n; ++at) {
+            std::string sCharacters(n, '7');
+            if (at < n) sCharacters[at] = '\0';
+            for (const Bytes& code :
+                 {Elements({Text(sCharacters)}), Elements({Number(sCharacters)}),
+                  Elements({Addin(sCharacters, 0)}),
+                  Elements({Number("1"), Addin(sCharacters, 1)})}) {
+                Compare(code);
+                EXPECT_EQ(last_quick_passed_, at == n) << n << " characters, NUL at " << at;
+                EXPECT_EQ(last_warm_passed_, at == n) << n << " characters, NUL at " << at;
+            }
+        }
+    }
+    ExpectEndingsSeen({"text", kNul});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "repair/zrnfix.h"
@@ -79,7 +80,7 @@ class ExpressionScene {
     ExpressionOutcome Run(Rebuild rebuild, const ByteVector& code) {
         ResetRepair();
         ResetFunctionUsage();
-        pFieldNamesF = ExpressionFieldNames();
+        pFieldNamesF = fieldNames_;
         u2NumberOfFieldsF = static_cast<U2>(pFieldNamesF.size() - 1);
         ++uFieldNamesVersionF;
         sApplicationNameF = "app.zrn";
@@ -114,8 +115,12 @@ class ExpressionScene {
         return outcome;
     }
 
+    // The field-name table of the runs that follow.
+    void set_field_names(std::vector<std::string> names) { fieldNames_ = std::move(names); }
+
   private:
     FilePos recordStart_ = 0;
+    std::vector<std::string> fieldNames_ = ExpressionFieldNames();
 };
 
 }  // namespace zrn
