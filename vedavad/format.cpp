@@ -65,6 +65,10 @@ char* PutShown(char* p, std::string_view text, bool bCarets) {
 
 }  // namespace
 
+void CopyManyBytes(char* pTarget, const char* pSource, std::size_t uCount) {
+    std::memcpy(pTarget, pSource, uCount);
+}
+
 void ReportBuffer::Grow(std::size_t uCount) {
     std::size_t uCapacity = uCapacity_ < 4096 ? 4096 : uCapacity_;
     while (uCapacity - uSize_ < uCount) uCapacity *= 2;

@@ -36,8 +36,13 @@ template <typename Word>
     std::memcpy(pTarget + uCount - sizeof(Word), &last, sizeof(Word));
 }
 
+// Copies uCount bytes with memcpy, out of line: the long runs of CopyBytes.
+// (Where the link-time optimiser inlines a short literal argument into a
+// line's writing, the diagnostic pragmas above no longer reach the branch.)
+[[gnu::noinline]] void CopyManyBytes(char* pTarget, const char* pSource, std::size_t uCount);
+
 // Copies uCount bytes; the short runs of a report line inline, the rest with
-// memcpy. The lengths most common in a report are tested first, and each
+// CopyManyBytes. The lengths most common in a report are tested first, and each
 // range of lengths is two moves that overlap in the middle (one to three
 // bytes: the first, the middle and the last).
 [[gnu::always_inline]] inline void CopyBytes(char* pTarget, const char* pSource,
@@ -46,7 +51,7 @@ template <typename Word>
         char c[16];
     };
     if (uCount > 32) [[unlikely]] {
-        std::memcpy(pTarget, pSource, uCount);
+        CopyManyBytes(pTarget, pSource, uCount);
     } else if (uCount > 16) {
         CopyWithTwoMoves<Block16>(pTarget, pSource, uCount);
     } else if (uCount >= 8) {

@@ -59,26 +59,18 @@ inline void WriteFormat(const FormatFor<Args...>& format, const Args&... args) {
                 format_detail::Argument(args)...);
 }
 
-// WriteParsed for one call site of Print, named by Site (a type of its own
-// at every call): a body with one caller, which the optimiser tailors
-// for the constant literal and pieces it is called with, into straight code
-// (the runs as stores of known bytes, each conversion with its known form).
-// It stays out of line, so that the call stays a mask test and a call.
-// GCC would fold these bodies into one before it tailors them, as they
-// are the same code until then; no_icf keeps them apart.
-#if __has_cpp_attribute(gnu::no_icf)
-#define VEDAVAD_SITE_WRITER [[gnu::noinline, gnu::no_icf]]
-#else
-#define VEDAVAD_SITE_WRITER [[gnu::noinline]]
-#endif
-template <typename Site, typename... Ts>
-VEDAVAD_SITE_WRITER void WriteParsedAt(const char* pszText,
-                                       format_detail::Pieces<sizeof...(Ts)> pieces,
-                                       std::uint32_t uTail, Ts... args) {
+// The writing of one line of Print, in place where Print is called: there
+// the literal and its pieces are constants, and the optimiser turns the
+// writing into straight code (the runs as stores of known bytes, each
+// conversion with its known form). A body out of line would be shared by
+// calls of different literals, or take its pieces as values unknown to it.
+template <typename... Ts>
+[[gnu::always_inline]] inline void WriteParsedHere(const char* pszText,
+                                                   format_detail::Pieces<sizeof...(Ts)> pieces,
+                                                   std::uint32_t uTail, const Ts&... args) {
     format_detail::AppendParsed(sinkBufferF, pszText, pieces, uTail, args...);
     if (sinkBufferF.size() >= uFlushSizeF) FlushOutput();
 }
-#undef VEDAVAD_SITE_WRITER
 
 }  // namespace output_detail
 
@@ -102,14 +94,15 @@ void WriteText(std::string_view text);
 
 // Writes the formatted text when a letter of the category belongs to an
 // option flag that is on. The test is one mask test inlined at the call;
-// nothing is formatted when the category is off. Site, left to its default,
-// is a new type at every call, and names the call's own writer.
-template <typename... Args, typename Site = decltype([] {})>
-inline void Print(Category category, FormatFor<Args...> format, const Args&... args) {
+// nothing is formatted when the category is off, and when it is on, the line
+// is written by code of the call's own (WriteParsedHere).
+template <typename... Args>
+[[gnu::always_inline]] inline void Print(Category category, FormatFor<Args...> format,
+                                         const Args&... args) {
     if (bCategoryOn(category)) [[unlikely]] {
         const auto& parsed = format.parsed();
-        output_detail::WriteParsedAt<Site>(parsed.pszText, format_detail::PiecesOf(parsed),
-                                           parsed.uTail, format_detail::Argument(args)...);
+        output_detail::WriteParsedHere(parsed.pszText, format_detail::PiecesOf(parsed),
+                                       parsed.uTail, format_detail::Argument(args)...);
     }
 }
 
