@@ -195,6 +195,28 @@ inline constexpr std::uint32_t kPlainText = uPlainForm(0, 2);
 inline constexpr std::uint32_t kPlainUnsigned = uPlainForm(4, 2);
 inline constexpr std::uint32_t kPlainLongUnsigned = uPlainForm(4, 3);
 
+// The shapes of integer conversions that have short ways of their own: a
+// decimal with at most a width and '-', and %x or %X alone.
+inline constexpr unsigned kSignedDecimal = 2, kSignedInteger = 3, kUnsignedDecimal = 4,
+                          kLowerHexadecimal = 5, kUpperHexadecimal = 6;
+inline constexpr std::uint32_t kLeftFlag = 1U << kFlagsShift;
+constexpr unsigned uConversion(std::uint32_t uPiece) {
+    return (uPiece >> kConversionShift) & 7;
+}
+constexpr bool bSignedDecimal(std::uint32_t uPiece) {
+    return uConversion(uPiece) == kSignedDecimal || uConversion(uPiece) == kSignedInteger;
+}
+constexpr bool bDecimalInWidth(std::uint32_t uPiece) {
+    return uConversion(uPiece) >= kSignedDecimal && uConversion(uPiece) <= kUnsignedDecimal &&
+           ((uPiece >> kFlagsShift) & 0x1E) == 0 &&
+           ((uPiece >> kPrecisionShift) & 0xF) == kNoPrecision;
+}
+constexpr bool bPlainHexadecimal(std::uint32_t uPiece) {
+    return (uConversion(uPiece) == kLowerHexadecimal || uConversion(uPiece) == kUpperHexadecimal) &&
+           ((uPiece >> kFlagsShift) & 0x1F) == 0 && ((uPiece >> kWidthShift) & 0x1F) == 0 &&
+           ((uPiece >> kPrecisionShift) & 0xF) == kNoPrecision;
+}
+
 constexpr unsigned uRun(std::uint32_t uPiece) {
     return uPiece & 0xFF;
 }
@@ -432,6 +454,13 @@ char* PutExpression(char* p, std::uint32_t uPiece, const TextWithOwnBreaks& text
 // Any integer conversion, %c included.
 char* PutInteger(char* p, std::uint32_t uPiece, std::uint64_t uBits, bool bCarets);
 char* PutUnsigned(char* p, std::uint64_t uValue);
+// A decimal of the given magnitude and sign in a field of uWidth characters,
+// padded with spaces on the left, or with bLeft on the right.
+char* PutDecimalField(char* p, std::uint64_t uMagnitude, bool bNegative, unsigned uWidth,
+                      bool bLeft);
+// The digits of %x (szDigits "0123456789abcdef") or %X, without flags, width
+// or precision.
+char* PutHexadecimal(char* p, std::uint64_t uValue, const char* szDigits);
 // A literal run that holds "%%", each written as one '%'.
 char* PutEscapedRun(char* p, const char* pRun, std::size_t uLength);
 
@@ -480,11 +509,44 @@ inline std::uint64_t Prepared(std::uint32_t, std::uint64_t uBits) {
                                                 const TextWithOwnBreaks& text, bool bCarets) {
     return PutExpression(p, uPiece, text, bCarets);
 }
+// The value of an integer conversion as its length reads it (hh, h, none or
+// l, ll, z), sign-extended for %d and %i.
+[[gnu::always_inline]] inline std::uint64_t uValueRead(std::uint32_t uPiece, std::uint64_t uBits) {
+    const bool bSigned = packed::bSignedDecimal(uPiece);
+    switch ((uPiece >> packed::kBitsShift) & 3) {
+        case 0:
+            return bSigned ? static_cast<std::uint64_t>(static_cast<std::int8_t>(uBits))
+                           : static_cast<std::uint8_t>(uBits);
+        case 1:
+            return bSigned ? static_cast<std::uint64_t>(static_cast<std::int16_t>(uBits))
+                           : static_cast<std::uint16_t>(uBits);
+        case 2:
+            return bSigned ? static_cast<std::uint64_t>(static_cast<std::int32_t>(uBits))
+                           : static_cast<std::uint32_t>(uBits);
+        default:
+            return uBits;
+    }
+}
+
 [[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece, std::uint64_t uBits,
                                                 bool bCarets) {
     const std::uint32_t uForm = uPiece & packed::kFormMask;
     if (uForm == packed::kPlainUnsigned) return PutUnsigned(p, static_cast<std::uint32_t>(uBits));
     if (uForm == packed::kPlainLongUnsigned) return PutUnsigned(p, uBits);
+    if (packed::bDecimalInWidth(uPiece)) {
+        const std::uint64_t uValue = uValueRead(uPiece, uBits);
+        const bool bNegative =
+            packed::bSignedDecimal(uPiece) && static_cast<std::int64_t>(uValue) < 0;
+        return PutDecimalField(p, bNegative ? 0 - uValue : uValue, bNegative,
+                               (uPiece >> packed::kWidthShift) & packed::kMostWidth,
+                               (uPiece & packed::kLeftFlag) != 0);
+    }
+    if (packed::bPlainHexadecimal(uPiece)) {
+        return PutHexadecimal(p, uValueRead(uPiece, uBits),
+                              packed::uConversion(uPiece) == packed::kUpperHexadecimal
+                                  ? "0123456789ABCDEF"
+                                  : "0123456789abcdef");
+    }
     return PutInteger(p, uPiece, uBits, bCarets);
 }
 
