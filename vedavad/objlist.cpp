@@ -23,11 +23,9 @@ constexpr Category kListingCategory = "ao";
 // element that is its opcode alone, or a space before what the element
 // holds.
 struct LineStart {
-    std::array<char, 40> sText{};
+    char sText[40] = {};
     U1 u1Length = 0;
     bool bWholeLine = false;
-
-    std::string_view View() const { return {sText.data(), u1Length}; }
 };
 
 constexpr auto kLineStarts = [] {
@@ -102,7 +100,7 @@ void ListObjectCode(const U1* pCode, U2 u2Length) {
         Element element = DecodeElement(pCode, u2Length, uPointer);
         if (element.eStatus != ElementStatus::kValid) ErrExit("Invalid object code");
         const LineStart& start = kLineStarts[element.u1Opcode];
-        WriteText(start.View());
+        WriteTextOfBlock(start.sText, start.u1Length);
         if (!start.bWholeLine) ListOperands(element);
         uPointer += element.u2Size;
     }

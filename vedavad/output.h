@@ -6,6 +6,7 @@
 // characters in caret form when the report goes to a terminal.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,8 +44,9 @@ extern ReportBuffer sinkBufferF;
 extern std::size_t uFlushSizeF;
 
 // The writing of a line, one body for each list of argument types, kept
-// out of line so that a call whose category is off stays a mask test. The
-// format comes as its literal and its pieces, in registers.
+// out of line: the body of the warnings and the fatal messages, which are
+// written once in a run. The format comes as its literal and its pieces, in
+// registers.
 template <typename... Ts>
 [[gnu::noinline]] void WriteParsed(const char* pszText, format_detail::Pieces<sizeof...(Ts)> pieces,
                                    std::uint32_t uTail, Ts... args) {
@@ -74,12 +76,14 @@ template <typename... Ts>
 
 }  // namespace output_detail
 
-// Writes the formatted text, whatever the flags: the body of Print, and the
-// progress indicator, repair messages and the few lines written whatever the
-// flags.
+// Writes the formatted text, whatever the flags: the repair messages, the
+// listing's lines and the few lines written whatever the flags. Written in
+// place, as Print writes.
 template <typename... Args>
-void Write(FormatFor<Args...> format, const Args&... args) {
-    output_detail::WriteFormat<Args...>(format, args...);
+[[gnu::always_inline]] inline void Write(FormatFor<Args...> format, const Args&... args) {
+    const auto& parsed = format.parsed();
+    output_detail::WriteParsedHere(parsed.pszText, format_detail::PiecesOf(parsed), parsed.uTail,
+                                   format_detail::Argument(args)...);
 }
 
 // The program's own text, raw: its control characters are the report's.
@@ -89,6 +93,17 @@ void WriteText(std::string_view text);
 // there: the progress spinner's, once every few records.
 [[gnu::always_inline]] inline void WriteShortText(std::string_view text) {
     output_detail::sinkBufferF.Append(text.data(), text.size());
+    if (output_detail::sinkBufferF.size() >= output_detail::uFlushSizeF) FlushOutput();
+}
+
+// WriteText for the first uLength bytes of a block of kBlock bytes, every
+// one of them readable: the whole block is copied in one move, and uLength
+// bytes of it kept.
+template <std::size_t kBlock>
+[[gnu::always_inline]] inline void WriteTextOfBlock(const char (&sBlock)[kBlock],
+                                                    std::size_t uLength) {
+    std::memcpy(output_detail::sinkBufferF.Room(kBlock), sBlock, kBlock);
+    output_detail::sinkBufferF.Commit(uLength < kBlock ? uLength : kBlock);
     if (output_detail::sinkBufferF.size() >= output_detail::uFlushSizeF) FlushOutput();
 }
 
@@ -110,7 +125,7 @@ template <typename... Args>
 template <typename... Args>
 void WarningPrint(FormatFor<Args...> format, const Args&... args) {
     WriteText("Warning:  ");
-    Write<Args...>(format, args...);
+    output_detail::WriteFormat<Args...>(format, args...);
     WriteText("\n");
 }
 
@@ -121,7 +136,7 @@ void BeginErrorLine();
 template <typename... Args>
 [[noreturn]] void ErrExit(FormatFor<Args...> format, const Args&... args) {
     BeginErrorLine();
-    Write<Args...>(format, args...);
+    output_detail::WriteFormat<Args...>(format, args...);
     EndErrorLine();
 }
 
