@@ -242,17 +242,24 @@ constexpr Conversion Unpack(std::uint32_t uPiece) {
 // the literal run before it; then the run behind the last conversion (its
 // length in the low 15 bits, in bit 15 whether it holds "%%") and, in the
 // high 16 bits, the literal's whole length: what the runs can write at most.
+// The tail is held in a word as wide as leaves the format no padding: Clang
+// 14 gives the constant of a format with padding at its end a layout of its
+// own, which its link-time optimiser refuses.
+template <std::size_t kArguments>
+using FormatTail = std::conditional_t<kArguments % 2 == 0, std::uint64_t, std::uint32_t>;
 template <std::size_t kArguments>
 struct ParsedFormat {
     const char* pszText = nullptr;
     std::uint32_t uPieces[kArguments] = {};
-    std::uint32_t uTail = 0;
+    FormatTail<kArguments> uTail = 0;
 };
 template <>
 struct ParsedFormat<0> {
     const char* pszText = nullptr;
-    std::uint32_t uTail = 0;
+    FormatTail<0> uTail = 0;
 };
+static_assert(sizeof(ParsedFormat<0>) == 16 && sizeof(ParsedFormat<1>) == 16 &&
+              sizeof(ParsedFormat<2>) == 24 && sizeof(ParsedFormat<3>) == 24);
 
 // A build error that names the fault in the format: a call of this function,
 // which is not constexpr, stops the compilation there. It has no definition.
@@ -622,6 +629,7 @@ template <typename... Ts>
 template <typename... Args>
 void AppendFormatted(ReportBuffer& out, FormatFor<Args...> format, const Args&... args) {
     const auto& parsed = format.parsed();
-    format_detail::AppendParsed(out, parsed.pszText, format_detail::PiecesOf(parsed), parsed.uTail,
+    format_detail::AppendParsed(out, parsed.pszText, format_detail::PiecesOf(parsed),
+                                static_cast<std::uint32_t>(parsed.uTail),
                                 format_detail::Argument(args)...);
 }

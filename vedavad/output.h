@@ -57,8 +57,8 @@ template <typename... Ts>
 template <typename... Args>
 inline void WriteFormat(const FormatFor<Args...>& format, const Args&... args) {
     const auto& parsed = format.parsed();
-    WriteParsed(parsed.pszText, format_detail::PiecesOf(parsed), parsed.uTail,
-                format_detail::Argument(args)...);
+    WriteParsed(parsed.pszText, format_detail::PiecesOf(parsed),
+                static_cast<std::uint32_t>(parsed.uTail), format_detail::Argument(args)...);
 }
 
 // The writing of one line of Print, in place where Print is called: there
@@ -82,7 +82,8 @@ template <typename... Ts>
 template <typename... Args>
 [[gnu::always_inline]] inline void Write(FormatFor<Args...> format, const Args&... args) {
     const auto& parsed = format.parsed();
-    output_detail::WriteParsedHere(parsed.pszText, format_detail::PiecesOf(parsed), parsed.uTail,
+    output_detail::WriteParsedHere(parsed.pszText, format_detail::PiecesOf(parsed),
+                                   static_cast<std::uint32_t>(parsed.uTail),
                                    format_detail::Argument(args)...);
 }
 
@@ -117,7 +118,8 @@ template <typename... Args>
     if (bCategoryOn(category)) [[unlikely]] {
         const auto& parsed = format.parsed();
         output_detail::WriteParsedHere(parsed.pszText, format_detail::PiecesOf(parsed),
-                                       parsed.uTail, format_detail::Argument(args)...);
+                                       static_cast<std::uint32_t>(parsed.uTail),
+                                       format_detail::Argument(args)...);
     }
 }
 
