@@ -514,6 +514,11 @@ inline std::uint64_t Prepared(std::uint32_t, std::uint64_t uBits) {
 }
 [[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece,
                                                 const TextWithOwnBreaks& text, bool bCarets) {
+    // Without caret form the breaks are bytes like any other.
+    if ((uPiece & packed::kFormMask) == packed::kPlainText && !bCarets) {
+        CopyBytes(p, text.text.data(), text.text.size());
+        return p + text.text.size();
+    }
     return PutExpression(p, uPiece, text, bCarets);
 }
 // The value of an integer conversion as its length reads it (hh, h, none or
@@ -538,8 +543,16 @@ inline std::uint64_t Prepared(std::uint32_t, std::uint64_t uBits) {
 [[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece, std::uint64_t uBits,
                                                 bool bCarets) {
     const std::uint32_t uForm = uPiece & packed::kFormMask;
-    if (uForm == packed::kPlainUnsigned) return PutUnsigned(p, static_cast<std::uint32_t>(uBits));
-    if (uForm == packed::kPlainLongUnsigned) return PutUnsigned(p, uBits);
+    if (uForm == packed::kPlainUnsigned || uForm == packed::kPlainLongUnsigned) {
+        const std::uint64_t uValue =
+            uForm == packed::kPlainUnsigned ? static_cast<std::uint32_t>(uBits) : uBits;
+        // One digit, the most common number of the report, in place.
+        if (uValue < 10) {
+            *p = static_cast<char>('0' + uValue);
+            return p + 1;
+        }
+        return PutUnsigned(p, uValue);
+    }
     if (packed::bDecimalInWidth(uPiece)) {
         const std::uint64_t uValue = uValueRead(uPiece, uBits);
         const bool bNegative =
