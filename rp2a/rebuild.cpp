@@ -59,7 +59,7 @@ std::string_view PopString() {
 // Appends the characters; the one that finds the buffer full stops the run.
 // Nothing else happens while characters are appended, so the characters
 // that fit are copied in one go.
-void AddExprChars(std::string_view sText) {
+[[gnu::always_inline]] inline void AddExprChars(std::string_view sText) {
     unsigned uRoom = EXPRESSION_BUFFER_SIZE - u2NextCharF;
     if (sText.size() > uRoom) {
         std::memcpy(sExpressionBufF + u2NextCharF, sText.data(), uRoom);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "vedavad/names.h"
@@ -53,8 +54,17 @@ void ListOperands(const Element& element) {
         case FUNCTION: {
             CheckFunctionId(element.u2Id);
             const bool bArguments = element.u1Arguments != 0;
-            Print(kListingCategory, "%s%s, argument count = %u\n",
-                  szFunctionIdToName(element.u2Id, bArguments).c_str(), bArguments ? ")" : "",
+            // A current function's stored keyword as it stands; only another
+            // identifier's keyword is made up.
+            std::string sMadeUp;
+            std::string_view sName;
+            if (const char* szName = szCurrentFunctionName(element.u2Id)) {
+                sName = {szName, uFunctionNameLength(element.u2Id, bArguments)};
+            } else {
+                sMadeUp = szFunctionIdToName(element.u2Id, bArguments);
+                sName = sMadeUp;
+            }
+            Print(kListingCategory, "%s%s, argument count = %u\n", sName, bArguments ? ")" : "",
                   element.u1Arguments);
             break;
         }
