@@ -80,6 +80,8 @@ class ReportBuffer {
         return pData_.get() + uSize_;
     }
     void Commit(std::size_t uCount) { uSize_ += uCount; }
+    // Keeps what was written into the room up to pEnd.
+    void CommitUpTo(const char* pEnd) { uSize_ = static_cast<std::size_t>(pEnd - pData_.get()); }
     void Append(const char* p, std::size_t uCount) {
         if (uCount == 0) return;  // an empty buffer has no storage to copy to
         CopyBytes(Room(uCount), p, uCount);
@@ -95,7 +97,7 @@ class ReportBuffer {
     std::string_view view() const { return {pData_.get(), uSize_}; }
 
   private:
-    void Grow(std::size_t uCount);
+    [[gnu::noinline]] void Grow(std::size_t uCount);
 
     std::unique_ptr<char[]> pData_;
     std::size_t uSize_ = 0;
@@ -608,17 +610,18 @@ template <std::size_t... I, typename... Ps>
                                                   Pieces<sizeof...(Ps)> pieces, std::uint32_t uTail,
                                                   std::index_sequence<I...>,
                                                   const Ps&... prepared) {
-    const bool bCarets = out.bShowsControls();
-    static_cast<void>(bCarets), static_cast<void>(pieces);  // unused without conversions
+    static_cast<void>(pieces);  // unused without conversions
     const std::size_t uTailLength = uTail & 0x7FFFU;
     const std::size_t uMostLength =
-        (uTail >> 16) + (std::size_t{0} + ... + uMost(prepared, bCarets));
-    char* const pStart = out.Room(uMostLength);
-    char* p = pStart;
+        (uTail >> 16) + (std::size_t{0} + ... + uMost(prepared, out.bShowsControls()));
+    // The buffer's flag and start are read again where they are wanted rather
+    // than kept across the writers' calls: the line's writing is inlined in
+    // every reader, and what it keeps takes registers there.
+    char* p = out.Room(uMostLength);
     const char* pText = pszText;
-    ((p = PutPiece(p, pText, pieces[I], prepared, bCarets)), ...);
+    ((p = PutPiece(p, pText, pieces[I], prepared, out.bShowsControls())), ...);
     p = PutRun(p, pText, uTailLength, (uTail & 0x8000U) != 0);
-    out.Commit(static_cast<std::size_t>(p - pStart));
+    out.CommitUpTo(p);
 }
 
 template <std::size_t... I, typename... Ts>

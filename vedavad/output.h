@@ -45,8 +45,8 @@ extern std::size_t uFlushSizeF;
 
 // The writing of a line, one body for each list of argument types, kept
 // out of line: the body of the warnings and the fatal messages, which are
-// written once in a run. The format comes as its literal and its pieces, in
-// registers.
+// written once in a run, and of the formats known only at run time. The
+// format comes as its literal and its pieces, in registers.
 template <typename... Ts>
 [[gnu::noinline]] void WriteParsed(const char* pszText, format_detail::Pieces<sizeof...(Ts)> pieces,
                                    std::uint32_t uTail, Ts... args) {
@@ -66,10 +66,16 @@ inline void WriteFormat(const FormatFor<Args...>& format, const Args&... args) {
 // writing into straight code (the runs as stores of known bytes, each
 // conversion with its known form). A body out of line would be shared by
 // calls of different literals, or take its pieces as values unknown to it.
+// A format known only at run time (one from a table, or a reader's
+// parameter) gains nothing in place and goes to the shared body.
 template <typename... Ts>
 [[gnu::always_inline]] inline void WriteParsedHere(const char* pszText,
                                                    format_detail::Pieces<sizeof...(Ts)> pieces,
                                                    std::uint32_t uTail, const Ts&... args) {
+    if (!__builtin_constant_p(uTail)) {
+        WriteParsed(pszText, pieces, uTail, args...);
+        return;
+    }
     format_detail::AppendParsed(sinkBufferF, pszText, pieces, uTail, args...);
     if (sinkBufferF.size() >= uFlushSizeF) FlushOutput();
 }
