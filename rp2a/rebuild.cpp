@@ -46,11 +46,6 @@ void ReleaseWhatWasSaved() {
     pSavedPrefixesF.clear();
 }
 
-// An element of the index, which holds valid, complete elements only.
-[[gnu::always_inline]] inline Element ElementAt(U2 u2Pointer) {
-    return DecodeElement(pCodeF, u2LengthF, u2Pointer);
-}
-
 void PushString(std::string_view sText) {
     if (u2NextStringF >= STRING_STACK_SIZE) ErrExit("String stack overflow");
     pStringStackF[u2NextStringF++] = sText;
@@ -64,14 +59,14 @@ std::string_view PopString() {
 // Appends the characters; the one that finds the buffer full stops the run.
 // Nothing else happens while characters are appended, so the characters
 // that fit are copied in one go.
-void AddExprChars(std::string_view sText) {
+[[gnu::always_inline]] inline void AddExprChars(std::string_view sText) {
     unsigned uRoom = EXPRESSION_BUFFER_SIZE - u2NextCharF;
     if (sText.size() > uRoom) {
         std::memcpy(sExpressionBufF + u2NextCharF, sText.data(), uRoom);
         u2NextCharF = EXPRESSION_BUFFER_SIZE;
         ErrExit("Expression is too long");
     }
-    std::memcpy(sExpressionBufF + u2NextCharF, sText.data(), sText.size());
+    CopyBytes(sExpressionBufF + u2NextCharF, sText.data(), sText.size());
     u2NextCharF = static_cast<U2>(u2NextCharF + sText.size());
 }
 
@@ -95,22 +90,6 @@ std::string_view ElementPrefix1(const Element& element) {
             return SaveForLaterRelease(std::string(element.sBytes) + "(");
         default:
             return element.Row().sOpening;
-    }
-}
-
-// Pushes what the operator at u2Pointer writes in front of the operand being
-// placed, which is its operand number 1 - iLevel, if it writes anything.
-// Only a call's opening text needs more of the element than its row.
-void PushElementPrefix(int iLevel, U1 u1Opcode, U1 u1Nary, U2 u2Pointer) {
-    int k = 1 - iLevel;
-    if (k <= 0 || k > u1Nary) return;
-    const OpcodeRow& row = kOpcodeRows[u1Opcode];
-    if (k > 1) {
-        PushString(row.sSeparator);
-    } else if (row.eRole == ElementRole::kCall) {
-        PushString(ElementPrefix1(ElementAt(u2Pointer)));
-    } else {
-        PushString(row.sOpening);
     }
 }
 
@@ -139,16 +118,42 @@ struct ElementIndex {
     unsigned uNextLower;  // the first later element with an iSum not above this one's
 };
 
-// The valid elements of the object code being rebuilt, in order, and whether
-// an invalid or cut-short element follows the last of them. Kept between
-// calls so that a reconstruction allocates nothing per element.
+// The uElementCountF valid elements of the object code being rebuilt, in
+// order, each also as decoded, and whether an invalid or cut-short element
+// follows the last of them. The tables have room for an element in every
+// byte of the longest object code so far: a reconstruction allocates
+// nothing per element.
 std::vector<ElementIndex> elementsF;
+std::vector<Element> decodedF;
+unsigned uElementCountF = 0;
 bool bCutShortF = false;
 
+// Pushes what the operator at index uIndex writes in front of the operand
+// being placed, which is its operand number 1 - iLevel, if it writes
+// anything. Only a call's opening text needs more of the element than its
+// row.
+void PushElementPrefix(int iLevel, unsigned uIndex) {
+    const ElementIndex& element = elementsF[uIndex];
+    int k = 1 - iLevel;
+    if (k <= 0 || k > element.u1Nary) return;
+    const OpcodeRow& row = kOpcodeRows[element.u1Opcode];
+    if (k > 1) {
+        PushString(row.sSeparator);
+    } else if (row.eRole == ElementRole::kCall) {
+        PushString(ElementPrefix1(decodedF[uIndex]));
+    } else {
+        PushString(row.sOpening);
+    }
+}
+
 void IndexElements() {
-    elementsF.clear();
+    if (elementsF.size() < u2LengthF) {
+        elementsF.resize(u2LengthF);
+        decodedF.resize(u2LengthF);
+    }
     bCutShortF = false;
     int iSum = 0;
+    unsigned uCount = 0;
     for (unsigned uPointer = 0; uPointer < u2LengthF;) {
         const Element element = DecodeElement(pCodeF, u2LengthF, uPointer);
         if (element.eStatus != ElementStatus::kValid) {
@@ -156,13 +161,20 @@ void IndexElements() {
             break;
         }
         iSum += element.bIsOperand ? 1 : 1 - element.u1Nary;
-        elementsF.push_back({static_cast<U2>(uPointer), element.u1Opcode, element.bIsOperand,
-                             element.u1Nary, iSum, 0});
+        // Every element takes a byte at least: the tables have room.
+        elementsF[uCount] = {static_cast<U2>(uPointer),
+                             element.u1Opcode,
+                             element.bIsOperand,
+                             element.u1Nary,
+                             iSum,
+                             0};
+        decodedF[uCount] = element;
+        ++uCount;
         uPointer += element.u2Size;
     }
+    uElementCountF = uCount;
     // Right to left: from the next element, jump over every run that lies
     // above this element's iSum (each run ends at its own uNextLower).
-    const unsigned uCount = static_cast<unsigned>(elementsF.size());
     for (unsigned i = uCount; i-- > 0;) {
         unsigned j = i + 1;
         while (j < uCount && elementsF[j].iSum > elementsF[i].iSum) j = elementsF[j].uNextLower;
@@ -178,31 +190,50 @@ void IndexElements() {
 void ScanPrefixes(unsigned uRestart) {
     const int iBase = elementsF[uRestart].iSum;
     unsigned q = elementsF[uRestart].uNextLower;
-    while (q < elementsF.size()) {
+    while (q < uElementCountF) {
         const ElementIndex& element = elementsF[q];
         int iLevel = element.iSum - iBase;
-        PushElementPrefix(iLevel, element.u1Opcode, element.u1Nary, element.u2Offset);
+        PushElementPrefix(iLevel, q);
         if (iLevel < 0) return;
         q = element.uNextLower;
     }
     if (bCutShortF) ErrExit("Invalid object code");
 }
 
+// A field name as the text writes it: in apostrophes when bNonStandardName
+// says so, every apostrophe of it twice. Never empty: an empty name is
+// written as two apostrophes.
+std::string WrittenName(const std::string& sName) {
+    const bool bQuoted = bNonStandardName(sName) != 0;
+    std::string sWritten;
+    if (bQuoted) sWritten += '\'';
+    for (char c : sName) {
+        sWritten += c;
+        if (c == '\'') sWritten += '\'';
+    }
+    if (bQuoted) sWritten += '\'';
+    return sWritten;
+}
+
+// The written names of the field-name table, each made when the name is
+// first met (empty before) and kept while the table stays the same.
+std::vector<std::string> writtenNamesF;
+unsigned uWrittenNamesVersionF = 0;
+
 void AddFieldName(U2 u2FieldId) {
     CheckFieldId(u2FieldId);
-    const std::string& sName = sFieldName(u2FieldId);
-    BOOL bQuoted = bNonStandardName(sName);
-    if (bQuoted) AddExprChar('\'');
-    // Every apostrophe of the name is written twice: the runs between them
-    // go in one piece each.
-    std::string_view sRest = sName;
-    for (std::size_t i; (i = sRest.find('\'')) != std::string_view::npos;) {
-        AddExprChars(sRest.substr(0, i + 1));
-        AddExprChar('\'');
-        sRest.remove_prefix(i + 1);
+    if (u2FieldId >= pFieldNamesF.size()) {
+        AddExprChars(WrittenName(sFieldName(u2FieldId)));
+        return;
     }
-    AddExprChars(sRest);
-    if (bQuoted) AddExprChar('\'');
+    if (uWrittenNamesVersionF != uFieldNamesVersionF ||
+        writtenNamesF.size() != pFieldNamesF.size()) {
+        writtenNamesF.assign(pFieldNamesF.size(), std::string());
+        uWrittenNamesVersionF = uFieldNamesVersionF;
+    }
+    std::string& sWritten = writtenNamesF[u2FieldId];
+    if (sWritten.empty()) sWritten = WrittenName(sFieldName(u2FieldId));
+    AddExprChars(sWritten);
 }
 
 void AddTextConstant(std::string_view sText) {
@@ -272,7 +303,7 @@ void PrintOperandName(const Element& element) {
 // walks of one object code together meet each element once.
 U1 u1DetermineQuoteFlag(unsigned uIndex) {
     U1 u1QuoteFlag = 0;
-    for (; uIndex < elementsF.size(); ++uIndex) {
+    for (; uIndex < uElementCountF; ++uIndex) {
         if (elementsF[uIndex].u1Opcode == CONTROL_END_OF_LINE) return u1QuoteFlag;
         if (!elementsF[uIndex].bIsOperand) u1QuoteFlag = 1;
     }
@@ -291,7 +322,7 @@ std::string_view RebuildExpressionText(const U1* pCode, U2 u2Length) {
     lineBreaksF.clear();
     IndexElements();
     u1QuoteFlagF = u1DetermineQuoteFlag(0);
-    for (unsigned i = 0; i < elementsF.size(); ++i) {
+    for (unsigned i = 0; i < uElementCountF; ++i) {
         const ElementIndex& element = elementsF[i];
         if (!element.bIsOperand) {
             if (element.u1Opcode == CONTROL_END_OF_LINE) lineBreaksF.push_back(u2NextCharF);
@@ -301,7 +332,7 @@ std::string_view RebuildExpressionText(const U1* pCode, U2 u2Length) {
         }
         ScanPrefixes(i);
         while (u2NextStringF > 0) AddExprChars(PopString());
-        PrintOperandName(ElementAt(element.u2Offset));
+        PrintOperandName(decodedF[i]);
     }
     // The walk has met every element before the invalid one.
     if (bCutShortF) ErrExit("Invalid object code");
@@ -325,6 +356,9 @@ void ResetRebuild() {
     ReleaseWhatWasSaved();
     lineBreaksF.clear();
     elementsF.clear();
+    decodedF.clear();
+    uElementCountF = 0;
+    writtenNamesF.clear();
     bCutShortF = false;
     pCodeF = nullptr;
     u2LengthF = 0;

@@ -177,6 +177,23 @@ TEST_F(ExpressionTest, PutsFieldNamesThatNeedItInApostrophes) {
     }
 }
 
+// A name's written form is kept between texts only while the field-name
+// table stays the same: a table read anew, of the same size or not, is
+// spelled as it now reads.
+TEST_F(ExpressionTest, SpellsANameAsTheTableNowHoldsIt) {
+    const Bytes sum = Elements({Name(kAmount), Name(kTaxRate), Op(Add)});
+    EXPECT_EQ(TextOf(sum), "Amount+Tax Rate");
+    pFieldNamesF[kAmount] = "Owner's";
+    pFieldNamesF[kTaxRate] = "Rate";
+    ++uFieldNamesVersionF;
+    EXPECT_EQ(TextOf(sum), "'Owner''s'+Rate");
+    pFieldNamesF.resize(kTaxRate + 1);
+    pFieldNamesF[kAmount] = "Yes";
+    u2NumberOfFieldsF = kTaxRate;
+    ++uFieldNamesVersionF;
+    EXPECT_EQ(TextOf(sum), "'Yes'+Rate");
+}
+
 TEST_F(ExpressionTest, HoldsAtMost4095CharactersOfText) {
     EXPECT_EQ(TextOf(Elements({Number(std::string(4095, '9'))})), std::string(4095, '9'));
     EXPECT_EQ(FailureOf(Elements({Number(std::string(4096, '9'))})), "Expression is too long");

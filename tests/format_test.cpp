@@ -121,6 +121,31 @@ TEST(Format, UnsignedAndHexConversions) {
     EXPECT_LIKE_PRINTF("%u %u %X", u1, u2, u1);
 }
 
+// The short ways of a decimal in a width and of %x alone: every number of
+// digits, both signs, every length, and the widest field.
+TEST(Format, DecimalFieldsAndPlainHexadecimalOfEveryLength) {
+    std::vector<unsigned long long> values = {0ULL, 0x8000000000000000ULL, ~0ULL};
+    for (unsigned long long uPower = 1; uPower <= 1000000000000000000ULL; uPower *= 10) {
+        values.push_back(uPower);
+        values.push_back(uPower * 9 + (uPower - 1));
+    }
+    for (unsigned long long value : values) {
+        // The negated values wrap as unsigned ones do: the smallest stays itself.
+        const long long llValue = static_cast<long long>(value);
+        const long long llNegated = static_cast<long long>(0ULL - value);
+        EXPECT_LIKE_PRINTF("%20llu|%-21llu|%31lld|%-31lld|%2lld|", value, value, llValue, llNegated,
+                           llNegated);
+        EXPECT_LIKE_PRINTF("%llx|%lX|%zx|", value, static_cast<unsigned long>(value),
+                           static_cast<std::size_t>(value));
+        const int iValue = static_cast<int>(value);
+        const unsigned uValue = static_cast<unsigned>(value);
+        const int iNegated = static_cast<int>(0U - uValue);
+        EXPECT_LIKE_PRINTF("%3hhd|%-4hd|%2hhu|%7hu|%11d|%-2i|%1u|", iValue, iValue, uValue, uValue,
+                           iValue, iNegated, uValue);
+        EXPECT_LIKE_PRINTF("%x|%X|%hhx|%hX|", uValue, uValue, uValue, uValue);
+    }
+}
+
 TEST(Format, TextCharactersAndLiterals) {
     EXPECT_LIKE_PRINTF("%s", "");
     EXPECT_LIKE_PRINTF("    Text:  :%s:\n", "some text");

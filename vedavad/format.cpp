@@ -65,6 +65,10 @@ char* PutShown(char* p, std::string_view text, bool bCarets) {
 
 }  // namespace
 
+void CopyManyBytes(char* pTarget, const char* pSource, std::size_t uCount) {
+    std::memcpy(pTarget, pSource, uCount);
+}
+
 void ReportBuffer::Grow(std::size_t uCount) {
     std::size_t uCapacity = uCapacity_ < 4096 ? 4096 : uCapacity_;
     while (uCapacity - uSize_ < uCount) uCapacity *= 2;
@@ -137,14 +141,19 @@ char* PutEscapedRun(char* p, const char* pRun, std::size_t uLength) {
     return p;
 }
 
-char* PutUnsigned(char* p, std::uint64_t uValue) {
-    if (uValue < 10) {
-        *p = static_cast<char>('0' + uValue);
-        return p + 1;
-    }
-    // The number of digits, then the digits from the last, two at a time.
+}  // namespace format_detail
+
+namespace {
+
+// The number of decimal digits of a value of 10 or more.
+unsigned uDigitsFromTen(std::uint64_t uValue) {
     unsigned uDigits = 2;
     for (std::uint64_t uBound = 100; uDigits < 20 && uValue >= uBound; uBound *= 10) ++uDigits;
+    return uDigits;
+}
+
+// The uDigits digits of a value of 10 or more, from the last, two at a time.
+char* PutDigits(char* p, std::uint64_t uValue, unsigned uDigits) {
     char* const pEnd = p + uDigits;
     char* q = pEnd;
     while (uValue >= 100) {
@@ -161,6 +170,46 @@ char* PutUnsigned(char* p, std::uint64_t uValue) {
     return pEnd;
 }
 
+char* PutSpaces(char* p, unsigned uCount) {
+    for (; uCount > 0; --uCount) *p++ = ' ';
+    return p;
+}
+
+}  // namespace
+
+namespace format_detail {
+
+char* PutUnsigned(char* p, std::uint64_t uValue) {
+    if (uValue < 10) {
+        *p = static_cast<char>('0' + uValue);
+        return p + 1;
+    }
+    return PutDigits(p, uValue, uDigitsFromTen(uValue));
+}
+
+char* PutDecimalField(char* p, std::uint64_t uMagnitude, bool bNegative, unsigned uWidth,
+                      bool bLeft) {
+    const unsigned uDigits = uMagnitude < 10 ? 1 : uDigitsFromTen(uMagnitude);
+    const unsigned uLength = uDigits + (bNegative ? 1 : 0);
+    const unsigned uPad = uWidth > uLength ? uWidth - uLength : 0;
+    if (!bLeft) p = PutSpaces(p, uPad);
+    if (bNegative) *p++ = '-';
+    if (uDigits == 1) {
+        *p++ = static_cast<char>('0' + uMagnitude);
+    } else {
+        p = PutDigits(p, uMagnitude, uDigits);
+    }
+    if (bLeft) p = PutSpaces(p, uPad);
+    return p;
+}
+
+char* PutHexadecimal(char* p, std::uint64_t uValue, const char* szDigits) {
+    unsigned uDigits = 1;
+    while (uDigits < 16 && (uValue >> (4 * uDigits)) != 0) ++uDigits;
+    for (unsigned i = uDigits; i-- > 0; uValue >>= 4) p[i] = szDigits[uValue & 0xF];
+    return p + uDigits;
+}
+
 char* PutInteger(char* p, std::uint32_t uPiece, std::uint64_t uBits, bool bCarets) {
     const Conversion c = packed::Unpack(uPiece);
     if (c.cConversion == 'c') {
@@ -169,26 +218,9 @@ char* PutInteger(char* p, std::uint32_t uPiece, std::uint64_t uBits, bool bCaret
         return PutTextAs(p, Conversion{'s', c.uFlags, 32, c.iWidth, -1}, std::string_view(&ch, 1),
                          bCarets);
     }
-    const bool bSigned = c.cConversion == 'd' || c.cConversion == 'i';
-    // The value as the conversion's length reads it.
+    const bool bSigned = packed::bSignedDecimal(uPiece);
     bool bNegative = false;
-    std::uint64_t uValue = uBits;
-    switch (c.uBits) {
-        case 8:
-            uValue = bSigned ? static_cast<std::uint64_t>(static_cast<std::int8_t>(uBits))
-                             : static_cast<std::uint8_t>(uBits);
-            break;
-        case 16:
-            uValue = bSigned ? static_cast<std::uint64_t>(static_cast<std::int16_t>(uBits))
-                             : static_cast<std::uint16_t>(uBits);
-            break;
-        case 32:
-            uValue = bSigned ? static_cast<std::uint64_t>(static_cast<std::int32_t>(uBits))
-                             : static_cast<std::uint32_t>(uBits);
-            break;
-        default:
-            break;
-    }
+    std::uint64_t uValue = uValueRead(uPiece, uBits);
     if (bSigned && static_cast<std::int64_t>(uValue) < 0) {
         bNegative = true;
         uValue = 0 - uValue;
@@ -196,15 +228,8 @@ char* PutInteger(char* p, std::uint32_t uPiece, std::uint64_t uBits, bool bCaret
     const bool bHex = c.cConversion == 'x' || c.cConversion == 'X';
     if (!bHex && (c.uFlags & ~Conversion::kLeft) == 0 && c.iPrecision < 0) {
         // A decimal in a width, the shape of most of the report's numbers.
-        char sNumber[24];
-        char* pNumber = sNumber;
-        if (bNegative) *pNumber++ = '-';
-        const std::size_t uLength =
-            static_cast<std::size_t>(PutUnsigned(pNumber, uValue) - sNumber);
-        return PutField(p, c, uLength, [&](char* q) {
-            std::memcpy(q, sNumber, uLength);
-            return q + uLength;
-        });
+        return PutDecimalField(p, uValue, bNegative, static_cast<unsigned>(c.iWidth),
+                               (c.uFlags & Conversion::kLeft) != 0);
     }
     const char* szDigits = c.cConversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     char sDigits[24];

@@ -36,8 +36,13 @@ template <typename Word>
     std::memcpy(pTarget + uCount - sizeof(Word), &last, sizeof(Word));
 }
 
+// Copies uCount bytes with memcpy, out of line: the long runs of CopyBytes.
+// (Where the link-time optimiser inlines a short literal argument into a
+// line's writing, the diagnostic pragmas above no longer reach the branch.)
+[[gnu::noinline]] void CopyManyBytes(char* pTarget, const char* pSource, std::size_t uCount);
+
 // Copies uCount bytes; the short runs of a report line inline, the rest with
-// memcpy. The lengths most common in a report are tested first, and each
+// CopyManyBytes. The lengths most common in a report are tested first, and each
 // range of lengths is two moves that overlap in the middle (one to three
 // bytes: the first, the middle and the last).
 [[gnu::always_inline]] inline void CopyBytes(char* pTarget, const char* pSource,
@@ -46,7 +51,7 @@ template <typename Word>
         char c[16];
     };
     if (uCount > 32) [[unlikely]] {
-        std::memcpy(pTarget, pSource, uCount);
+        CopyManyBytes(pTarget, pSource, uCount);
     } else if (uCount > 16) {
         CopyWithTwoMoves<Block16>(pTarget, pSource, uCount);
     } else if (uCount >= 8) {
@@ -75,6 +80,8 @@ class ReportBuffer {
         return pData_.get() + uSize_;
     }
     void Commit(std::size_t uCount) { uSize_ += uCount; }
+    // Keeps what was written into the room up to pEnd.
+    void CommitUpTo(const char* pEnd) { uSize_ = static_cast<std::size_t>(pEnd - pData_.get()); }
     void Append(const char* p, std::size_t uCount) {
         if (uCount == 0) return;  // an empty buffer has no storage to copy to
         CopyBytes(Room(uCount), p, uCount);
@@ -90,7 +97,7 @@ class ReportBuffer {
     std::string_view view() const { return {pData_.get(), uSize_}; }
 
   private:
-    void Grow(std::size_t uCount);
+    [[gnu::noinline]] void Grow(std::size_t uCount);
 
     std::unique_ptr<char[]> pData_;
     std::size_t uSize_ = 0;
@@ -190,6 +197,28 @@ inline constexpr std::uint32_t kPlainText = uPlainForm(0, 2);
 inline constexpr std::uint32_t kPlainUnsigned = uPlainForm(4, 2);
 inline constexpr std::uint32_t kPlainLongUnsigned = uPlainForm(4, 3);
 
+// The shapes of integer conversions that have short ways of their own: a
+// decimal with at most a width and '-', and %x or %X alone.
+inline constexpr unsigned kSignedDecimal = 2, kSignedInteger = 3, kUnsignedDecimal = 4,
+                          kLowerHexadecimal = 5, kUpperHexadecimal = 6;
+inline constexpr std::uint32_t kLeftFlag = 1U << kFlagsShift;
+constexpr unsigned uConversion(std::uint32_t uPiece) {
+    return (uPiece >> kConversionShift) & 7;
+}
+constexpr bool bSignedDecimal(std::uint32_t uPiece) {
+    return uConversion(uPiece) == kSignedDecimal || uConversion(uPiece) == kSignedInteger;
+}
+constexpr bool bDecimalInWidth(std::uint32_t uPiece) {
+    return uConversion(uPiece) >= kSignedDecimal && uConversion(uPiece) <= kUnsignedDecimal &&
+           ((uPiece >> kFlagsShift) & 0x1E) == 0 &&
+           ((uPiece >> kPrecisionShift) & 0xF) == kNoPrecision;
+}
+constexpr bool bPlainHexadecimal(std::uint32_t uPiece) {
+    return (uConversion(uPiece) == kLowerHexadecimal || uConversion(uPiece) == kUpperHexadecimal) &&
+           ((uPiece >> kFlagsShift) & 0x1F) == 0 && ((uPiece >> kWidthShift) & 0x1F) == 0 &&
+           ((uPiece >> kPrecisionShift) & 0xF) == kNoPrecision;
+}
+
 constexpr unsigned uRun(std::uint32_t uPiece) {
     return uPiece & 0xFF;
 }
@@ -215,17 +244,24 @@ constexpr Conversion Unpack(std::uint32_t uPiece) {
 // the literal run before it; then the run behind the last conversion (its
 // length in the low 15 bits, in bit 15 whether it holds "%%") and, in the
 // high 16 bits, the literal's whole length: what the runs can write at most.
+// The tail is held in a word as wide as leaves the format no padding: Clang
+// 14 gives the constant of a format with padding at its end a layout of its
+// own, which its link-time optimiser refuses.
+template <std::size_t kArguments>
+using FormatTail = std::conditional_t<kArguments % 2 == 0, std::uint64_t, std::uint32_t>;
 template <std::size_t kArguments>
 struct ParsedFormat {
     const char* pszText = nullptr;
     std::uint32_t uPieces[kArguments] = {};
-    std::uint32_t uTail = 0;
+    FormatTail<kArguments> uTail = 0;
 };
 template <>
 struct ParsedFormat<0> {
     const char* pszText = nullptr;
-    std::uint32_t uTail = 0;
+    FormatTail<0> uTail = 0;
 };
+static_assert(sizeof(ParsedFormat<0>) == 16 && sizeof(ParsedFormat<1>) == 16 &&
+              sizeof(ParsedFormat<2>) == 24 && sizeof(ParsedFormat<3>) == 24);
 
 // A build error that names the fault in the format: a call of this function,
 // which is not constexpr, stops the compilation there. It has no definition.
@@ -427,6 +463,13 @@ char* PutExpression(char* p, std::uint32_t uPiece, const TextWithOwnBreaks& text
 // Any integer conversion, %c included.
 char* PutInteger(char* p, std::uint32_t uPiece, std::uint64_t uBits, bool bCarets);
 char* PutUnsigned(char* p, std::uint64_t uValue);
+// A decimal of the given magnitude and sign in a field of uWidth characters,
+// padded with spaces on the left, or with bLeft on the right.
+char* PutDecimalField(char* p, std::uint64_t uMagnitude, bool bNegative, unsigned uWidth,
+                      bool bLeft);
+// The digits of %x (szDigits "0123456789abcdef") or %X, without flags, width
+// or precision.
+char* PutHexadecimal(char* p, std::uint64_t uValue, const char* szDigits);
 // A literal run that holds "%%", each written as one '%'.
 char* PutEscapedRun(char* p, const char* pRun, std::size_t uLength);
 
@@ -473,13 +516,59 @@ inline std::uint64_t Prepared(std::uint32_t, std::uint64_t uBits) {
 }
 [[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece,
                                                 const TextWithOwnBreaks& text, bool bCarets) {
+    // Without caret form the breaks are bytes like any other.
+    if ((uPiece & packed::kFormMask) == packed::kPlainText && !bCarets) {
+        CopyBytes(p, text.text.data(), text.text.size());
+        return p + text.text.size();
+    }
     return PutExpression(p, uPiece, text, bCarets);
 }
+// The value of an integer conversion as its length reads it (hh, h, none or
+// l, ll, z), sign-extended for %d and %i.
+[[gnu::always_inline]] inline std::uint64_t uValueRead(std::uint32_t uPiece, std::uint64_t uBits) {
+    const bool bSigned = packed::bSignedDecimal(uPiece);
+    switch ((uPiece >> packed::kBitsShift) & 3) {
+        case 0:
+            return bSigned ? static_cast<std::uint64_t>(static_cast<std::int8_t>(uBits))
+                           : static_cast<std::uint8_t>(uBits);
+        case 1:
+            return bSigned ? static_cast<std::uint64_t>(static_cast<std::int16_t>(uBits))
+                           : static_cast<std::uint16_t>(uBits);
+        case 2:
+            return bSigned ? static_cast<std::uint64_t>(static_cast<std::int32_t>(uBits))
+                           : static_cast<std::uint32_t>(uBits);
+        default:
+            return uBits;
+    }
+}
+
 [[gnu::always_inline]] inline char* PutArgument(char* p, std::uint32_t uPiece, std::uint64_t uBits,
                                                 bool bCarets) {
     const std::uint32_t uForm = uPiece & packed::kFormMask;
-    if (uForm == packed::kPlainUnsigned) return PutUnsigned(p, static_cast<std::uint32_t>(uBits));
-    if (uForm == packed::kPlainLongUnsigned) return PutUnsigned(p, uBits);
+    if (uForm == packed::kPlainUnsigned || uForm == packed::kPlainLongUnsigned) {
+        const std::uint64_t uValue =
+            uForm == packed::kPlainUnsigned ? static_cast<std::uint32_t>(uBits) : uBits;
+        // One digit, the most common number of the report, in place.
+        if (uValue < 10) {
+            *p = static_cast<char>('0' + uValue);
+            return p + 1;
+        }
+        return PutUnsigned(p, uValue);
+    }
+    if (packed::bDecimalInWidth(uPiece)) {
+        const std::uint64_t uValue = uValueRead(uPiece, uBits);
+        const bool bNegative =
+            packed::bSignedDecimal(uPiece) && static_cast<std::int64_t>(uValue) < 0;
+        return PutDecimalField(p, bNegative ? 0 - uValue : uValue, bNegative,
+                               (uPiece >> packed::kWidthShift) & packed::kMostWidth,
+                               (uPiece & packed::kLeftFlag) != 0);
+    }
+    if (packed::bPlainHexadecimal(uPiece)) {
+        return PutHexadecimal(p, uValueRead(uPiece, uBits),
+                              packed::uConversion(uPiece) == packed::kUpperHexadecimal
+                                  ? "0123456789ABCDEF"
+                                  : "0123456789abcdef");
+    }
     return PutInteger(p, uPiece, uBits, bCarets);
 }
 
@@ -521,17 +610,18 @@ template <std::size_t... I, typename... Ps>
                                                   Pieces<sizeof...(Ps)> pieces, std::uint32_t uTail,
                                                   std::index_sequence<I...>,
                                                   const Ps&... prepared) {
-    const bool bCarets = out.bShowsControls();
-    static_cast<void>(bCarets), static_cast<void>(pieces);  // unused without conversions
+    static_cast<void>(pieces);  // unused without conversions
     const std::size_t uTailLength = uTail & 0x7FFFU;
     const std::size_t uMostLength =
-        (uTail >> 16) + (std::size_t{0} + ... + uMost(prepared, bCarets));
-    char* const pStart = out.Room(uMostLength);
-    char* p = pStart;
+        (uTail >> 16) + (std::size_t{0} + ... + uMost(prepared, out.bShowsControls()));
+    // The buffer's flag and start are read again where they are wanted rather
+    // than kept across the writers' calls: the line's writing is inlined in
+    // every reader, and what it keeps takes registers there.
+    char* p = out.Room(uMostLength);
     const char* pText = pszText;
-    ((p = PutPiece(p, pText, pieces[I], prepared, bCarets)), ...);
+    ((p = PutPiece(p, pText, pieces[I], prepared, out.bShowsControls())), ...);
     p = PutRun(p, pText, uTailLength, (uTail & 0x8000U) != 0);
-    out.Commit(static_cast<std::size_t>(p - pStart));
+    out.CommitUpTo(p);
 }
 
 template <std::size_t... I, typename... Ts>
@@ -555,6 +645,7 @@ template <typename... Ts>
 template <typename... Args>
 void AppendFormatted(ReportBuffer& out, FormatFor<Args...> format, const Args&... args) {
     const auto& parsed = format.parsed();
-    format_detail::AppendParsed(out, parsed.pszText, format_detail::PiecesOf(parsed), parsed.uTail,
+    format_detail::AppendParsed(out, parsed.pszText, format_detail::PiecesOf(parsed),
+                                static_cast<std::uint32_t>(parsed.uTail),
                                 format_detail::Argument(args)...);
 }

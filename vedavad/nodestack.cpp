@@ -4,7 +4,7 @@
 #include "vedavad/nodestack.h"
 
 #include <algorithm>
-#include <deque>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,12 +21,15 @@ namespace {
 
 NodeItem* NodeStackF[NODE_STACK_SIZE];
 
-// The kept tree. A deque never moves its nodes, so the links and the stack
-// point into it; the code is the object code of every expression of the
-// tree as stored, in reading order. The deque is made for the first node and
-// dropped as a whole: releasing it never allocates, not even when memory
-// has run out.
-std::unique_ptr<std::deque<NodeItem>> pKeptNodesF;
+// The kept tree. Its nodes lie in blocks that never move, so the links and
+// the stack point into them; the code is the object code of every expression
+// of the tree as stored, in reading order. A released tree leaves its blocks
+// and the capacity of its code and texts to the next tree, which then
+// allocates only where it outgrows every tree before it; releasing never
+// allocates, not even when memory has run out.
+constexpr std::size_t kNodesPerBlock = 256;
+std::vector<std::unique_ptr<NodeItem[]>> KeptNodeBlocksF;
+std::size_t uKeptNodesF = 0;
 std::vector<U1> KeptCodeF;
 
 constexpr std::size_t kCodeLengthBytes = 2;
@@ -96,17 +99,24 @@ void ClearNodeStack() {
 }
 
 NodeItem* NewKeptNode() {
-    if (!pKeptNodesF) pKeptNodesF = std::make_unique<std::deque<NodeItem>>();
-    NodeItem& node = pKeptNodesF->emplace_back();
+    const std::size_t uBlock = uKeptNodesF / kNodesPerBlock;
+    if (uBlock == KeptNodeBlocksF.size()) {
+        KeptNodeBlocksF.push_back(std::make_unique<NodeItem[]>(kNodesPerBlock));
+    }
+    NodeItem& node = KeptNodeBlocksF[uBlock][uKeptNodesF % kNodesPerBlock];
+    ++uKeptNodesF;
+    node = NodeItem{};
     node.uCode = KeptCodeF.size();
     return &node;
 }
 
 void KeepObjectCode(const U1* pCode, U2 u2Length) {
     uLastKeptCodeF = KeptCodeF.size();
-    KeptCodeF.push_back(static_cast<U1>(u2Length & 0xFF));
-    KeptCodeF.push_back(static_cast<U1>(u2Length >> 8));
-    KeptCodeF.insert(KeptCodeF.end(), pCode, pCode + u2Length);
+    KeptCodeF.resize(uLastKeptCodeF + kCodeLengthBytes + u2Length);
+    U1* pKept = KeptCodeF.data() + uLastKeptCodeF;
+    pKept[0] = static_cast<U1>(u2Length & 0xFF);
+    pKept[1] = static_cast<U1>(u2Length >> 8);
+    if (u2Length != 0) std::memcpy(pKept + kCodeLengthBytes, pCode, u2Length);
 }
 
 void KeepRebuiltText(std::string_view sText) {
@@ -122,13 +132,11 @@ void KeepRebuiltText(std::string_view sText) {
 void ReleaseKeptTree(U4 u4RecordLength) {
     uKeptTextRoomF = uKeptTextsPerRecordByte * u4RecordLength;
     uLastKeptCodeF = 0;
-    // Without option a or t nothing is ever kept.
-    if (!pKeptNodesF && KeptCodeF.capacity() == 0 && KeptTextsF.capacity() == 0) return;
-    pKeptNodesF.reset();
-    std::vector<U1>().swap(KeptCodeF);
-    std::vector<KeptText>().swap(KeptTextsF);
-    std::string().swap(KeptCharsF);
-    std::vector<std::size_t>().swap(KeptBreaksF);
+    uKeptNodesF = 0;
+    KeptCodeF.clear();
+    KeptTextsF.clear();
+    KeptCharsF.clear();
+    KeptBreaksF.clear();
 }
 
 TextWithOwnBreaks ConditionText(const NodeItem& node) {

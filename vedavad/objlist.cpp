@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "vedavad/names.h"
@@ -23,11 +24,9 @@ constexpr Category kListingCategory = "ao";
 // element that is its opcode alone, or a space before what the element
 // holds.
 struct LineStart {
-    std::array<char, 40> sText{};
+    char sText[40] = {};
     U1 u1Length = 0;
     bool bWholeLine = false;
-
-    std::string_view View() const { return {sText.data(), u1Length}; }
 };
 
 constexpr auto kLineStarts = [] {
@@ -55,8 +54,17 @@ void ListOperands(const Element& element) {
         case FUNCTION: {
             CheckFunctionId(element.u2Id);
             const bool bArguments = element.u1Arguments != 0;
-            Print(kListingCategory, "%s%s, argument count = %u\n",
-                  szFunctionIdToName(element.u2Id, bArguments).c_str(), bArguments ? ")" : "",
+            // A current function's stored keyword as it stands; only another
+            // identifier's keyword is made up.
+            std::string sMadeUp;
+            std::string_view sName;
+            if (const char* szName = szCurrentFunctionName(element.u2Id)) {
+                sName = {szName, uFunctionNameLength(element.u2Id, bArguments)};
+            } else {
+                sMadeUp = szFunctionIdToName(element.u2Id, bArguments);
+                sName = sMadeUp;
+            }
+            Print(kListingCategory, "%s%s, argument count = %u\n", sName, bArguments ? ")" : "",
                   element.u1Arguments);
             break;
         }
@@ -102,7 +110,7 @@ void ListObjectCode(const U1* pCode, U2 u2Length) {
         Element element = DecodeElement(pCode, u2Length, uPointer);
         if (element.eStatus != ElementStatus::kValid) ErrExit("Invalid object code");
         const LineStart& start = kLineStarts[element.u1Opcode];
-        WriteText(start.View());
+        WriteTextOfBlock(start.sText, start.u1Length);
         if (!start.bWholeLine) ListOperands(element);
         uPointer += element.u2Size;
     }

@@ -6,6 +6,7 @@
 // characters in caret form when the report goes to a terminal.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,8 @@ extern ReportBuffer sinkBufferF;
 extern std::size_t uFlushSizeF;
 
 // The writing of a line, one body for each list of argument types, kept
-// out of line so that a call whose category is off stays a mask test. The
+// out of line: the body of the warnings and the fatal messages, which are
+// written once in a run, and of the formats known only at run time. The
 // format comes as its literal and its pieces, in registers.
 template <typename... Ts>
 [[gnu::noinline]] void WriteParsed(const char* pszText, format_detail::Pieces<sizeof...(Ts)> pieces,
@@ -55,39 +57,40 @@ template <typename... Ts>
 template <typename... Args>
 inline void WriteFormat(const FormatFor<Args...>& format, const Args&... args) {
     const auto& parsed = format.parsed();
-    WriteParsed(parsed.pszText, format_detail::PiecesOf(parsed), parsed.uTail,
-                format_detail::Argument(args)...);
+    WriteParsed(parsed.pszText, format_detail::PiecesOf(parsed),
+                static_cast<std::uint32_t>(parsed.uTail), format_detail::Argument(args)...);
 }
 
-// WriteParsed for one call site of Print, named by Site (a type of its own
-// at every call): a body with one caller, which the optimiser tailors
-// for the constant literal and pieces it is called with, into straight code
-// (the runs as stores of known bytes, each conversion with its known form).
-// It stays out of line, so that the call stays a mask test and a call.
-// GCC would fold these bodies into one before it tailors them, as they
-// are the same code until then; no_icf keeps them apart.
-#if __has_cpp_attribute(gnu::no_icf)
-#define VEDAVAD_SITE_WRITER [[gnu::noinline, gnu::no_icf]]
-#else
-#define VEDAVAD_SITE_WRITER [[gnu::noinline]]
-#endif
-template <typename Site, typename... Ts>
-VEDAVAD_SITE_WRITER void WriteParsedAt(const char* pszText,
-                                       format_detail::Pieces<sizeof...(Ts)> pieces,
-                                       std::uint32_t uTail, Ts... args) {
+// The writing of one line of Print, in place where Print is called: there
+// the literal and its pieces are constants, and the optimiser turns the
+// writing into straight code (the runs as stores of known bytes, each
+// conversion with its known form). A body out of line would be shared by
+// calls of different literals, or take its pieces as values unknown to it.
+// A format known only at run time (one from a table, or a reader's
+// parameter) gains nothing in place and goes to the shared body.
+template <typename... Ts>
+[[gnu::always_inline]] inline void WriteParsedHere(const char* pszText,
+                                                   format_detail::Pieces<sizeof...(Ts)> pieces,
+                                                   std::uint32_t uTail, const Ts&... args) {
+    if (!__builtin_constant_p(uTail)) {
+        WriteParsed(pszText, pieces, uTail, args...);
+        return;
+    }
     format_detail::AppendParsed(sinkBufferF, pszText, pieces, uTail, args...);
     if (sinkBufferF.size() >= uFlushSizeF) FlushOutput();
 }
-#undef VEDAVAD_SITE_WRITER
 
 }  // namespace output_detail
 
-// Writes the formatted text, whatever the flags: the body of Print, and the
-// progress indicator, repair messages and the few lines written whatever the
-// flags.
+// Writes the formatted text, whatever the flags: the repair messages, the
+// listing's lines and the few lines written whatever the flags. Written in
+// place, as Print writes.
 template <typename... Args>
-void Write(FormatFor<Args...> format, const Args&... args) {
-    output_detail::WriteFormat<Args...>(format, args...);
+[[gnu::always_inline]] inline void Write(FormatFor<Args...> format, const Args&... args) {
+    const auto& parsed = format.parsed();
+    output_detail::WriteParsedHere(parsed.pszText, format_detail::PiecesOf(parsed),
+                                   static_cast<std::uint32_t>(parsed.uTail),
+                                   format_detail::Argument(args)...);
 }
 
 // The program's own text, raw: its control characters are the report's.
@@ -100,16 +103,29 @@ void WriteText(std::string_view text);
     if (output_detail::sinkBufferF.size() >= output_detail::uFlushSizeF) FlushOutput();
 }
 
+// WriteText for the first uLength bytes of a block of kBlock bytes, every
+// one of them readable: the whole block is copied in one move, and uLength
+// bytes of it kept.
+template <std::size_t kBlock>
+[[gnu::always_inline]] inline void WriteTextOfBlock(const char (&sBlock)[kBlock],
+                                                    std::size_t uLength) {
+    std::memcpy(output_detail::sinkBufferF.Room(kBlock), sBlock, kBlock);
+    output_detail::sinkBufferF.Commit(uLength < kBlock ? uLength : kBlock);
+    if (output_detail::sinkBufferF.size() >= output_detail::uFlushSizeF) FlushOutput();
+}
+
 // Writes the formatted text when a letter of the category belongs to an
 // option flag that is on. The test is one mask test inlined at the call;
-// nothing is formatted when the category is off. Site, left to its default,
-// is a new type at every call, and names the call's own writer.
-template <typename... Args, typename Site = decltype([] {})>
-inline void Print(Category category, FormatFor<Args...> format, const Args&... args) {
+// nothing is formatted when the category is off, and when it is on, the line
+// is written by code of the call's own (WriteParsedHere).
+template <typename... Args>
+[[gnu::always_inline]] inline void Print(Category category, FormatFor<Args...> format,
+                                         const Args&... args) {
     if (bCategoryOn(category)) [[unlikely]] {
         const auto& parsed = format.parsed();
-        output_detail::WriteParsedAt<Site>(parsed.pszText, format_detail::PiecesOf(parsed),
-                                           parsed.uTail, format_detail::Argument(args)...);
+        output_detail::WriteParsedHere(parsed.pszText, format_detail::PiecesOf(parsed),
+                                       static_cast<std::uint32_t>(parsed.uTail),
+                                       format_detail::Argument(args)...);
     }
 }
 
@@ -117,7 +133,7 @@ inline void Print(Category category, FormatFor<Args...> format, const Args&... a
 template <typename... Args>
 void WarningPrint(FormatFor<Args...> format, const Args&... args) {
     WriteText("Warning:  ");
-    Write<Args...>(format, args...);
+    output_detail::WriteFormat<Args...>(format, args...);
     WriteText("\n");
 }
 
@@ -128,7 +144,7 @@ void BeginErrorLine();
 template <typename... Args>
 [[noreturn]] void ErrExit(FormatFor<Args...> format, const Args&... args) {
     BeginErrorLine();
-    Write<Args...>(format, args...);
+    output_detail::WriteFormat<Args...>(format, args...);
     EndErrorLine();
 }
 

@@ -44,6 +44,16 @@ void PrintNodeContent(const NodeItem& node, bool bThen) {
     }
 }
 
+// A sibling chain still to print and its level; the innermost chain is on
+// top. Explicit, so that no depth of tree exhausts the call stack; kept from
+// tree to tree, so that a tree allocates only where it is deeper than every
+// tree before it.
+struct PendingChain {
+    const NodeItem* pNode;
+    int iIndent;
+};
+std::vector<PendingChain> pendingChainsF;
+
 }  // namespace
 
 void PrintIndent(int iIndent) {
@@ -56,15 +66,11 @@ void PrintIndent(int iIndent) {
 }
 
 void PrintTree(const NodeItem* pNode, int iIndent) {
-    // A sibling chain still to print and its level; the innermost chain is on
-    // top. Explicit, so that no depth of tree exhausts the call stack.
-    struct Pending {
-        const NodeItem* pNode;
-        int iIndent;
-    };
-    std::vector<Pending> pending{{pNode, iIndent}};
+    std::vector<PendingChain>& pending = pendingChainsF;
+    pending.clear();
+    pending.push_back({pNode, iIndent});
     while (!pending.empty()) {
-        Pending& top = pending.back();
+        PendingChain& top = pending.back();
         if (top.pNode == nullptr) {
             pending.pop_back();
             continue;
