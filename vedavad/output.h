@@ -116,16 +116,25 @@ template <std::size_t kBlock>
 
 // Writes the formatted text when a letter of the category belongs to an
 // option flag that is on. The test is one mask test inlined at the call;
-// nothing is formatted when the category is off, and when it is on, the line
-// is written by code of the call's own (WriteParsedHere).
+// nothing is formatted when the category is off. When it is on, a line
+// without arguments is written by code of the call's own (WriteParsedHere);
+// a line with arguments by the body shared by its argument types, since
+// their writing in place would make every reader larger and its check, with
+// the categories off, slower.
 template <typename... Args>
 [[gnu::always_inline]] inline void Print(Category category, FormatFor<Args...> format,
                                          const Args&... args) {
     if (bCategoryOn(category)) [[unlikely]] {
         const auto& parsed = format.parsed();
-        output_detail::WriteParsedHere(parsed.pszText, format_detail::PiecesOf(parsed),
+        if constexpr (sizeof...(Args) == 0) {
+            output_detail::WriteParsedHere(parsed.pszText, format_detail::PiecesOf(parsed),
+                                           static_cast<std::uint32_t>(parsed.uTail),
+                                           format_detail::Argument(args)...);
+        } else {
+            output_detail::WriteParsed(parsed.pszText, format_detail::PiecesOf(parsed),
                                        static_cast<std::uint32_t>(parsed.uTail),
                                        format_detail::Argument(args)...);
+        }
     }
 }
 
