@@ -252,10 +252,55 @@ constexpr auto kCodeChecks = [] {
 
 // A list whose lines are off and which is not kept: every code and payload
 // read and checked as ReadPropertyList and ReadProperty read and check them,
-// with the same messages, and nothing looked up for a line. Out of line, so
-// that it needs none of the registers of the printing path.
+// with the same messages, and nothing looked up for a line. While the buffer
+// holds a code and the two bytes behind it, a code whose payload has a fixed
+// size is taken in place with that one test of its reach (the bytes behind a
+// shorter payload may be the buffer's slack); a bad payload's message, and
+// the repair of a bad font, come with the payload consumed. A picture
+// string, the invalid code and a code at the end of the buffer go through
+// the element reads. Out of line, so that it needs none of the registers of
+// the printing path.
 [[gnu::noinline]] void CheckPropertyList() {
+    using element_buffer::pNextF;
     for (;;) {
+        const unsigned char* p = pNextF;
+        while (element_buffer::bHolds<3>(p)) {
+            switch (kCodeChecks[p[0]]) {
+                case CodeCheck::kNone:
+                    p += 1;
+                    continue;
+                case CodeCheck::kAnyByte:
+                    p += 2;
+                    continue;
+                case CodeCheck::kAlignment:
+                    p += 2;
+                    if (szCodeName(kAlignmentNames, p[-1]) == nullptr) [[unlikely]] {
+                        pNextF = p;
+                        ErrExit(kBadAlignment);
+                    }
+                    continue;
+                case CodeCheck::kDate:
+                    p += 2;
+                    if (szCodeName(kDateFormats, p[-1]) == nullptr) [[unlikely]] {
+                        pNextF = p;
+                        ErrExit(kBadDateFormat);
+                    }
+                    continue;
+                case CodeCheck::kFont:
+                    pNextF = p + 3;
+                    CheckFontId(LittleEndianAt<U2>(p + 1));
+                    p += 3;
+                    continue;
+                case CodeCheck::kEnd:
+                    pNextF = p + 1;
+                    return;
+                case CodeCheck::kPicture:
+                case CodeCheck::kInvalid:
+                    break;
+            }
+            break;
+        }
+        pNextF = p;
         switch (kCodeChecks[U1IN()]) {
             case CodeCheck::kNone:
                 break;
