@@ -145,6 +145,27 @@ template <std::size_t kCount>
     return p;
 }
 
+// A block element of at most kMost bytes with its U2 length in front, in
+// place in the read buffer, looked at with one test of its reach: its bytes,
+// with the length in u2Length and both consumed, when the buffer holds them
+// all; else null, nothing consumed, and the caller reads the length and the
+// block as elements. The length is loaded before its reach is known: the
+// buffer's slack holds it.
+template <std::size_t kMost>
+[[gnu::always_inline]] inline const unsigned char* pTakeCountedRun(U2& u2Length) {
+    using namespace element_buffer;
+    static_assert(sizeof(U2) <= kReadSlack);
+    const unsigned char* p = pNextF;
+    const U2 u2Count = LittleEndianAt<U2>(p);
+    if (u2Count <= kMost && static_cast<std::size_t>(pEndF - p) >= sizeof(U2) + u2Count)
+        [[likely]] {
+        u2Length = u2Count;
+        pNextF = p + sizeof(U2) + u2Count;
+        return p + sizeof(U2);
+    }
+    return nullptr;
+}
+
 std::string SVIN(U2 u2Length);
 // The same read into a buffer of the element reads, for a string that is only
 // printed: valid until the next SVINTemp, and no allocation per string.
