@@ -157,11 +157,11 @@ template <std::size_t kMost>
     static_assert(sizeof(U2) <= kReadSlack);
     const unsigned char* p = pNextF;
     const U2 u2Count = LittleEndianAt<U2>(p);
-    if (u2Count <= kMost && static_cast<std::size_t>(pEndF - p) >= sizeof(U2) + u2Count)
-        [[likely]] {
+    const unsigned char* pBlock = p + sizeof(U2);  // at most the slack behind pEndF
+    if (u2Count <= kMost && pEndF - pBlock >= std::ptrdiff_t{u2Count}) [[likely]] {
         u2Length = u2Count;
-        pNextF = p + sizeof(U2) + u2Count;
-        return p + sizeof(U2);
+        pNextF = pBlock + u2Count;
+        return pBlock;
     }
     return nullptr;
 }
