@@ -138,12 +138,19 @@ constexpr auto kSpinnerStrides = [] {
     return strides;
 }();
 
-// The first record of the run: "Working..", and the phase it reaches.
+// The first record of the run: "Working..", the phase it reaches, with its
+// character when that phase writes one, and the count to the next phase
+// that writes.
 [[gnu::noinline]] void BeginProgress() {
     WriteText("Working..");
     first = 0;
     bSpinnerOnConsoleF = bOutputIsTerminal();
-    twist = kNextPhase[twist];
+    const int iPhase = kNextPhase[twist];
+    if (!kSpinner[iPhase].empty()) {
+        WriteText(bSpinnerOnConsoleF ? kSpinnerOnConsole[iPhase] : kSpinner[iPhase]);
+    }
+    twist = kSpinnerStrides[iPhase].iPhase;
+    iRecordsToSpinF = kSpinnerStrides[iPhase].iRecords;
 }
 
 // The analyser's spinner, advanced once per record after the header: inline
@@ -152,23 +159,23 @@ constexpr auto kSpinnerStrides = [] {
 [[gnu::always_inline]] inline void AdvanceProgress() {
     if (--iRecordsToSpinF != 0) [[likely]]
         return;
-    if (first == 1) [[unlikely]]
+    if (first == 1) [[unlikely]] {
         BeginProgress();
+        return;
+    }
     const int iPhase = twist;
     twist = kSpinnerStrides[iPhase].iPhase;
     iRecordsToSpinF = kSpinnerStrides[iPhase].iRecords;
-    // The phases that write: 0 and 2, each a character and, on a console,
-    // a backspace. The length of what is written is known here, so that it
-    // is written as a store or two.
+    // The phases that a stride leads to write: 0 and 2, each a character
+    // and, on a console, a backspace. The length of what is written is known
+    // here, so that it is written as a store or two.
     static_assert(kSpinner[0].size() == 1 && kSpinner[2].size() == 1 && kSpinner[1].empty() &&
                   kSpinner[3].empty() && kSpinner[4].empty());
     static_assert(kSpinnerOnConsole[0].size() == 2 && kSpinnerOnConsole[2].size() == 2);
-    if (iPhase == 0 || iPhase == 2) {
-        if (bSpinnerOnConsoleF) {
-            WriteShortText({kSpinnerOnConsole[iPhase].data(), 2});
-        } else {
-            WriteShortText({kSpinner[iPhase].data(), 1});
-        }
+    if (bSpinnerOnConsoleF) {
+        WriteShortText({kSpinnerOnConsole[iPhase].data(), 2});
+    } else {
+        WriteShortText({kSpinner[iPhase].data(), 1});
     }
 }
 
