@@ -265,13 +265,24 @@ constexpr auto kCodeChecks = [] {
     for (;;) {
         const unsigned char* p = pNextF;
         while (element_buffer::bHolds<3>(p)) {
-            switch (kCodeChecks[p[0]]) {
+            const CodeCheck eCheck = kCodeChecks[p[0]];
+            // The commonest codes first, with no jump: a code with no payload
+            // or with a byte of any value, which is all that it takes.
+            static_assert(static_cast<U1>(CodeCheck::kNone) == 0 &&
+                          static_cast<U1>(CodeCheck::kAnyByte) == 1);
+            if (eCheck <= CodeCheck::kAnyByte) {
+                p += 1 + static_cast<U1>(eCheck);
+                continue;
+            }
+            if (eCheck == CodeCheck::kEnd) {
+                pNextF = p + 1;
+                return;
+            }
+            switch (eCheck) {
                 case CodeCheck::kNone:
-                    p += 1;
-                    continue;
                 case CodeCheck::kAnyByte:
-                    p += 2;
-                    continue;
+                case CodeCheck::kEnd:
+                    break;
                 case CodeCheck::kAlignment:
                     p += 2;
                     if (szCodeName(kAlignmentNames, p[-1]) == nullptr) [[unlikely]] {
@@ -291,9 +302,6 @@ constexpr auto kCodeChecks = [] {
                     CheckFontId(LittleEndianAt<U2>(p + 1));
                     p += 3;
                     continue;
-                case CodeCheck::kEnd:
-                    pNextF = p + 1;
-                    return;
                 case CodeCheck::kPicture:
                 case CodeCheck::kInvalid:
                     break;
