@@ -250,6 +250,36 @@ constexpr auto kCodeChecks = [] {
     return checks;
 }();
 
+// One code of a list that is only checked and its payload, read and
+// checked by the element reads; false for the end of the list. Out of line,
+// so that the codes taken in place need none of its registers.
+[[gnu::noinline]] bool bCheckPropertyByElements() {
+    switch (kCodeChecks[U1IN()]) {
+        case CodeCheck::kNone:
+            break;
+        case CodeCheck::kAnyByte:
+            U1IN();
+            break;
+        case CodeCheck::kAlignment:
+            if (szCodeName(kAlignmentNames, U1IN()) == nullptr) ErrExit(kBadAlignment);
+            break;
+        case CodeCheck::kDate:
+            if (szCodeName(kDateFormats, U1IN()) == nullptr) ErrExit(kBadDateFormat);
+            break;
+        case CodeCheck::kFont:
+            CheckFontId(U2IN());
+            break;
+        case CodeCheck::kPicture:
+            CountedSVINCheck();
+            break;
+        case CodeCheck::kEnd:
+            return false;
+        case CodeCheck::kInvalid:
+            ErrExit("Unrecognized property");
+    }
+    return true;
+}
+
 // A list whose lines are off and which is not kept: every code and payload
 // read and checked as ReadPropertyList and ReadProperty read and check them,
 // with the same messages, and nothing looked up for a line. While the buffer
@@ -309,29 +339,7 @@ constexpr auto kCodeChecks = [] {
             break;
         }
         pNextF = p;
-        switch (kCodeChecks[U1IN()]) {
-            case CodeCheck::kNone:
-                break;
-            case CodeCheck::kAnyByte:
-                U1IN();
-                break;
-            case CodeCheck::kAlignment:
-                if (szCodeName(kAlignmentNames, U1IN()) == nullptr) ErrExit(kBadAlignment);
-                break;
-            case CodeCheck::kDate:
-                if (szCodeName(kDateFormats, U1IN()) == nullptr) ErrExit(kBadDateFormat);
-                break;
-            case CodeCheck::kFont:
-                CheckFontId(U2IN());
-                break;
-            case CodeCheck::kPicture:
-                CountedSVINCheck();
-                break;
-            case CodeCheck::kEnd:
-                return;
-            case CodeCheck::kInvalid:
-                ErrExit("Unrecognized property");
-        }
+        if (!bCheckPropertyByElements()) return;
     }
 }
 
