@@ -3,6 +3,7 @@
 // or without the name of the field it refers to.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "vedavad/elements.h"
@@ -67,6 +68,37 @@ void PrintFieldNameLine(const FieldNameLine& line, U2 u2FieldId);
         PrintFieldNameLine(line, u2FieldId);
     }
     return u2FieldId;
+}
+
+// Either reader and either line by the kind of the line, for the runs below.
+[[gnu::always_inline]] inline U2 ReadFieldLine(const FieldIdLine& line) {
+    return ReadFieldIdLine(line);
+}
+[[gnu::always_inline]] inline U2 ReadFieldLine(const FieldNameLine& line) {
+    return ReadFieldNameLine(line);
+}
+inline void PrintFieldLine(const FieldIdLine& line, U2 u2FieldId) {
+    PrintFieldIdLine(line, u2FieldId);
+}
+inline void PrintFieldLine(const FieldNameLine& line, U2 u2FieldId) {
+    PrintFieldNameLine(line, u2FieldId);
+}
+
+// Reads N field ids in a row into u2FieldIds, each printed with its line as
+// ReadFieldIdLine or ReadFieldNameLine prints it. When the read buffer holds
+// them all they are taken with one test of its reach, and the lines are
+// tested once.
+template <typename Line, std::size_t N>
+[[gnu::always_inline]] inline void ReadFieldLines(const Line* const (&lines)[N],
+                                                  U2 (&u2FieldIds)[N]) {
+    if (const unsigned char* p = pTakeRun<2 * N>()) [[likely]] {
+        for (std::size_t i = 0; i < N; ++i) u2FieldIds[i] = LittleEndianAt<U2>(p + 2 * i);
+        if (bCategoryOn("ad")) [[unlikely]] {
+            for (std::size_t i = 0; i < N; ++i) PrintFieldLine(*lines[i], u2FieldIds[i]);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < N; ++i) u2FieldIds[i] = ReadFieldLine(*lines[i]);
 }
 
 // The line of ReadCheckedFieldId when its category is on.

@@ -74,6 +74,8 @@ constexpr FieldNameLine kWriteField = {"          Write Field:  :%s\n",
                                        "          Write Field:  %u\n"};
 constexpr FieldNameLine kLocateField = {"         Locate Field:  %s\n",
                                         "         Locate Field:  %u\n"};
+// The field ids of a mapping, in the order of the file.
+constexpr const FieldNameLine* kMappingFields[] = {&kReadField, &kWriteField, &kLocateField};
 constexpr FieldIdLine kVirtualFieldId = {"          Field Id:  %u :%s:\n",
                                          "          Field Id:  %u\n"};
 
@@ -87,13 +89,12 @@ void ReadFieldMappings(ModelLinkInformation* pLink) {
         ModelMapping* pMapping = pLink ? &pLink->mappings.emplace_back() : nullptr;
         ReadStringLine("        Table Field Name:  :%s\n",
                        pMapping ? &pMapping->sTableFieldName : nullptr);
-        U2 u2Read = ReadFieldNameLine(kReadField);
-        U2 u2Write = ReadFieldNameLine(kWriteField);
-        U2 u2Locate = ReadFieldNameLine(kLocateField);
+        U2 u2Fields[std::size(kMappingFields)];
+        ReadFieldLines(kMappingFields, u2Fields);
         if (pMapping) {
-            pMapping->readField = ModelFieldId(u2Read);
-            pMapping->writeField = ModelFieldId(u2Write);
-            pMapping->locateField = ModelFieldId(u2Locate);
+            pMapping->readField = ModelFieldId(u2Fields[0]);
+            pMapping->writeField = ModelFieldId(u2Fields[1]);
+            pMapping->locateField = ModelFieldId(u2Fields[2]);
         }
     }
 }

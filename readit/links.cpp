@@ -52,16 +52,24 @@ void ReadLinkString(TextFormat format, std::string ModelLink::*pMember) {
     ReadStringLine(format, pLink ? &(pLink->*pMember) : nullptr);
 }
 
-void ReadModeByte(const ModeByte& mode) {
-    U1 u1Code = U1IN();
+// The line of a mode byte, cut short after the code when the code names no
+// mode.
+void PrintModeLine(const ModeByte& mode, U1 u1Code, const char* szName) {
     Print("ad", mode.label, u1Code);
-    const char* szName = szModeName(mode, u1Code);
     if (szName == nullptr) {
         Print("ad", "\n");
-        ErrExit("%s", mode.szMessage);
+        return;
     }
     Print("ad", "%s", szName);
     Print("ad", mode.lineEnd);
+}
+
+void ReadModeByte(const ModeByte& mode) {
+    U1 u1Code = U1IN();
+    const char* szName = szModeName(mode, u1Code);
+    if (bCategoryOn("ad")) [[unlikely]]
+        PrintModeLine(mode, u1Code, szName);
+    if (szName == nullptr) ErrExit("%s", mode.szMessage);
     if (ModelLink* pLink = pModelLink()) {
         pLink->u1Mode = u1Code;
         pLink->szModeName = szName;
@@ -73,6 +81,8 @@ constexpr FieldIdLine kReadFieldId = {"           ReadFieldId:  %u :%s:\n",
                                       "           ReadFieldId:  %u\n"};
 constexpr FieldIdLine kWriteFieldId = {"          WriteFieldId:  %u :%s:\n",
                                        "          WriteFieldId:  %u\n"};
+// The field ids of a pair, in the order of the file.
+constexpr const FieldIdLine* kPairFields[] = {&kReadFieldId, &kWriteFieldId};
 constexpr FieldIdLine kOldDbaseFieldId = {"               FieldId:  %u :%s:\n",
                                           "               FieldId:  %u\n"};
 constexpr FieldIdLine kImportFieldId = {"           FieldId:  %u :%s:\n",
@@ -92,11 +102,11 @@ void ReadTablePairs(TextFormat pairNameLine) {
     for (unsigned i = 0; i < u2NumberOfPairs; ++i) {
         ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
         ReadStringLine(pairNameLine, pField ? &pField->sName : nullptr);
-        U2 u2Read = ReadFieldIdLine(kReadFieldId);
-        U2 u2Write = ReadFieldIdLine(kWriteFieldId);
+        U2 u2Fields[std::size(kPairFields)];
+        ReadFieldLines(kPairFields, u2Fields);
         if (pField) {
-            pField->readField = ModelFieldId(u2Read);
-            pField->writeField = ModelFieldId(u2Write);
+            pField->readField = ModelFieldId(u2Fields[0]);
+            pField->writeField = ModelFieldId(u2Fields[1]);
         }
     }
 }

@@ -250,35 +250,96 @@ constexpr auto kCodeChecks = [] {
     return checks;
 }();
 
+// One code of a list that is only checked and its payload, read and
+// checked by the element reads; false for the end of the list. Out of line,
+// so that the codes taken in place need none of its registers.
+[[gnu::noinline]] bool bCheckPropertyByElements() {
+    switch (kCodeChecks[U1IN()]) {
+        case CodeCheck::kNone:
+            break;
+        case CodeCheck::kAnyByte:
+            U1IN();
+            break;
+        case CodeCheck::kAlignment:
+            if (szCodeName(kAlignmentNames, U1IN()) == nullptr) ErrExit(kBadAlignment);
+            break;
+        case CodeCheck::kDate:
+            if (szCodeName(kDateFormats, U1IN()) == nullptr) ErrExit(kBadDateFormat);
+            break;
+        case CodeCheck::kFont:
+            CheckFontId(U2IN());
+            break;
+        case CodeCheck::kPicture:
+            CountedSVINCheck();
+            break;
+        case CodeCheck::kEnd:
+            return false;
+        case CodeCheck::kInvalid:
+            ErrExit("Unrecognized property");
+    }
+    return true;
+}
+
 // A list whose lines are off and which is not kept: every code and payload
 // read and checked as ReadPropertyList and ReadProperty read and check them,
-// with the same messages, and nothing looked up for a line. Out of line, so
-// that it needs none of the registers of the printing path.
+// with the same messages, and nothing looked up for a line. While the buffer
+// holds a code and the two bytes behind it, a code whose payload has a fixed
+// size is taken in place with that one test of its reach (the bytes behind a
+// shorter payload may be the buffer's slack); a bad payload's message, and
+// the repair of a bad font, come with the payload consumed. A picture
+// string, the invalid code and a code at the end of the buffer go through
+// the element reads. Out of line, so that it needs none of the registers of
+// the printing path.
 [[gnu::noinline]] void CheckPropertyList() {
+    using element_buffer::pNextF;
     for (;;) {
-        switch (kCodeChecks[U1IN()]) {
-            case CodeCheck::kNone:
-                break;
-            case CodeCheck::kAnyByte:
-                U1IN();
-                break;
-            case CodeCheck::kAlignment:
-                if (szCodeName(kAlignmentNames, U1IN()) == nullptr) ErrExit(kBadAlignment);
-                break;
-            case CodeCheck::kDate:
-                if (szCodeName(kDateFormats, U1IN()) == nullptr) ErrExit(kBadDateFormat);
-                break;
-            case CodeCheck::kFont:
-                CheckFontId(U2IN());
-                break;
-            case CodeCheck::kPicture:
-                CountedSVINCheck();
-                break;
-            case CodeCheck::kEnd:
+        const unsigned char* p = pNextF;
+        while (element_buffer::bHolds<3>(p)) {
+            const CodeCheck eCheck = kCodeChecks[p[0]];
+            // The commonest codes first, with no jump: a code with no payload
+            // or with a byte of any value, which is all that it takes.
+            static_assert(static_cast<U1>(CodeCheck::kNone) == 0 &&
+                          static_cast<U1>(CodeCheck::kAnyByte) == 1);
+            if (eCheck <= CodeCheck::kAnyByte) {
+                p += 1 + static_cast<U1>(eCheck);
+                continue;
+            }
+            if (eCheck == CodeCheck::kEnd) {
+                pNextF = p + 1;
                 return;
-            case CodeCheck::kInvalid:
-                ErrExit("Unrecognized property");
+            }
+            switch (eCheck) {
+                case CodeCheck::kNone:
+                case CodeCheck::kAnyByte:
+                case CodeCheck::kEnd:
+                    break;
+                case CodeCheck::kAlignment:
+                    p += 2;
+                    if (szCodeName(kAlignmentNames, p[-1]) == nullptr) [[unlikely]] {
+                        pNextF = p;
+                        ErrExit(kBadAlignment);
+                    }
+                    continue;
+                case CodeCheck::kDate:
+                    p += 2;
+                    if (szCodeName(kDateFormats, p[-1]) == nullptr) [[unlikely]] {
+                        pNextF = p;
+                        ErrExit(kBadDateFormat);
+                    }
+                    continue;
+                case CodeCheck::kFont:
+                    pNextF = p + 3;
+                    CheckFontId(LittleEndianAt<U2>(p + 1));
+                    p += 3;
+                    continue;
+                case CodeCheck::kPicture:
+                case CodeCheck::kInvalid:
+                    break;
+            }
+            break;
         }
+        pNextF = p;
+        if (!bCheckPropertyByElements()) return;
     }
 }
 

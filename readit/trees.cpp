@@ -33,14 +33,20 @@ constexpr const char* kNodeNames[LAST_NODE_KIND + 1] = {
 // kept: nothing is allocated per node.
 NodeItem scratchNodeF;
 
-// However the reading of a tree ends (its print, a fatal error, a repair),
-// the kept tree is released.
+// However the reading of a kept tree ends (its print, a fatal error, a
+// repair), the kept tree is released. Without option a or t nothing is ever
+// kept, and there is nothing to release.
 class KeptTreeRelease {
   public:
-    KeptTreeRelease() = default;
+    explicit KeptTreeRelease(bool bKeep) : bKeep_(bKeep) {}
     KeptTreeRelease(const KeptTreeRelease&) = delete;
     KeptTreeRelease& operator=(const KeptTreeRelease&) = delete;
-    ~KeptTreeRelease() { ReleaseKeptTree(); }
+    ~KeptTreeRelease() {
+        if (bKeep_) ReleaseKeptTree();
+    }
+
+  private:
+    bool bKeep_;
 };
 
 // An expression of a kept node: read, checked, printed and listed like any
@@ -186,8 +192,8 @@ void ReadTreeNodes(bool bKeep, ModelTree* pModelTree) {
 void ReadTree(const char* szDescription1, const char* szDescription2, U4 u4RecordLength) {
     bool bKeep = bOptSmallA || bOptSmallT;
     ClearNodeStack();
-    ReleaseKeptTree(u4RecordLength);
-    KeptTreeRelease release;
+    if (bKeep) ReleaseKeptTree(u4RecordLength);
+    KeptTreeRelease release(bKeep);
     if (pModelRecordF) {
         ReadTreeNodes<true>(bKeep, &pModelRecordF->tree);
     } else {

@@ -450,7 +450,7 @@ Verdict ShortVerdict(const U1* pCode, U2 u2Length) {
 bool bCheckedWithoutText(const U1* pCode, U2 u2Length) {
     if (u2Length > STRING_STACK_SIZE) return bPassed<true>(pCode, u2Length);
     const Verdict verdict = ShortVerdict(pCode, u2Length);
-    if (verdict != Verdict::kUndecided) [[likely]]
-        return verdict == Verdict::kPasses;
-    return bPassed<false>(pCode, u2Length);
+    if (verdict == Verdict::kPasses) [[likely]]
+        return true;
+    return verdict == Verdict::kUndecided && bPassed<false>(pCode, u2Length);
 }

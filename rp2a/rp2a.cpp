@@ -22,8 +22,15 @@ void CheckExpression(const U1* pCode, U2 u2Length) {
 }
 
 void CheckObjectCode() {
-    U2 u2Length = U2IN();
-    CheckExpression(BINView(u2Length, pCodeBeginF), u2Length);
+    // Object code that the short pass can take, in place with its length and
+    // one test of the buffer's reach; any other as two elements.
+    U2 u2Length;
+    const U1* pCode = pTakeCountedRun<STRING_STACK_SIZE>(u2Length);
+    if (pCode == nullptr) [[unlikely]] {
+        u2Length = U2IN();
+        pCode = BINView(u2Length, pCodeBeginF);
+    }
+    CheckExpression(pCode, u2Length);
     ResetObjectCode();
 }
 

@@ -137,6 +137,56 @@ TEST_F(ElementsTest, RunsAreTakenWholeOrNotAtAll) {
     EXPECT_EQ(Failure([] { U4IN(); }), "Error in elements.bin:  Premature end of file\n");
 }
 
+// A block with its length in front is handed out in place only when the
+// buffer holds the length and all of the block, and the block is not longer
+// than asked for; else nothing is consumed.
+TEST_F(ElementsTest, CountedRunsAreTakenWholeOrNotAtAll) {
+    struct Case {
+        const char* szWhat;
+        FilePos lStart;  // where the length is
+        U2 u2Length;     // written there
+        bool bTaken;
+    };
+    constexpr FilePos kBuffer = 65536;
+    const Case cases[] = {
+        {"short", 1, 5, true},
+        {"empty", 1, 0, true},
+        {"as long as allowed", 1, 256, true},
+        {"one byte longer", 1, 257, false},
+        {"ending where the buffer ends", kBuffer - 2 - 40, 40, true},
+        {"one byte past the buffer", kBuffer - 2 - 40, 41, false},
+        {"empty, its length the buffer's last bytes", kBuffer - 2, 0, true},
+        {"its length the buffer's last bytes", kBuffer - 2, 1, false},
+        {"its length across the buffer's end", kBuffer - 1, 0, false},
+        {"past the end of the file", 70000 - 12, 11, false},
+        {"ending with the file", 70000 - 12, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        ByteVector bytes = Pattern(70000);
+        bytes[c.lStart] = static_cast<std::uint8_t>(c.u2Length & 0xFF);
+        bytes[c.lStart + 1] = static_cast<std::uint8_t>(c.u2Length >> 8);
+        Open(bytes);
+        // The first read fills the buffer with the file's first 64 KiB; a
+        // read outside them fills it from there to the end of the file.
+        EXPECT_EQ(U1IN(), bytes[0]);
+        ReadFileSeek(c.lStart - 1);
+        EXPECT_EQ(U1IN(), bytes[c.lStart - 1]);
+        U2 u2Length = 0xFFFF;
+        const unsigned char* pBlock = pTakeCountedRun<256>(u2Length);
+        if (c.bTaken) {
+            ASSERT_NE(pBlock, nullptr);
+            EXPECT_EQ(u2Length, c.u2Length);
+            EXPECT_TRUE(std::equal(pBlock, pBlock + c.u2Length, bytes.begin() + c.lStart + 2));
+            EXPECT_EQ(ReadFileTell(), c.lStart + 2 + c.u2Length);
+        } else {
+            EXPECT_EQ(pBlock, nullptr);
+            EXPECT_EQ(u2Length, 0xFFFF);
+            EXPECT_EQ(ReadFileTell(), c.lStart);
+        }
+    }
+}
+
 TEST_F(ElementsTest, SkipPastTheEndPassesAndTheNextReadFails) {
     Open(Pattern(10));
     SKIPIN(0xFFFFFFFFU);

@@ -326,5 +326,69 @@ TEST_F(Link21Test, FieldIdsBeforeTheFieldTablePrintTheirIds) {
     }
 }
 
+// The three field ids of a mapping are read as one run where the read
+// buffer (the first 64 KB of the file) holds them: they print the same when
+// they straddle its end at every place, and ids cut short by the end of the
+// file print those that are there.
+TEST_F(Link21Test, MappingFieldIdsAcrossTheEndOfTheReadBufferAndCutShort) {
+    constexpr std::size_t kBufferEnd = 65536;
+    constexpr std::size_t kRecordHeader = 6;
+    ExtendedLink link;
+    link.mappings = {{"QTY", 1, 2, 3}};
+    const Bytes body = ExtendedLinkBody(link);
+    const ByteVector& bodyBytes = body.data();
+    const std::string kQty = "QTY";
+    const auto itName = std::search(bodyBytes.begin(), bodyBytes.end(), kQty.begin(), kQty.end());
+    ASSERT_NE(itName, bodyBytes.end());
+    const std::size_t uIds = static_cast<std::size_t>(itName - bodyBytes.begin()) + kQty.size();
+    const Report mappingLines = {"        Table Field Name:  :QTY", "           Read Field:Name",
+                                 "          Write Field:  :Amount",
+                                 "         Locate Field:  Due Date"};
+    for (std::size_t uBefore = 1; uBefore <= 7; ++uBefore) {
+        SCOPED_TRACE(uBefore);
+        ZrnBuilder file = StandardFile(kFields);
+        // FIELDHELP records up to where the link's ids start uBefore bytes in
+        // front of the buffer's end.
+        const std::size_t uLinkStart = kBufferEnd - uBefore - uIds - kRecordHeader;
+        constexpr std::size_t kHelpRecordFrame = 10;  // type, length, field id, text length
+        while (uLinkStart - file.Offset() >= 30000 + 2 * kHelpRecordFrame) {
+            file.Record(kFieldHelp, FieldHelpBody(1, std::string(30000, 'h')));
+        }
+        file.Record(
+            kFieldHelp,
+            FieldHelpBody(1, std::string(uLinkStart - file.Offset() - kHelpRecordFrame, 'h')));
+        ASSERT_EQ(file.Offset(), uLinkStart);
+        const ByteVector bytes = file.Record(kLinkInformation, body).End().Build();
+        RunResult result = RunFile(bytes, "-d");
+        ASSERT_EQ(result.status, 0) << result.output;
+        Report report = ReportFrom(result.output, "Link Information", kCompletion);
+        const auto itMapping = std::find(report.begin(), report.end(), mappingLines[0]);
+        ASSERT_NE(itMapping, report.end());
+        ASSERT_GE(report.end() - itMapping, 4);
+        EXPECT_EQ(Report(itMapping, itMapping + 4), mappingLines);
+        EXPECT_EQ(RunFile(bytes).status, 0);
+    }
+    // The file ends after some of the ids and half of the next one.
+    for (std::size_t uPresent = 0; uPresent < 3; ++uPresent) {
+        SCOPED_TRACE(uPresent);
+        Bytes cut;
+        cut.Raw(std::string(bodyBytes.begin(), bodyBytes.begin() + uIds + 2 * uPresent + 1));
+        ZrnBuilder file = StandardFile(kFields);
+        file.RecordWithLength(kLinkInformation, static_cast<std::uint32_t>(bodyBytes.size()), cut);
+        const ByteVector bytes = file.Build();
+        RunResult result = RunFile(bytes, "-d");
+        EXPECT_EQ(result.status, 1);
+        Report report = Lines(result.output);
+        const auto itMapping = std::find(report.begin(), report.end(), mappingLines[0]);
+        ASSERT_NE(itMapping, report.end()) << result.output;
+        Report expected(mappingLines.begin(), mappingLines.begin() + 1 + uPresent);
+        expected.push_back("Error in app.zrn:  Premature end of file");
+        EXPECT_EQ(Report(itMapping, report.end()), expected);
+        RunResult plain = RunFile(bytes);
+        EXPECT_EQ(plain.status, 1);
+        EXPECT_TRUE(plain.output.ends_with("Error in app.zrn:  Premature end of file\n"));
+    }
+}
+
 }  // namespace
 }  // namespace zrn

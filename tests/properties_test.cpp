@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/form_builder.h"
+#include "tests/support/link_builder.h"
 #include "tests/support/report_lines.h"
 #include "tests/support/run_harness.h"
 
@@ -254,6 +255,54 @@ TEST_F(PropertiesTest, ListsThatAreNotPrintedFailAsPrintedOnesDo) {
         EXPECT_EQ(plain.status, 0);
         EXPECT_EQ(ReadFile("fixed1.zrn"),
                   StandardFile({"Name", "Amount"}, {"Main"}, kFonts).End().Build());
+    }
+}
+
+// A list that is only checked takes its codes in place while the read
+// buffer (the first 64 KB of the file) holds them, and by the element reads
+// at its end: a list that straddles the end at every place passes, and a bad
+// one fails, as anywhere else.
+TEST_F(PropertiesTest, ListsThatAreNotPrintedAcrossTheEndOfTheReadBuffer) {
+    constexpr std::size_t kBufferEnd = 65536;
+    constexpr std::size_t kListInRecord = 6 + 8;  // the record header, the end points
+    const Bytes good = Properties({Alignment(3), FontProperty(2), FormatDate(9), EditColor(7),
+                                   FormatPicture("##.##"), NoTitle(), FormatFixed(2)});
+    struct StraddleCase {
+        const char* label;
+        Bytes list;
+        std::string ending;  // of the plain run's output
+        int status;
+    };
+    const std::vector<StraddleCase> cases = {
+        {"sound", good, "VEDAvad complete - No errors found\n", 0},
+        {"alignment 4 behind a font", Bytes().Append(FontProperty(1)).Append(Alignment(4)),
+         "Error in app.zrn:  Bad alignment property\n", 1},
+        {"date format 10 behind a colour", Bytes().Append(EditColor(1)).Append(FormatDate(10)),
+         "Error in app.zrn:  Unrecognized date format\n", 1},
+        {"code 29 behind a title", Bytes().Append(NoTitle()).U1(29),
+         "Error in app.zrn:  Unrecognized property\n", 1},
+    };
+    for (const StraddleCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (std::size_t uBefore = 1; uBefore <= c.list.data().size() + 1; ++uBefore) {
+            SCOPED_TRACE(uBefore);
+            ZrnBuilder file = StandardFile({"Name", "Amount"}, {"Main"}, kFonts);
+            // FIELDHELP records up to where the list starts uBefore bytes in
+            // front of the buffer's end.
+            const std::size_t uLineStart = kBufferEnd - uBefore - kListInRecord;
+            constexpr std::size_t kHelpRecordFrame = 10;  // type, length, field id, text length
+            while (uLineStart - file.Offset() >= 30000 + 2 * kHelpRecordFrame) {
+                file.Record(kFieldHelp, FieldHelpBody(1, std::string(30000, 'h')));
+            }
+            file.Record(
+                kFieldHelp,
+                FieldHelpBody(1, std::string(uLineStart - file.Offset() - kHelpRecordFrame, 'h')));
+            ASSERT_EQ(file.Offset(), uLineStart);
+            file.Record(kFormLine, FormLine(1, 2, 3, 4, c.list));
+            RunResult plain = RunFile(file.End().Build());
+            EXPECT_EQ(plain.status, c.status);
+            EXPECT_TRUE(plain.output.ends_with(c.ending)) << plain.output.substr(0, 200);
+        }
     }
 }
 

@@ -126,6 +126,9 @@ template <std::size_t kCount>
 [[gnu::always_inline]] inline const unsigned char* pPeekRun() {
     using namespace element_buffer;
     const unsigned char* p = pNextF;
+    // The position lies in the buffer: a run handed out is never null, and
+    // the caller's test for one is only the test of the reach.
+    if (p == nullptr) __builtin_unreachable();
     if constexpr (kCount <= kReadSlack) {
         return bHolds<kCount>(p) ? p : nullptr;
     } else {
@@ -143,6 +146,27 @@ template <std::size_t kCount>
     if (p != nullptr) [[likely]]
         ConsumeRun(kCount);
     return p;
+}
+
+// A block element of at most kMost bytes with its U2 length in front, in
+// place in the read buffer, looked at with one test of its reach: its bytes,
+// with the length in u2Length and both consumed, when the buffer holds them
+// all; else null, nothing consumed, and the caller reads the length and the
+// block as elements. The length is loaded before its reach is known: the
+// buffer's slack holds it.
+template <std::size_t kMost>
+[[gnu::always_inline]] inline const unsigned char* pTakeCountedRun(U2& u2Length) {
+    using namespace element_buffer;
+    static_assert(sizeof(U2) <= kReadSlack);
+    const unsigned char* p = pNextF;
+    const U2 u2Count = LittleEndianAt<U2>(p);
+    const unsigned char* pBlock = p + sizeof(U2);  // at most the slack behind pEndF
+    if (u2Count <= kMost && pEndF - pBlock >= std::ptrdiff_t{u2Count}) [[likely]] {
+        u2Length = u2Count;
+        pNextF = pBlock + u2Count;
+        return pBlock;
+    }
+    return nullptr;
 }
 
 std::string SVIN(U2 u2Length);
@@ -276,15 +300,18 @@ inline void SVINCheck(U2 u2Length) {
 
 // The U2 length of a string element and the string behind it, checked as
 // SVINCheck checks it: a short string and its length are tested against the
-// buffer's reach once.
+// buffer's reach once. The length and the 16 bytes behind it are loaded
+// before their reach is known: the buffer's slack holds them.
 inline void CountedSVINCheck() {
     using namespace element_buffer;
+    static_assert(2 + kShortString <= kReadSlack);
     const unsigned char* p = pNextF;
-    if (bHolds<2 + kShortString>(p)) [[likely]] {
-        U2 u2Length = LittleEndianAt<U2>(p);
-        if (u2Length <= kShortString && !bShortSpanHoldsNul(p + 2, u2Length)) [[likely]] {
-            if (u2Length > u2LongestString) u2LongestString = u2Length;
-            pNextF = p + 2 + u2Length;
+    const unsigned uLength = LittleEndianAt<U2>(p);
+    if (uLength <= kShortString) [[likely]] {
+        const unsigned char* pBehind = p + 2 + uLength;
+        if (pBehind <= pEndF && !bShortSpanHoldsNul(p + 2, uLength)) [[likely]] {
+            if (uLength > u2LongestString) u2LongestString = static_cast<U2>(uLength);
+            pNextF = pBehind;
             return;
         }
     }

@@ -30,10 +30,16 @@ constexpr U4 kHeaderLength = 4;
 constexpr U2 kHeaderMagic = 0xA419;
 constexpr U2 kNewestVersion = 20;
 
-// The phase of the progress spinner, 0 to 4.
+// The phase of the progress spinner, 0 to 4, at the next record at which it
+// writes; before the first record of the run, 0, the phase in front of it.
 int twist = 0;
 // 1 until "Working.." has been written, once a run.
 int first = 1;
+// The records up to and including the next one at which the spinner
+// writes: "Working.." at the first record of the run, then its characters.
+// Counted down once a record; the records in between only pass through
+// phases that write nothing.
+int iRecordsToSpinF = 1;
 
 // The reader of every record type; a null entry is an invalid type.
 constexpr RecordReader kRecordReaders[] = {
@@ -95,8 +101,8 @@ constexpr auto kLinksOnlyReaders = [] {
 // The readers of the pass: kRecordReaders, or kLinksOnlyReaders under option k.
 const RecordReader* pRecordReadersF = kRecordReaders;
 
-RecordReader RecordReaderOf(U2 u2Type) {
-    return u2Type < kRecordTypes ? pRecordReadersF[u2Type] : nullptr;
+RecordReader RecordReaderOf(const RecordReader* pReaders, U2 u2Type) {
+    return u2Type < kRecordTypes ? pReaders[u2Type] : nullptr;
 }
 
 // The spinner's character for each phase, empty for the phases that write
@@ -113,32 +119,70 @@ bool bSpinnerOnConsoleF = false;
 // The phase after each phase.
 constexpr int kNextPhase[kSpinnerPhases] = {1, 2, 3, 4, 0};
 
-// The analyser's spinner, advanced once per record after the header: inline
-// in the record loop.
-[[gnu::always_inline]] inline void AdvanceProgress() {
-    if (first == 1) [[unlikely]] {
-        WriteText("Working..");
-        first = 0;
-        bSpinnerOnConsoleF = bOutputIsTerminal();
+// From each phase, the next phase that writes and the records up to it.
+struct SpinnerStride {
+    int iPhase;
+    int iRecords;
+};
+constexpr auto kSpinnerStrides = [] {
+    std::array<SpinnerStride, kSpinnerPhases> strides{};
+    for (int iPhase = 0; iPhase < kSpinnerPhases; ++iPhase) {
+        int iNext = kNextPhase[iPhase];
+        int iRecords = 1;
+        while (kSpinner[iNext].empty()) {
+            iNext = kNextPhase[iNext];
+            ++iRecords;
+        }
+        strides[iPhase] = {iNext, iRecords};
     }
-    twist = kNextPhase[twist];
-    // The phases that write: 0 and 2, each a character and, on a console,
-    // a backspace. The length of what is written is known here, so that it
-    // is written as a store or two.
+    return strides;
+}();
+
+// The first record of the run: "Working..", the phase it reaches, with its
+// character when that phase writes one, and the count to the next phase
+// that writes.
+[[gnu::noinline]] void BeginProgress() {
+    WriteText("Working..");
+    first = 0;
+    bSpinnerOnConsoleF = bOutputIsTerminal();
+    const int iPhase = kNextPhase[twist];
+    if (!kSpinner[iPhase].empty()) {
+        WriteText(bSpinnerOnConsoleF ? kSpinnerOnConsole[iPhase] : kSpinner[iPhase]);
+    }
+    twist = kSpinnerStrides[iPhase].iPhase;
+    iRecordsToSpinF = kSpinnerStrides[iPhase].iRecords;
+}
+
+// The analyser's spinner, advanced once per record after the header: inline
+// in the record loop, where it is a count down to the next record at which
+// it writes.
+[[gnu::always_inline]] inline void AdvanceProgress() {
+    if (--iRecordsToSpinF != 0) [[likely]]
+        return;
+    if (first == 1) [[unlikely]] {
+        BeginProgress();
+        return;
+    }
+    const int iPhase = twist;
+    twist = kSpinnerStrides[iPhase].iPhase;
+    iRecordsToSpinF = kSpinnerStrides[iPhase].iRecords;
+    // The phases that a stride leads to write: 0 and 2, each a character
+    // and, on a console, a backspace. The length of what is written is known
+    // here, so that it is written as a store or two.
     static_assert(kSpinner[0].size() == 1 && kSpinner[2].size() == 1 && kSpinner[1].empty() &&
                   kSpinner[3].empty() && kSpinner[4].empty());
     static_assert(kSpinnerOnConsole[0].size() == 2 && kSpinnerOnConsole[2].size() == 2);
-    if (twist == 0 || twist == 2) {
-        if (bSpinnerOnConsoleF) {
-            WriteShortText({kSpinnerOnConsole[twist].data(), 2});
-        } else {
-            WriteShortText({kSpinner[twist].data(), 1});
-        }
+    if (bSpinnerOnConsoleF) {
+        WriteShortText({kSpinnerOnConsole[iPhase].data(), 2});
+    } else {
+        WriteShortText({kSpinner[iPhase].data(), 1});
     }
 }
 
-void DispatchRecord(U4 u4RecordLength) {
-    RecordReader pReader = RecordReaderOf(u2Record);
+// The record that starts at lRecordStart (lBeginningOfRecord) to its reader
+// in pReaders (pRecordReadersF).
+void DispatchRecord(const RecordReader* pReaders, FilePos lRecordStart, U4 u4RecordLength) {
+    RecordReader pReader = RecordReaderOf(pReaders, u2Record);
     if (pReader == nullptr) [[unlikely]] {
         // The links-only mode skips a type outside the table too.
         if (!bOptSmallK) {
@@ -147,26 +191,56 @@ void DispatchRecord(U4 u4RecordLength) {
         pReader = SkipRecordBody;
     }
     // The links-only mode fills no model record.
-    if (pConsumerF && !bOptSmallK) BeginModelRecord(u2Record, lBeginningOfRecord, u4RecordLength);
-    pReader(lBeginningOfRecord, u4RecordLength);
+    if (pConsumerF && !bOptSmallK) BeginModelRecord(u2Record, lRecordStart, u4RecordLength);
+    pReader(lRecordStart, u4RecordLength);
 }
 
 // Reads the type of the next record into u2Record; false for the end
-// record, behind which nothing is read. Otherwise advances the spinner and
-// reads the length. When the buffer holds the type and the length, both are
-// taken with one test of its reach.
-bool bNextRecord(U4& u4RecordLength) {
+// record, behind which nothing is read. Otherwise advances the spinner (when
+// kSpins) and reads the length. When the buffer holds the type and the
+// length, both are taken with one test of its reach.
+template <bool kSpins>
+[[gnu::always_inline]] inline bool bNextRecord(U4& u4RecordLength) {
     constexpr std::size_t kRecordHeader = 6;  // the U2 type and the U4 length
-    const unsigned char* pHeader = pPeekRun<kRecordHeader>();
-    u2Record = pHeader != nullptr ? LittleEndianAt<U2>(pHeader) : U2IN();
-    if (u2Record == kEndRecord) {
-        if (pHeader != nullptr) ConsumeRun(sizeof(U2));
-        return false;
+    const unsigned char* pHeader = element_buffer::pNextF;
+    if (element_buffer::bHolds<kRecordHeader>(pHeader)) [[likely]] {
+        u2Record = LittleEndianAt<U2>(pHeader);
+        if (u2Record == kEndRecord) [[unlikely]] {
+            ConsumeRun(sizeof(U2));
+            return false;
+        }
+        ConsumeRun(kRecordHeader);
+        u4RecordLength = LittleEndianAt<U4>(pHeader + sizeof(U2));
+        if constexpr (kSpins) AdvanceProgress();
+        return true;
     }
-    if (pHeader != nullptr) ConsumeRun(kRecordHeader);
-    if (ePersonalityF == eDbiff) AdvanceProgress();
-    u4RecordLength = pHeader != nullptr ? LittleEndianAt<U4>(pHeader + sizeof(U2)) : U4IN();
+    u2Record = U2IN();
+    if (u2Record == kEndRecord) return false;
+    if constexpr (kSpins) AdvanceProgress();
+    u4RecordLength = U4IN();
     return true;
+}
+
+// The records from behind the header up to the end record, each to its
+// reader and checked for its length; with kSpins the spinner advances once a
+// record.
+template <bool kSpins>
+void ReadRecords() {
+    // Neither the readers of the pass nor the record's start change under a
+    // reader.
+    const RecordReader* const pReaders = pRecordReadersF;
+    FilePos lRecordStart = lBeginningOfRecord;
+    U4 u4RecordLength;
+    while (bNextRecord<kSpins>(u4RecordLength)) {
+        // Where the next record must start: CheckRecordLength's test, with
+        // the end found before the reader runs.
+        const FilePos lRecordEnd = lRecordStart + 6 + FilePos{u4RecordLength};
+        DispatchRecord(pReaders, lRecordStart, u4RecordLength);
+        lRecordStart = ReadFileTell();
+        lBeginningOfRecord = lRecordStart;
+        if (lRecordStart != lRecordEnd) ErrExit("Incorrect record length");
+        if (pConsumerF) EndModelRecord();
+    }
 }
 
 void PrintStatistics() {
@@ -222,11 +296,11 @@ void ScanPass() {
     // Back behind the header, where the pre-scan started; a move to an offset
     // already read always lands there.
     ReadFileSeek(lBeginningOfRecord);
-    U4 u4RecordLength;
-    while (bNextRecord(u4RecordLength)) {
-        DispatchRecord(u4RecordLength);
-        CheckRecordLength(lBeginningOfRecord, u4RecordLength);
-        if (pConsumerF) EndModelRecord();
+    // The personality stays the same for the whole run.
+    if (ePersonalityF == eDbiff) {
+        ReadRecords<true>();
+    } else {
+        ReadRecords<false>();
     }
     WriteText("\nVEDAvad complete - No errors found\n");
     if (pConsumerF) ModelScanEnded();
@@ -267,6 +341,7 @@ void ResetScan() {
     u2VersionF = 0;
     twist = 0;
     first = 1;
+    iRecordsToSpinF = 1;
 }
 
 void ResetPassCounters() {
