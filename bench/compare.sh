@@ -24,10 +24,18 @@ cd "$work"
 cat large.zrn >/dev/null  # warm the page cache
 
 measure() {  # label, command...: prints "label seconds peak-KiB"
-    local label=$1
+    # The peak memory from time(1); the user and system time, to the
+    # millisecond, from the shell's count of what its children used: the
+    # subshell's only child is time(1) with the command under it.
+    local label=$1 used
     shift
-    /usr/bin/time -f "%U %S %M" -o time.txt "$@" >/dev/null 2>&1 || true
-    awk -v label="$label" '{ printf "%s %.2f %s\n", label, $1 + $2, $3 }' time.txt
+    used=$( (/usr/bin/time -f "%M" -o memory.txt "$@" >/dev/null 2>&1 || true; times) | tail -n 1)
+    awk -v label="$label" -v used="$used" '{
+        split(used, t, " ")
+        split(t[1], u, /[ms]/); user = u[1] * 60 + u[2]
+        split(t[2], k, /[ms]/); kernel = k[1] * 60 + k[2]
+        printf "%s %.3f %s\n", label, user + kernel, $1
+    }' memory.txt
 }
 
 for ((round = 1; round <= rounds; ++round)); do
@@ -48,7 +56,7 @@ sort -k1,1 -k2,2n results.txt | awk -v size="$size" -v rounds="$rounds" '
         printf "%-12s %9s %9s %9s %11s\n", "command", "median s", "fastest", "slowest", "peak MiB"
         for (i = 1; i <= 6; ++i) {
             c = order[i]
-            printf "%-12s %9.2f %9.2f %9.2f %11.1f\n", c, median(c), t[c, 1], t[c, n[c]], m[c] / 1024
+            printf "%-12s %9.3f %9.3f %9.3f %11.1f\n", c, median(c), t[c, 1], t[c, n[c]], m[c] / 1024
         }
         printf "\nratios (lower is better)    of the medians   of the fastest\n"
         printf "  vedavad    / md5sum      %14.2f %16.2f\n", median("vedavad") / median("md5sum"), t["vedavad", 1] / t["md5sum", 1]
