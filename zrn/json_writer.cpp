@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "vedavad/objcode.h"
 
@@ -18,6 +19,15 @@ constexpr U2 kFormNames = 3;
 constexpr U2 kFieldNames = 4;
 constexpr U2 kFontNames = 5;
 
+// The bytes that rapidjson's writer escapes in a string: the control
+// characters, the quote and the backslash.
+constexpr bool kEscaped[256] = {
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+};
+
+// True when no byte of sText is 0x80 or above.
 bool bAllAscii(const std::string& sText) {
     for (unsigned char c : sText) {
         if (c >= 0x80) return false;
@@ -25,9 +35,17 @@ bool bAllAscii(const std::string& sText) {
     return true;
 }
 
-// "DateFormat" -> "date_format", "LineType" -> "line_type".
-std::string SnakeCase(const char* szLabel) {
-    std::string sKey;
+// True when the writer would write text as it is, quoted.
+bool bPlain(std::string_view text) {
+    for (unsigned char c : text) {
+        if (kEscaped[c]) return false;
+    }
+    return true;
+}
+
+// "DateFormat" -> "date_format", "LineType" -> "line_type", into sKey.
+void SnakeCase(const char* szLabel, std::string& sKey) {
+    sKey.clear();
     for (const char* p = szLabel; *p != '\0'; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
         if (std::isupper(c)) {
@@ -37,7 +55,6 @@ std::string SnakeCase(const char* szLabel) {
             sKey.push_back(static_cast<char>(c));
         }
     }
-    return sKey;
 }
 
 }  // namespace
@@ -105,50 +122,46 @@ JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder,
                            std::vector<DroppedRecord> dropped)
     : writer_(writer), decoder_(decoder), dropped_(std::move(dropped)) {}
 
-void JsonDocument::Key(const char* szKey) {
-    writer_.PlainKey(szKey, std::strlen(szKey));
+void JsonDocument::Key(std::string_view key) {
+    writer_.PlainKey(key);
 }
 
-void JsonDocument::Text(const std::string& sText) {
-    if (decoder_.bKeepsAscii() && bAllAscii(sText)) {
-        writer_.String(sText.data(), static_cast<rapidjson::SizeType>(sText.size()));
-        return;
+void JsonDocument::TextMember(std::string_view key, const std::string& sText) {
+    std::string_view text = sText;
+    if (!decoder_.bKeepsAscii() || !bAllAscii(sText)) {
+        decoder_.ToUtf8(sText, sConverted_);
+        text = sConverted_;
     }
-    decoder_.ToUtf8(sText, sConverted_);
-    writer_.String(sConverted_.data(), static_cast<rapidjson::SizeType>(sConverted_.size()));
+    if (bPlain(text)) {
+        writer_.PlainMember(key, text);
+    } else {
+        writer_.PlainKey(key);
+        writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    }
 }
 
-void JsonDocument::TextMember(const char* szKey, const std::string& sText) {
-    Key(szKey);
-    Text(sText);
-}
-
-void JsonDocument::NameMember(const char* szKey, const char* szName) {
-    Key(szKey);
+void JsonDocument::NameMember(std::string_view key, const char* szName) {
     if (szName != nullptr && *szName != '\0') {
-        writer_.PlainString(szName, std::strlen(szName));
+        writer_.PlainMember(key, szName);
     } else {
-        writer_.Null();
+        writer_.NullMember(key);
     }
 }
 
-void JsonDocument::UintMember(const char* szKey, unsigned uValue) {
-    Key(szKey);
-    writer_.Uint(uValue);
+void JsonDocument::UintMember(std::string_view key, unsigned uValue) {
+    writer_.UintMember(key, uValue);
 }
 
-void JsonDocument::BoolMember(const char* szKey, bool bValue) {
-    Key(szKey);
-    writer_.Bool(bValue);
+void JsonDocument::BoolMember(std::string_view key, bool bValue) {
+    writer_.BoolMember(key, bValue);
 }
 
-void JsonDocument::IdMembers(const char* szIdKey, const char* szNameKey, const ModelId& id) {
-    UintMember(szIdKey, id.u2Id);
-    Key(szNameKey);
+void JsonDocument::IdMembers(std::string_view idKey, std::string_view nameKey, const ModelId& id) {
+    UintMember(idKey, id.u2Id);
     if (id.sName.empty() && id.u2Id == 0) {
-        writer_.Null();
+        writer_.NullMember(nameKey);
     } else {
-        Text(id.sName);
+        TextMember(nameKey, id.sName);
     }
 }
 
@@ -188,8 +201,8 @@ void JsonDocument::OpenRecords() {
     writer_.StartArray();
 }
 
-void JsonDocument::Expression(const char* szKey, const ModelExpression& expression) {
-    Key(szKey);
+void JsonDocument::Expression(std::string_view key, const ModelExpression& expression) {
+    Key(key);
     writer_.StartObject();
     TextMember("text", expression.sText);
     if (bObjectCode) {
@@ -245,20 +258,21 @@ void JsonDocument::Element(const ModelElement& element) {
     writer_.EndObject();
 }
 
-void JsonDocument::Properties(const char* szKey, const std::vector<ModelProperty>& properties) {
-    Key(szKey);
+void JsonDocument::Properties(std::string_view key, const std::vector<ModelProperty>& properties) {
+    Key(key);
     writer_.StartArray();
     for (const ModelProperty& property : properties) {
         writer_.StartObject();
         UintMember("property", property.u1Code);
         NameMember("name", property.szName);
         if (property.bHasValue) {
-            std::string sKey = SnakeCase(property.szValueLabel);
-            UintMember(sKey.c_str(), property.u1Value);
+            SnakeCase(property.szValueLabel, sPropertyKey_);
+            UintMember(sPropertyKey_, property.u1Value);
             if (property.szValueName != nullptr) {
-                NameMember((sKey + "_name").c_str(), property.szValueName);
+                sNameKey_.assign(sPropertyKey_).append("_name");
+                NameMember(sNameKey_, property.szValueName);
             }
-            if (sKey == "border_mask") {
+            if (sPropertyKey_ == "border_mask") {
                 Key("show");
                 writer_.StartArray();
                 for (const char* szSide : property.sides) writer_.String(szSide);
@@ -327,11 +341,10 @@ void JsonDocument::Tree(const ModelRecord& record) {
         default:
             break;
     }
-    Key("root");
     if (tree.lRoot >= 0) {
-        writer_.Int64(tree.lRoot);
+        writer_.Int64Member("root", tree.lRoot);
     } else {
-        writer_.Null();
+        writer_.NullMember("root");
     }
     Key("nodes");
     writer_.StartArray();
@@ -348,17 +361,15 @@ void JsonDocument::Tree(const ModelRecord& record) {
             BoolMember("yes_no", node.field.u2Id == 0);
         }
         if (node.u1Kind == 2) Expression("conclusion", node.conclusion);
-        Key("first_child");
         if (node.lFirstChild >= 0) {
-            writer_.Int64(node.lFirstChild);
+            writer_.Int64Member("first_child", node.lFirstChild);
         } else {
-            writer_.Null();
+            writer_.NullMember("first_child");
         }
-        Key("next_sibling");
         if (node.lNextSibling >= 0) {
-            writer_.Int64(node.lNextSibling);
+            writer_.Int64Member("next_sibling", node.lNextSibling);
         } else {
-            writer_.Null();
+            writer_.NullMember("next_sibling");
         }
         writer_.EndObject();
     }
@@ -406,7 +417,8 @@ void JsonDocument::Link(const ModelRecord& record) {
     }
     if (!bImports) {
         UintMember(szModeKey, link.u1Mode);
-        NameMember((std::string(szModeKey) + "_name").c_str(), link.szModeName);
+        sNameKey_.assign(szModeKey).append("_name");
+        NameMember(sNameKey_, link.szModeName);
     }
     Key(bPairs ? "pairs" : bImports ? "imports" : "fields");
     writer_.StartArray();
@@ -428,13 +440,14 @@ void JsonDocument::Link(const ModelRecord& record) {
     if (u2Type == 14) TextMember("index_field", link.sIndexField);
 }
 
-void JsonDocument::Flags(const char* szKey, const std::vector<ModelFlag>& flags) {
-    Key(szKey);
+void JsonDocument::Flags(std::string_view key, const std::vector<ModelFlag>& flags) {
+    Key(key);
     writer_.StartObject();
     for (const ModelFlag& flag : flags) {
-        std::string sName = flag.szName;
-        for (char& c : sName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        BoolMember(sName.c_str(), flag.bOn);
+        sNameKey_.assign(flag.szName);
+        for (char& c : sNameKey_)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        BoolMember(sNameKey_, flag.bOn);
     }
     writer_.EndObject();
 }
@@ -689,8 +702,7 @@ void JsonDocument::Record(const ModelRecord& record) {
     NameMember("kind", record.szKind);
     UintMember("type", record.u2Type);
     NameMember("title", record.szTitle);
-    Key("offset");
-    writer_.Int64(OriginalOffset(dropped_, record.lOffset));
+    writer_.Int64Member("offset", OriginalOffset(dropped_, record.lOffset));
     UintMember("length", record.u4Length);
     RecordBody(record);
     writer_.EndObject();
@@ -708,8 +720,7 @@ void JsonDocument::End(const std::vector<ModelFunctionUse>& functions) {
         Key("function_name");
         writer_.String(use.sName.c_str());
         BoolMember("obsolete", use.bObsolete);
-        Key("count");
-        writer_.Int64(use.llCount);
+        writer_.Int64Member("count", use.llCount);
         writer_.EndObject();
     }
     writer_.EndArray();

@@ -6,8 +6,10 @@
 
 #include <rapidjson/writer.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "readit/model.h"
@@ -39,6 +41,13 @@ class JsonOutput {
         std::memcpy(block_ + uUsed_, p, uCount);
         uUsed_ += uCount;
     }
+    // Room for uCount more characters (at most the size of the block) at the
+    // end of the block, filled through the pointer and counted by Advance.
+    char* Reserve(std::size_t uCount) {
+        if (uCount > sizeof block_ - uUsed_) Flush();
+        return block_ + uUsed_;
+    }
+    void Advance(const char* pEnd) { uUsed_ = static_cast<std::size_t>(pEnd - block_); }
     void Flush();
     // False once a write to the descriptor failed.
     bool bGood() const { return !bFailed_; }
@@ -53,16 +62,31 @@ class JsonOutput {
 
 // rapidjson's writer with keys that need no escaping written as they are.
 // Every string handed to it is valid UTF-8 already (the decoder guarantees
-// it), so it does not check them again.
+// it), so it does not check them again. The members of an object whose
+// value needs no escaping are written whole into the output's block, with
+// the comma, the key and the colon, and counted as rapidjson counts them.
 class JsonWriter : public rapidjson::Writer<JsonOutput> {
   public:
     explicit JsonWriter(JsonOutput& output) : rapidjson::Writer<JsonOutput>(output) {}
-    // A key of zrn's own, snake case: nothing in it is escaped.
-    void PlainKey(const char* szKey, std::size_t uLength) {
-        Prefix(rapidjson::kStringType);
-        os_->Put('"');
-        os_->Write(szKey, uLength);
-        os_->Put('"');
+    // A key of zrn's own, snake case: nothing in it is escaped. The value
+    // that follows goes through rapidjson, which puts the colon.
+    void PlainKey(std::string_view key) {
+        Level* pLevel = level_stack_.Top<Level>();
+        if (key.size() <= kLongestKey) {
+            char* p = os_->Reserve(key.size() + 3);
+            if (pLevel->valueCount > 0) *p++ = ',';
+            *p++ = '"';
+            std::memcpy(p, key.data(), key.size());
+            p += key.size();
+            *p++ = '"';
+            os_->Advance(p);
+        } else {
+            if (pLevel->valueCount > 0) os_->Put(',');
+            os_->Put('"');
+            os_->Write(key.data(), key.size());
+            os_->Put('"');
+        }
+        ++pLevel->valueCount;
     }
     // A name from the system's own tables (property, pattern, event names):
     // none holds a character that JSON escapes.
@@ -71,6 +95,78 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
         os_->Put('"');
         os_->Write(szName, uLength);
         os_->Put('"');
+    }
+    // Members of the open object: the key of zrn's own, the value as the
+    // writer would put it.
+    void UintMember(std::string_view key, unsigned uValue) {
+        if (key.size() > kLongestKey) {
+            PlainKey(key);
+            Uint(uValue);
+            return;
+        }
+        char* p = StartMember(key, 10);
+        os_->Advance(rapidjson::internal::u32toa(uValue, p));
+    }
+    void Int64Member(std::string_view key, std::int64_t lValue) {
+        if (key.size() > kLongestKey) {
+            PlainKey(key);
+            Int64(lValue);
+            return;
+        }
+        char* p = StartMember(key, 20);
+        os_->Advance(rapidjson::internal::i64toa(lValue, p));
+    }
+    void BoolMember(std::string_view key, bool bValue) {
+        WordMember(key, bValue ? std::string_view("true") : std::string_view("false"));
+    }
+    void NullMember(std::string_view key) { WordMember(key, "null"); }
+    // A string value in which nothing is escaped (no control character, no
+    // quote, no backslash).
+    void PlainMember(std::string_view key, std::string_view value) {
+        if (key.size() > kLongestKey || value.size() > kLongestPlainValue) {
+            PlainKey(key);
+            Prefix(rapidjson::kStringType);
+            os_->Put('"');
+            os_->Write(value.data(), value.size());
+            os_->Put('"');
+            return;
+        }
+        char* p = StartMember(key, value.size() + 2);
+        *p++ = '"';
+        std::memcpy(p, value.data(), value.size());
+        p += value.size();
+        *p++ = '"';
+        os_->Advance(p);
+    }
+
+  private:
+    static constexpr std::size_t kLongestKey = 1024;
+    static constexpr std::size_t kLongestPlainValue = 16384;
+
+    // The comma, the quoted key and the colon, with room for uValueRoom
+    // characters of the value after them; the key and its value are counted.
+    char* StartMember(std::string_view key, std::size_t uValueRoom) {
+        Level* pLevel = level_stack_.Top<Level>();
+        char* p = os_->Reserve(key.size() + 4 + uValueRoom);
+        if (pLevel->valueCount > 0) *p++ = ',';
+        pLevel->valueCount += 2;
+        *p++ = '"';
+        std::memcpy(p, key.data(), key.size());
+        p += key.size();
+        *p++ = '"';
+        *p++ = ':';
+        return p;
+    }
+    void WordMember(std::string_view key, std::string_view word) {
+        if (key.size() > kLongestKey) {
+            PlainKey(key);
+            Prefix(rapidjson::kNullType);
+            os_->Write(word.data(), word.size());
+            return;
+        }
+        char* p = StartMember(key, word.size());
+        std::memcpy(p, word.data(), word.size());
+        os_->Advance(p + word.size());
     }
 };
 
@@ -91,29 +187,30 @@ class JsonDocument : public ModelConsumer {
     void Finish(const std::string& sFile, const CheckResult& result);
 
   private:
-    void Key(const char* szKey);
-    void Text(const std::string& sText);
-    void TextMember(const char* szKey, const std::string& sText);
-    void NameMember(const char* szKey, const char* szName);
-    void UintMember(const char* szKey, unsigned uValue);
-    void BoolMember(const char* szKey, bool bValue);
-    void IdMembers(const char* szIdKey, const char* szNameKey, const ModelId& id);
+    void Key(std::string_view key);
+    void TextMember(std::string_view key, const std::string& sText);
+    void NameMember(std::string_view key, const char* szName);
+    void UintMember(std::string_view key, unsigned uValue);
+    void BoolMember(std::string_view key, bool bValue);
+    void IdMembers(std::string_view idKey, std::string_view nameKey, const ModelId& id);
     void OpenRecords();
-    void Expression(const char* szKey, const ModelExpression& expression);
+    void Expression(std::string_view key, const ModelExpression& expression);
     void Element(const ModelElement& element);
-    void Properties(const char* szKey, const std::vector<ModelProperty>& properties);
+    void Properties(std::string_view key, const std::vector<ModelProperty>& properties);
     void Rectangle(const ModelItem& item);
     void Value(const ModelValue& value);
     void Tree(const ModelRecord& record);
     void Link(const ModelRecord& record);
     void LinkInformation(const ModelLinkInformation& link);
-    void Flags(const char* szKey, const std::vector<ModelFlag>& flags);
+    void Flags(std::string_view key, const std::vector<ModelFlag>& flags);
     void RecordBody(const ModelRecord& record);
 
     JsonWriter& writer_;
     TextDecoder& decoder_;
     std::vector<DroppedRecord> dropped_;
     std::string sConverted_;
+    std::string sPropertyKey_;  // the snake case key of a property's value
+    std::string sNameKey_;      // that key with "_name", and the names of flags
     bool bHeaderWritten_ = false;
     bool bRecordsOpen_ = false;
     bool bRecordsClosed_ = false;
