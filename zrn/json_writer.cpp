@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -19,28 +20,51 @@ constexpr U2 kFormNames = 3;
 constexpr U2 kFieldNames = 4;
 constexpr U2 kFontNames = 5;
 
-// The bytes that rapidjson's writer escapes in a string: the control
-// characters, the quote and the backslash.
-constexpr bool kEscaped[256] = {
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+// What the writer makes of a text: whether a byte of it is 0x80 or above
+// (the decoder converts those), and whether one is escaped (a control
+// character, the quote or the backslash, as rapidjson's writer escapes).
+struct TextBytes {
+    bool bHigh;
+    bool bEscaped;
 };
 
-// True when no byte of sText is 0x80 or above.
-bool bAllAscii(const std::string& sText) {
-    for (unsigned char c : sText) {
-        if (c >= 0x80) return false;
-    }
-    return true;
+// Eight bytes at a time: the high bits, and whether a byte is under 0x20 or
+// is a quote or a backslash. A borrow of the subtractions runs only upwards
+// from a byte that is found, so whether a word holds one is told exactly,
+// whatever its other bytes are.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Not zero when a byte of uWord is zero.
+constexpr std::uint64_t uZeroBytes(std::uint64_t uWord) {
+    return (uWord - kOnes) & ~uWord & kHighBits;
 }
 
-// True when the writer would write text as it is, quoted.
-bool bPlain(std::string_view text) {
-    for (unsigned char c : text) {
-        if (kEscaped[c]) return false;
+std::uint64_t uEscapedBytes(std::uint64_t uWord) {
+    return ((uWord - 0x20 * kOnes) & ~uWord & kHighBits) | uZeroBytes(uWord ^ ('"' * kOnes)) |
+           uZeroBytes(uWord ^ ('\\' * kOnes));
+}
+
+TextBytes ExamineText(std::string_view text) {
+    std::uint64_t uHigh = 0;
+    std::uint64_t uEscaped = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t uWord;
+        std::memcpy(&uWord, text.data() + i, 8);
+        uHigh |= uWord;
+        uEscaped |= uEscapedBytes(uWord);
     }
-    return true;
+    if (i < text.size()) {
+        // The last bytes, the rest of the word filled with 'A'.
+        unsigned char acLast[8] = {'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A'};
+        std::memcpy(acLast, text.data() + i, text.size() - i);
+        std::uint64_t uWord;
+        std::memcpy(&uWord, acLast, 8);
+        uHigh |= uWord;
+        uEscaped |= uEscapedBytes(uWord);
+    }
+    return {(uHigh & kHighBits) != 0, uEscaped != 0};
 }
 
 // "DateFormat" -> "date_format", "LineType" -> "line_type", into sKey.
@@ -128,11 +152,13 @@ void JsonDocument::Key(std::string_view key) {
 
 void JsonDocument::TextMember(std::string_view key, const std::string& sText) {
     std::string_view text = sText;
-    if (!decoder_.bKeepsAscii() || !bAllAscii(sText)) {
+    TextBytes bytes = ExamineText(text);
+    if (!decoder_.bKeepsAscii() || bytes.bHigh) {
         decoder_.ToUtf8(sText, sConverted_);
         text = sConverted_;
+        bytes = ExamineText(text);
     }
-    if (bPlain(text)) {
+    if (!bytes.bEscaped) {
         writer_.PlainMember(key, text);
     } else {
         writer_.PlainKey(key);
@@ -157,11 +183,16 @@ void JsonDocument::BoolMember(std::string_view key, bool bValue) {
 }
 
 void JsonDocument::IdMembers(std::string_view idKey, std::string_view nameKey, const ModelId& id) {
-    UintMember(idKey, id.u2Id);
-    if (id.sName.empty() && id.u2Id == 0) {
+    IdMembers(idKey, nameKey, id.u2Id, id.sName);
+}
+
+void JsonDocument::IdMembers(std::string_view idKey, std::string_view nameKey, U2 u2Id,
+                             const std::string& sName) {
+    UintMember(idKey, u2Id);
+    if (sName.empty() && u2Id == 0) {
         writer_.NullMember(nameKey);
     } else {
-        TextMember(nameKey, id.sName);
+        TextMember(nameKey, sName);
     }
 }
 
@@ -226,7 +257,7 @@ void JsonDocument::Element(const ModelElement& element) {
             break;
         case NAME:
         case REFERENCE:
-            IdMembers("field_id", "field_name", {element.u2Id, element.sResolved});
+            IdMembers("field_id", "field_name", element.u2Id, element.sResolved);
             break;
         case NUMBER:
         case TEXT:
@@ -444,9 +475,12 @@ void JsonDocument::Flags(std::string_view key, const std::vector<ModelFlag>& fla
     Key(key);
     writer_.StartObject();
     for (const ModelFlag& flag : flags) {
+        // The names are ASCII; zrn keeps the "C" locale, where tolower
+        // changes only 'A' to 'Z'.
         sNameKey_.assign(flag.szName);
-        for (char& c : sNameKey_)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : sNameKey_) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
         BoolMember(sNameKey_, flag.bOn);
     }
     writer_.EndObject();

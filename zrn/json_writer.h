@@ -193,6 +193,8 @@ class JsonDocument : public ModelConsumer {
     void UintMember(std::string_view key, unsigned uValue);
     void BoolMember(std::string_view key, bool bValue);
     void IdMembers(std::string_view idKey, std::string_view nameKey, const ModelId& id);
+    void IdMembers(std::string_view idKey, std::string_view nameKey, U2 u2Id,
+                   const std::string& sName);
     void OpenRecords();
     void Expression(std::string_view key, const ModelExpression& expression);
     void Element(const ModelElement& element);
