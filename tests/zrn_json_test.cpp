@@ -5,6 +5,8 @@
 // encodings, and the object code.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cctype>
 
@@ -251,6 +253,48 @@ TEST_F(ZrnJsonTest, StringsAreConvertedFromTheirCodePage) {
         rapidjson::Document document = ParseJson(run.output);
         EXPECT_EQ(std::string(document["records"][4]["help_text"].GetString()), c.text)
             << (c.options.empty() ? "default" : c.options[1]);
+    }
+}
+
+// Texts are written as they are when nothing in them is escaped, and through
+// rapidjson's escaping otherwise: each byte that is escaped or converted, at
+// every place of texts shorter and longer than a word, gives exactly what
+// rapidjson's own writer gives for the converted text.
+TEST_F(ZrnJsonTest, TextsAreEscapedAsRapidjsonEscapesThem) {
+    const struct {
+        char cByte;
+        const char* szConverted;
+    } bytes[] = {
+        {'\x01', "\x01"}, {'\x08', "\x08"}, {'\t', "\t"},         {'\n', "\n"},
+        {'\x1f', "\x1f"}, {' ', " "},       {'"', "\""},          {'\\', "\\"},
+        {'/', "/"},       {'\x7f', "\x7f"}, {'\xe9', "\xc3\xa9"},
+    };
+    ZrnBuilder file = StandardFile();
+    std::vector<std::string> expected;
+    for (std::size_t uLength : {1u, 7u, 8u, 9u, 17u}) {
+        for (const auto& b : bytes) {
+            for (std::size_t uAt = 0; uAt < uLength; ++uAt) {
+                std::string text(uLength, 'a' + static_cast<char>(uAt % 26));
+                std::string converted = text;
+                text[uAt] = b.cByte;
+                converted.replace(uAt, 1, b.szConverted);
+                file.Record(kFieldHelp, FieldHelpBody(1, text));
+                rapidjson::StringBuffer buffer;
+                rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+                writer.String(converted.data(), static_cast<rapidjson::SizeType>(converted.size()));
+                expected.push_back(std::string("\"help_text\":") + buffer.GetString() + "}");
+            }
+        }
+    }
+    WriteFile("escapes.zrn", file.End().Build());
+    ChildResult run = RunZrn({"json", "escapes.zrn"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ParseJson(run.output);
+    std::size_t uFrom = 0;
+    for (const std::string& member : expected) {
+        std::size_t uAt = run.output.find(member, uFrom);
+        ASSERT_NE(uAt, std::string::npos) << member;
+        uFrom = uAt + member.size();
     }
 }
 
