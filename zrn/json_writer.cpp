@@ -206,8 +206,7 @@ void JsonDocument::Begin(const std::string& sFile) {
 void JsonDocument::Header(const ModelHeader& header) {
     if (bHeaderWritten_) return;
     bHeaderWritten_ = true;
-    Key("header");
-    writer_.StartObject();
+    writer_.ObjectMember("header");
     UintMember("version", header.u2Version);
     NameMember("password", header.ePassword == ModelPassword::kEmpty ? "empty" : "none");
     Key("password_code");
@@ -228,17 +227,14 @@ void JsonDocument::OpenRecords() {
         writer_.Null();
     }
     bRecordsOpen_ = true;
-    Key("records");
-    writer_.StartArray();
+    writer_.ArrayMember("records");
 }
 
 void JsonDocument::Expression(std::string_view key, const ModelExpression& expression) {
-    Key(key);
-    writer_.StartObject();
+    writer_.ObjectMember(key);
     TextMember("text", expression.sText);
     if (bObjectCode) {
-        Key("elements");
-        writer_.StartArray();
+        writer_.ArrayMember("elements");
         for (const ModelElement& element : expression.elements) Element(element);
         writer_.EndArray();
     }
@@ -290,8 +286,7 @@ void JsonDocument::Element(const ModelElement& element) {
 }
 
 void JsonDocument::Properties(std::string_view key, const std::vector<ModelProperty>& properties) {
-    Key(key);
-    writer_.StartArray();
+    writer_.ArrayMember(key);
     for (const ModelProperty& property : properties) {
         writer_.StartObject();
         UintMember("property", property.u1Code);
@@ -304,8 +299,7 @@ void JsonDocument::Properties(std::string_view key, const std::vector<ModelPrope
                 NameMember(sNameKey_, property.szValueName);
             }
             if (sPropertyKey_ == "border_mask") {
-                Key("show");
-                writer_.StartArray();
+                writer_.ArrayMember("show");
                 for (const char* szSide : property.sides) writer_.String(szSide);
                 writer_.EndArray();
             }
@@ -377,8 +371,7 @@ void JsonDocument::Tree(const ModelRecord& record) {
     } else {
         writer_.NullMember("root");
     }
-    Key("nodes");
-    writer_.StartArray();
+    writer_.ArrayMember("nodes");
     for (const ModelNode& node : tree.nodes) {
         writer_.StartObject();
         UintMember("node_def", node.u1NodeDef);
@@ -451,8 +444,7 @@ void JsonDocument::Link(const ModelRecord& record) {
         sNameKey_.assign(szModeKey).append("_name");
         NameMember(sNameKey_, link.szModeName);
     }
-    Key(bPairs ? "pairs" : bImports ? "imports" : "fields");
-    writer_.StartArray();
+    writer_.ArrayMember(bPairs ? "pairs" : bImports ? "imports" : "fields");
     for (const ModelLinkField& field : link.fields) {
         writer_.StartObject();
         if (bPairs && u2Type != 14) {
@@ -472,8 +464,7 @@ void JsonDocument::Link(const ModelRecord& record) {
 }
 
 void JsonDocument::Flags(std::string_view key, const std::vector<ModelFlag>& flags) {
-    Key(key);
-    writer_.StartObject();
+    writer_.ObjectMember(key);
     for (const ModelFlag& flag : flags) {
         // The names are ASCII; zrn keeps the "C" locale, where tolower
         // changes only 'A' to 'Z'.
@@ -499,8 +490,7 @@ void JsonDocument::LinkInformation(const ModelLinkInformation& link) {
     }
     UintMember("link_flags", link.u2Flags);
     Flags("flags", link.flags);
-    Key("mappings");
-    writer_.StartArray();
+    writer_.ArrayMember("mappings");
     for (const ModelMapping& mapping : link.mappings) {
         writer_.StartObject();
         TextMember("table_field_name", mapping.sTableFieldName);
@@ -510,8 +500,7 @@ void JsonDocument::LinkInformation(const ModelLinkInformation& link) {
         writer_.EndObject();
     }
     writer_.EndArray();
-    Key("filters");
-    writer_.StartArray();
+    writer_.ArrayMember("filters");
     for (const ModelFilter& filter : link.filters) {
         writer_.StartObject();
         TextMember("filter_name", filter.sName);
@@ -524,8 +513,7 @@ void JsonDocument::LinkInformation(const ModelLinkInformation& link) {
     writer_.EndArray();
     BoolMember("have_active_filter", link.bHasActiveFilter);
     if (link.bHasActiveFilter) TextMember("active_filter_name", link.sActiveFilter);
-    Key("virtual_fields");
-    writer_.StartArray();
+    writer_.ArrayMember("virtual_fields");
     for (const ModelVirtualField& field : link.virtualFields) {
         writer_.StartObject();
         TextMember("virtual_field_name", field.sName);
@@ -549,8 +537,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             const bool bForms = record.u2Type == kFormNames;
             UintMember(bForms ? "number_of_forms" : "number_of_fields",
                        static_cast<unsigned>(record.names.names.size()));
-            Key(bForms ? "forms" : "fields");
-            writer_.StartArray();
+            writer_.ArrayMember(bForms ? "forms" : "fields");
             unsigned uId = 1;
             for (const std::string& sName : record.names.names) {
                 writer_.StartObject();
@@ -563,8 +550,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
         }
         case kFontNames: {
             UintMember("number_of_fonts", static_cast<unsigned>(record.names.fonts.size()));
-            Key("fonts");
-            writer_.StartArray();
+            writer_.ArrayMember("fonts");
             unsigned uId = 1;
             for (const ModelFont& font : record.names.fonts) {
                 writer_.StartObject();
@@ -572,8 +558,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
                 TextMember("name", font.sName);
                 UintMember("point_size", font.u2Size);
                 UintMember("attributes", font.u1Attrs);
-                Key("attribute_names");
-                writer_.StartArray();
+                writer_.ArrayMember("attribute_names");
                 for (const char* szWord : font.attributes) writer_.String(szWord);
                 writer_.EndArray();
                 writer_.EndObject();
@@ -598,8 +583,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             break;
         case 9:
             Rectangle(item);
-            Key("pictures");
-            writer_.StartArray();
+            writer_.ArrayMember("pictures");
             for (const ModelPicture& picture : item.pictures) {
                 writer_.StartObject();
                 UintMember("picture_format", picture.u2Format);
@@ -643,8 +627,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             UintMember("paste_flg", item.u2PasteFlg);
             NameMember("paste_flg_name", item.szPasteName);
             UintMember("scroll_bar", item.u1ScrollBar);
-            Key("columns");
-            writer_.StartArray();
+            writer_.ArrayMember("columns");
             for (const ModelColumn& column : item.columns) {
                 writer_.StartObject();
                 IdMembers("field_id", "field_name", column.field);
@@ -682,8 +665,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             bDataIndex_ = record.u2Type == 37;
             UintMember(record.u2Type == 37 ? "data_count" : "number_of_values",
                        static_cast<unsigned>(record.fieldData.values.size()));
-            Key("values");
-            writer_.StartArray();
+            writer_.ArrayMember("values");
             for (const ModelValue& value : record.fieldData.values) Value(value);
             writer_.EndArray();
             bDataIndex_ = false;
@@ -700,8 +682,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             Link(record);
             break;
         case 29: {
-            Key("colors");
-            writer_.StartArray();
+            writer_.ArrayMember("colors");
             unsigned uColor = 0;
             for (const ModelColor& color : record.palette) {
                 writer_.StartObject();
@@ -746,8 +727,7 @@ void JsonDocument::End(const std::vector<ModelFunctionUse>& functions) {
     OpenRecords();
     writer_.EndArray();
     bRecordsClosed_ = true;
-    Key("function_usage");
-    writer_.StartArray();
+    writer_.ArrayMember("function_usage");
     for (const ModelFunctionUse& use : functions) {
         writer_.StartObject();
         UintMember("function_id", use.u2Id);

@@ -139,13 +139,34 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
         os_->Advance(p);
     }
 
+    // A member whose value is an object or an array, opened.
+    void ObjectMember(std::string_view key) { OpenMember(key, false); }
+    void ArrayMember(std::string_view key) { OpenMember(key, true); }
+
   private:
     static constexpr std::size_t kLongestKey = 1024;
+
+    // As rapidjson's StartObject and StartArray after the key.
+    void OpenMember(std::string_view key, bool bArray) {
+        if (key.size() > kLongestKey) {
+            PlainKey(key);
+            if (bArray) {
+                StartArray();
+            } else {
+                StartObject();
+            }
+            return;
+        }
+        char* p = StartMember(key, 1);
+        *p++ = bArray ? '[' : '{';
+        os_->Advance(p);
+        new (level_stack_.Push<Level>()) Level(bArray);
+    }
     static constexpr std::size_t kLongestPlainValue = 16384;
 
     // The comma, the quoted key and the colon, with room for uValueRoom
     // characters of the value after them; the key and its value are counted.
-    char* StartMember(std::string_view key, std::size_t uValueRoom) {
+    [[gnu::always_inline]] char* StartMember(std::string_view key, std::size_t uValueRoom) {
         Level* pLevel = level_stack_.Top<Level>();
         char* p = os_->Reserve(key.size() + 4 + uValueRoom);
         if (pLevel->valueCount > 0) *p++ = ',';
