@@ -60,6 +60,30 @@ class JsonOutput {
     bool bFailed_ = false;
 };
 
+// Copies uCount bytes from pFrom to pTo, as memcpy does; the short ones,
+// as keys and names are, in two pieces that may overlap, without a call.
+[[gnu::always_inline]] inline void CopyJsonBytes(char* pTo, const char* pFrom, std::size_t uCount) {
+    if (uCount >= 8 && uCount <= 16) {
+        std::uint64_t uFirst;
+        std::uint64_t uLast;
+        std::memcpy(&uFirst, pFrom, 8);
+        std::memcpy(&uLast, pFrom + uCount - 8, 8);
+        std::memcpy(pTo, &uFirst, 8);
+        std::memcpy(pTo + uCount - 8, &uLast, 8);
+    } else if (uCount >= 4 && uCount < 8) {
+        std::uint32_t uFirst;
+        std::uint32_t uLast;
+        std::memcpy(&uFirst, pFrom, 4);
+        std::memcpy(&uLast, pFrom + uCount - 4, 4);
+        std::memcpy(pTo, &uFirst, 4);
+        std::memcpy(pTo + uCount - 4, &uLast, 4);
+    } else if (uCount < 4) {
+        for (std::size_t i = 0; i < uCount; ++i) pTo[i] = pFrom[i];
+    } else {
+        std::memcpy(pTo, pFrom, uCount);
+    }
+}
+
 // rapidjson's writer with keys that need no escaping written as they are.
 // Every string handed to it is valid UTF-8 already (the decoder guarantees
 // it), so it does not check them again. The members of an object whose
@@ -76,7 +100,7 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
             char* p = os_->Reserve(key.size() + 3);
             if (pLevel->valueCount > 0) *p++ = ',';
             *p++ = '"';
-            std::memcpy(p, key.data(), key.size());
+            CopyJsonBytes(p, key.data(), key.size());
             p += key.size();
             *p++ = '"';
             os_->Advance(p);
@@ -133,7 +157,7 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
         }
         char* p = StartMember(key, value.size() + 2);
         *p++ = '"';
-        std::memcpy(p, value.data(), value.size());
+        CopyJsonBytes(p, value.data(), value.size());
         p += value.size();
         *p++ = '"';
         os_->Advance(p);
@@ -172,7 +196,7 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
         if (pLevel->valueCount > 0) *p++ = ',';
         pLevel->valueCount += 2;
         *p++ = '"';
-        std::memcpy(p, key.data(), key.size());
+        CopyJsonBytes(p, key.data(), key.size());
         p += key.size();
         *p++ = '"';
         *p++ = ':';
