@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -71,12 +70,13 @@ TextBytes ExamineText(std::string_view text) {
 void SnakeCase(const char* szLabel, std::string& sKey) {
     sKey.clear();
     for (const char* p = szLabel; *p != '\0'; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (std::isupper(c)) {
+        // isupper and tolower of the "C" locale, which zrn keeps.
+        char c = *p;
+        if (c >= 'A' && c <= 'Z') {
             if (!sKey.empty()) sKey.push_back('_');
-            sKey.push_back(static_cast<char>(std::tolower(c)));
+            sKey.push_back(static_cast<char>(c - 'A' + 'a'));
         } else {
-            sKey.push_back(static_cast<char>(c));
+            sKey.push_back(c);
         }
     }
 }
