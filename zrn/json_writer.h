@@ -168,7 +168,9 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
     void ArrayMember(std::string_view key) { OpenMember(key, true); }
 
   private:
+    // Longer keys and values go through the block piece by piece.
     static constexpr std::size_t kLongestKey = 1024;
+    static constexpr std::size_t kLongestPlainValue = 16384;
 
     // As rapidjson's StartObject and StartArray after the key.
     void OpenMember(std::string_view key, bool bArray) {
@@ -186,7 +188,6 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
         os_->Advance(p);
         new (level_stack_.Push<Level>()) Level(bArray);
     }
-    static constexpr std::size_t kLongestPlainValue = 16384;
 
     // The comma, the quoted key and the colon, with room for uValueRoom
     // characters of the value after them; the key and its value are counted.
