@@ -286,6 +286,14 @@ TEST_F(ZrnJsonTest, TextsAreEscapedAsRapidjsonEscapesThem) {
             }
         }
     }
+    // Texts longer than the writer puts into its block whole.
+    for (const std::string& text : {std::string(20000, 'l'), std::string(20000, '"')}) {
+        file.Record(kFieldHelp, FieldHelpBody(1, text));
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        expected.push_back(std::string("\"help_text\":") + buffer.GetString() + "}");
+    }
     WriteFile("escapes.zrn", file.End().Build());
     ChildResult run = RunZrn({"json", "escapes.zrn"});
     ASSERT_EQ(run.status, 0) << run.errors;
