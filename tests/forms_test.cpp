@@ -294,13 +294,7 @@ TEST_F(FormsTest, ColorPalettePrintsSixteenAlignedColours) {
 // uEnd bytes, so that the next record starts there.
 ZrnBuilder FileFilledTo(std::size_t uEnd) {
     ZrnBuilder file = StandardFile({"Name", "Amount"}, {"Main", "Order"});
-    constexpr std::size_t kHelpRecordFrame = 10;  // type, length, field id, text length
-    constexpr std::size_t kLongestHelp = 30000;
-    while (uEnd - file.Offset() >= kLongestHelp + 2 * kHelpRecordFrame) {
-        file.Record(kFieldHelp, FieldHelpBody(1, std::string(kLongestHelp, 'h')));
-    }
-    file.Record(kFieldHelp,
-                FieldHelpBody(1, std::string(uEnd - file.Offset() - kHelpRecordFrame, 'h')));
+    FillWithHelpTo(file, uEnd);
     return file;
 }
 

@@ -350,13 +350,7 @@ TEST_F(Link21Test, MappingFieldIdsAcrossTheEndOfTheReadBufferAndCutShort) {
         // FIELDHELP records up to where the link's ids start uBefore bytes in
         // front of the buffer's end.
         const std::size_t uLinkStart = kBufferEnd - uBefore - uIds - kRecordHeader;
-        constexpr std::size_t kHelpRecordFrame = 10;  // type, length, field id, text length
-        while (uLinkStart - file.Offset() >= 30000 + 2 * kHelpRecordFrame) {
-            file.Record(kFieldHelp, FieldHelpBody(1, std::string(30000, 'h')));
-        }
-        file.Record(
-            kFieldHelp,
-            FieldHelpBody(1, std::string(uLinkStart - file.Offset() - kHelpRecordFrame, 'h')));
+        FillWithHelpTo(file, uLinkStart);
         ASSERT_EQ(file.Offset(), uLinkStart);
         const ByteVector bytes = file.Record(kLinkInformation, body).End().Build();
         RunResult result = RunFile(bytes, "-d");

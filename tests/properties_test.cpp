@@ -290,13 +290,7 @@ TEST_F(PropertiesTest, ListsThatAreNotPrintedAcrossTheEndOfTheReadBuffer) {
             // FIELDHELP records up to where the list starts uBefore bytes in
             // front of the buffer's end.
             const std::size_t uLineStart = kBufferEnd - uBefore - kListInRecord;
-            constexpr std::size_t kHelpRecordFrame = 10;  // type, length, field id, text length
-            while (uLineStart - file.Offset() >= 30000 + 2 * kHelpRecordFrame) {
-                file.Record(kFieldHelp, FieldHelpBody(1, std::string(30000, 'h')));
-            }
-            file.Record(
-                kFieldHelp,
-                FieldHelpBody(1, std::string(uLineStart - file.Offset() - kHelpRecordFrame, 'h')));
+            FillWithHelpTo(file, uLineStart);
             ASSERT_EQ(file.Offset(), uLineStart);
             file.Record(kFormLine, FormLine(1, 2, 3, 4, c.list));
             RunResult plain = RunFile(file.End().Build());

@@ -41,6 +41,15 @@ Bytes FieldHelpBody(unsigned field, const std::string& help) {
     return Bytes().U2(field).Str(help);
 }
 
+void FillWithHelpTo(ZrnBuilder& file, std::size_t end) {
+    constexpr std::size_t kFrame = 10;  // type, length, field id, text length
+    constexpr std::size_t kLongestHelp = 30000;
+    while (end - file.Offset() >= kLongestHelp + 2 * kFrame) {
+        file.Record(kFieldHelp, FieldHelpBody(1, std::string(kLongestHelp, 'h')));
+    }
+    file.Record(kFieldHelp, FieldHelpBody(1, std::string(end - file.Offset() - kFrame, 'h')));
+}
+
 Bytes FieldExpectBody(unsigned field, const std::vector<Bytes>& dataValues) {
     Bytes body;
     body.U2(field).U2(static_cast<unsigned>(dataValues.size()));

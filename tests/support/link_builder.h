@@ -49,6 +49,9 @@ struct ColumnEntry {
 Bytes ColumnValueBody(unsigned field, const std::vector<ColumnEntry>& entries);
 
 Bytes FieldHelpBody(unsigned field, const std::string& help);
+// FIELDHELP records of field 1 behind what the file holds, up to the offset
+// end, so that the next record starts there; end must leave room for one.
+void FillWithHelpTo(ZrnBuilder& file, std::size_t end);
 Bytes FieldExpectBody(unsigned field, const std::vector<Bytes>& dataValues);
 
 // Mode byte codes.
