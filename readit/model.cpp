@@ -18,55 +18,60 @@ ModelRecord* pModelRecordF = nullptr;
 
 namespace {
 
-// The one record of the run, filled again for every record: the members
-// keep their capacity from one record to the next.
+// The one record of the run, filled again for every record: the member of
+// each record's family is cleared before the record is read.
 ModelRecord recordF;
+
+// The member of ModelRecord that a record type fills: the link records, and
+// the types that fill nothing, are of the kLink family.
+enum class Family { kLink, kNames, kCode, kItem, kTree, kFieldData, kLinkInformation, kPalette };
 
 struct RecordKind {
     const char* szKind;
     const char* szTitle;
+    Family eFamily = Family::kLink;
 };
 
 // By record type: the kind (after the reader's name) and the report's title.
 constexpr RecordKind kRecordKinds[] = {
     {"", ""},
     {"header", ""},
-    {"ignore_remote", "IGNORE_REMOTE record"},
-    {"form_names", "FORMNAMES record"},
-    {"field_names", "FIELDNAMES record"},
-    {"font_names", "FONTNAMES record"},
-    {"form_size", "FORMSIZE record"},
-    {"form_field", "FORMFIELD record"},
-    {"form_text", "FORMTEXT record"},
-    {"form_picture", "FORMPICTURE record"},
-    {"form_pattern", "FORMPATTERN record"},
-    {"field_tree", "FIELDTREE record"},
-    {"field_help", "FIELDHELP record"},
-    {"field_value", "FIELDVALUE record"},
+    {"ignore_remote", "IGNORE_REMOTE record", Family::kCode},
+    {"form_names", "FORMNAMES record", Family::kNames},
+    {"field_names", "FIELDNAMES record", Family::kNames},
+    {"font_names", "FONTNAMES record", Family::kNames},
+    {"form_size", "FORMSIZE record", Family::kItem},
+    {"form_field", "FORMFIELD record", Family::kItem},
+    {"form_text", "FORMTEXT record", Family::kItem},
+    {"form_picture", "FORMPICTURE record", Family::kItem},
+    {"form_pattern", "FORMPATTERN record", Family::kItem},
+    {"field_tree", "FIELDTREE record", Family::kTree},
+    {"field_help", "FIELDHELP record", Family::kFieldData},
+    {"field_value", "FIELDVALUE record", Family::kFieldData},
     {"old_dbase_link", "DBASE_LINK record (obsolete)"},
     {"old_dde_link", "DDE_LINK record"},
     {"old_ascii_link", "ASCII_LINK record (obsolete)"},
     {"end", ""},
-    {"field_expect", "FIELDEXPECT record"},
+    {"field_expect", "FIELDEXPECT record", Family::kFieldData},
     {"dbase_link", "DBASE_LINK record"},
     {"tbrx_link", "TBRX_LINK record"},
     {"ascii_link", "ASCII_LINK record"},
     {"dde_link", "DDE_LINK record"},
-    {"form_oval", "FORMOVAL record"},
-    {"form_line", "FORMLINE record"},
+    {"form_oval", "FORMOVAL record", Family::kItem},
+    {"form_line", "FORMLINE record", Family::kItem},
     {"btrieve_link", "BTRIEVE_LINK record"},
-    {"field_event_tree", "FIELDEVENTTREE record"},
-    {"stack_tree", "STACKTREE record"},
-    {"form_tree", "FORMTREE record"},
-    {"color_palette", "COLORPALETTE record"},
-    {"item_tree", "ITEMTREE record"},
-    {"form_table", "FORMTABLE record"},
+    {"field_event_tree", "FIELDEVENTTREE record", Family::kTree},
+    {"stack_tree", "STACKTREE record", Family::kTree},
+    {"form_tree", "FORMTREE record", Family::kTree},
+    {"color_palette", "COLORPALETTE record", Family::kPalette},
+    {"item_tree", "ITEMTREE record", Family::kTree},
+    {"form_table", "FORMTABLE record", Family::kItem},
     {"dbase_link20", "DBASELINK20 record"},
     {"dbase_link20", "DBASELINK20 record"},
     {"dbase_link20", "DBASELINK20 record"},
-    {"link_information", "Link Information"},
-    {"password", "PASSWORD record"},
-    {"column_value", "COLUMNVALUE record"},
+    {"link_information", "Link Information", Family::kLinkInformation},
+    {"password", "PASSWORD record", Family::kCode},
+    {"column_value", "COLUMNVALUE record", Family::kFieldData},
     {"ascii_link20", "ASCII_LINK20 record"},
 };
 
@@ -174,47 +179,30 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
     record.lOffset = lOffset;
     record.u4Length = u4Length;
     // Only the member of the record's family is filled; only it is cleared.
-    switch (u2Type) {
-        case 3:
-        case 4:
-        case 5:
+    switch (kind.eFamily) {
+        case Family::kNames:
             record.names = {};
             break;
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 23:
-        case 24:
-        case 31:
+        case Family::kItem:
             record.item = {};
             break;
-        case 11:
-        case 26:
-        case 27:
-        case 28:
-        case 30:
+        case Family::kTree:
             record.tree = {};
             break;
-        case 12:
-        case 13:
-        case 18:
-        case 37:
+        case Family::kFieldData:
             record.fieldData = {};
             break;
-        case 35:
+        case Family::kLinkInformation:
             record.linkInformation = {};
             break;
-        case 29:
+        case Family::kPalette:
             record.palette = {};
             break;
-        case 2:
-        case 36:
+        case Family::kCode:
             record.u2Code = 0;
             record.u1IgnoreRemote = 0;
             break;
-        default:
+        case Family::kLink:
             record.link = {};
             break;
     }
