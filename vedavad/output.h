@@ -61,10 +61,10 @@ inline void WriteFormat(const FormatFor<Args...>& format, const Args&... args) {
                 static_cast<std::uint32_t>(parsed.uTail), format_detail::Argument(args)...);
 }
 
-// The writing of one line of Print, in place where Print is called: there
-// the literal and its pieces are constants, and the optimiser turns the
-// writing into straight code (the runs as stores of known bytes, each
-// conversion with its known form). A body out of line would be shared by
+// The writing of one line of Write, or of a Print line without arguments,
+// in place where it is called: there the literal and its pieces are
+// constants, and the optimiser turns the writing into straight code (the
+// runs as stores of known bytes, each conversion with its known form). A body out of line would be shared by
 // calls of different literals, or take its pieces as values unknown to it.
 // A format known only at run time (one from a table, or a reader's
 // parameter) gains nothing in place and goes to the shared body.
