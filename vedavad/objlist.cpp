@@ -45,14 +45,14 @@ constexpr auto kLineStarts = [] {
     return starts;
 }();
 
-// The rest of the line of an element that holds more than its opcode. The
-// listing runs only when its category is on, so its lines go straight to the
-// output; what comes from the file is written as a text argument, which a
-// terminal shows in caret form.
+// The rest of the line of an element that holds more than its opcode, once
+// its start is written: nothing here can fail. The listing runs only when
+// its category is on, so its lines go straight to the output; what comes
+// from the file is written as a text argument, which a terminal shows in
+// caret form.
 void ListOperands(const Element& element) {
     switch (element.u1Opcode) {
         case FUNCTION: {
-            CheckFunctionId(element.u2Id);
             const bool bArguments = element.u1Arguments != 0;
             // A current function's stored keyword as it stands; only another
             // identifier's keyword is made up.
@@ -109,6 +109,11 @@ void ListObjectCode(const U1* pCode, U2 u2Length) {
     for (unsigned uPointer = 0; uPointer < u2Length;) {
         Element element = DecodeElement(pCode, u2Length, uPointer);
         if (element.eStatus != ElementStatus::kValid) ErrExit("Invalid object code");
+        // A function's identifier is checked before any byte of its line:
+        // the repair's message stands at the start of a line of its own.
+        // The identifiers of the other elements cannot fail here (the text
+        // has checked every field it names).
+        if (element.u1Opcode == FUNCTION) CheckFunctionId(element.u2Id);
         const LineStart& start = kLineStarts[element.u1Opcode];
         WriteTextOfBlock(start.sText, start.u1Length);
         if (!start.bWholeLine) ListOperands(element);

@@ -4,8 +4,10 @@
 // code, well formed or not: same text, failure, repairs and counts.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <forward_list>
+#include <iterator>
 #include <string>
 
 #include "vedavad/functions.h"
@@ -372,6 +374,94 @@ inline std::string ReferenceExpressionText(const U1* pCode, U2 u2Length) {
     std::string sText(sExpressionBufF, u2NextCharF - 1U);
     ReleaseWhatWasSaved();
     return sText;
+}
+
+// The listing of the object code of u2Length bytes at pCode, element by
+// element as the listing table gives each row, written to the report as it
+// goes; a function's identifier is checked before its line (a repair and
+// restart for an invalid one), and an element that is not valid or cut short
+// stops the run. The texts of error codes outside the error table are the
+// product's choice and are taken from it, as are the names of functions and
+// events.
+inline void ReferenceListing(const U1* pCode, U2 u2Length) {
+    const std::string kIndent(12, ' ');
+    auto line = [&](const std::string& sText) { WriteText(kIndent + sText + "\n"); };
+    auto counted = [&](U2 u2Pointer) {
+        return std::string(reinterpret_cast<const char*>(pCode + u2Pointer + 3),
+                           u2GetU2(pCode + u2Pointer + 1));
+    };
+    static constexpr const char* kOperatorLines[] = {
+        nullptr, "OP_NEGATION", "%", "^", "*",  "/",  "+",  "-",
+        "&",     "=",           "<", ">", "<=", ">=", "<>", "OP_POSITIVE",
+    };
+    for (U2 u2Pointer = 0; u2Pointer < u2Length;) {
+        const U2 u2Size = u2CheckedElementSize(pCode, u2Length, u2Pointer);
+        const U1* pElement = pCode + u2Pointer;
+        switch (pElement[0]) {
+            case CONTROL_EQUAL:
+                line("CONTROL_EQUAL");
+                break;
+            case CONTROL_PARENS:
+                line("CONTROL_PARENS");
+                break;
+            case CONTROL_END_OF_LINE:
+                line("CONTROL_END_OF_LINE");
+                break;
+            case FUNCTION: {
+                const U2 u2Id = u2GetU2(pElement + 1);
+                const U1 u1Arguments = pElement[3];
+                CheckFunctionId(u2Id);
+                line("FUNCTION " + std::string(szFunctionIdToName(u2Id, u1Arguments != 0)) +
+                     (u1Arguments != 0 ? ")" : "") +
+                     ", argument count = " + std::to_string(u1Arguments));
+                break;
+            }
+            case NAME:
+                line("NAME :" + pFieldNamesF.at(u2GetU2(pElement + 1)) + ":");
+                break;
+            case REFERENCE:
+                line("REFERENCE :" + pFieldNamesF.at(u2GetU2(pElement + 1)) + ":");
+                break;
+            case NUMBER:
+                line("NUMBER " + counted(u2Pointer));
+                break;
+            case TEXT:
+                line("TEXT :" + counted(u2Pointer) + ":");
+                break;
+            case LOGICAL:
+                line(std::string("LOGICAL ") + (pElement[1] != 0 ? "Yes" : "No"));
+                break;
+            case ERROR:
+                line(std::string("ERROR ") + szErrorString(pElement[1]) + " -- obsolete");
+                break;
+            case OTHERWISE:
+                line("OTHERWISE");
+                break;
+            case ADDIN: {
+                const U1 u1Arguments = pElement[u2Size - 1];
+                line("ADDIN " + counted(u2Pointer) + (u1Arguments != 0 ? "()" : "") +
+                     ", argument count = " + std::to_string(u1Arguments) + ":");
+                break;
+            }
+            case EVENT:
+                line(std::string("EVENT ") + szEventIdToString(u2GetU2(pElement + 1)));
+                break;
+            case IFN_SKIP:
+                line("IFN_SKIP " +
+                     std::to_string(static_cast<std::int16_t>(u2GetU2(pElement + 1))));
+                break;
+            case SKIP:
+                line("SKIP " + std::to_string(static_cast<std::int16_t>(u2GetU2(pElement + 1))));
+                break;
+            default:
+                if (pElement[0] < std::size(kOperatorLines) && kOperatorLines[pElement[0]]) {
+                    line(kOperatorLines[pElement[0]]);
+                    break;
+                }
+                ErrExit("Invalid object code");
+        }
+        u2Pointer = static_cast<U2>(u2Pointer + u2Size);
+    }
 }
 
 }  // namespace zrn
