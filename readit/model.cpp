@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "rp2a/rp2a.h"
+#include "vedavad/elements.h"
 #include "vedavad/functions.h"
 #include "vedavad/names.h"
 #include "vedavad/nodestack.h"
@@ -176,7 +177,9 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
         u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type] : kRecordKinds[0];
     record.szKind = kind.szKind;
     record.szTitle = kind.szTitle;
-    record.lOffset = lOffset;
+    // Where the record stands in the file as given, whatever the repairs
+    // left out in front of it.
+    record.lOffset = OriginalFileOffset(lOffset);
     record.u4Length = u4Length;
     // Only the member of the record's family is filled; only it is cleared.
     switch (kind.eFamily) {
@@ -252,6 +255,10 @@ void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKee
 
 const char* szModelRecordKind(U2 u2Type) {
     return u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type].szKind : "";
+}
+
+const char* szModelRecordTitle(U2 u2Type) {
+    return u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type].szTitle : "";
 }
 
 ModelId ModelFieldId(U2 u2FieldId) {

@@ -295,8 +295,10 @@ void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKee
 // A field id and its name.
 ModelId ModelFieldId(U2 u2FieldId);
 
-// The kind of a record type ("form_field"); "" for a type outside the table.
+// The kind of a record type ("form_field") and the report's title for it
+// ("FORMFIELD record"); "" for a type outside the table.
 const char* szModelRecordKind(U2 u2Type);
+const char* szModelRecordTitle(U2 u2Type);
 
 // Forgets any record half filled; at the start of every run and pass.
 void ResetModel();

@@ -15,12 +15,13 @@
 #include "repair/copyfile.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
+#include "vedavad/readmap.h"
 #include "vedavad/scan.h"
 #include "vedavad/startup.h"
 
 long FixCount = 0;
 RepairObserver pRepairObserverF = nullptr;
-bool bRemovePassCopiesF = false;
+ReadMap* pRepairMapF = nullptr;
 
 namespace {
 
@@ -86,12 +87,40 @@ void RewriteWithoutRecord(const std::string& infilenm, const std::string& outfil
     if (!copy.Commit()) FailCreate(outfilenm, errno);
 }
 
-// Tells the observer of the repair just made and, when asked, removes the
-// copy that the pass read: the next pass reads the new one.
-void NoteRepair(FilePos StartRec, U2 u2Record, const std::string& sInput,
-                const std::string& sCopy) {
-    pRepairObserverF({StartRec, u2Record, sRepairMessageF, sInput, sCopy});
-    if (bRemovePassCopiesF && !bIsOriginalFile(sInput)) ::unlink(sInput.c_str());
+// The repair through the map: the record whose type word lies at StartRec
+// is left out of what the next pass reads, as the copy would leave it out:
+// its type, length and body, or as much of them as the file holds.
+void DropThroughMap(FilePos StartRec, U2 u2Record, const std::string& sInput,
+                    const std::string& sCopy) {
+    unsigned char sHeader[6] = {};
+    const ssize_t iHeader =
+        pRepairMapF->Read(ReadFileDescriptor(), sHeader, sizeof sHeader, StartRec);
+    FilePos lSize = iHeader < 0 ? 0 : iHeader;
+    if (iHeader == static_cast<ssize_t>(sizeof sHeader)) {
+        lSize = 6 + static_cast<FilePos>(static_cast<U4>(sHeader[2]) | sHeader[3] << 8 |
+                                         sHeader[4] << 16 | static_cast<U4>(sHeader[5]) << 24);
+        // The part of the body that the file holds.
+        unsigned char sLast = 0;
+        if (pRepairMapF->Read(ReadFileDescriptor(), &sLast, 1, StartRec + lSize - 1) != 1) {
+            FilePos lLow = 6;
+            FilePos lHigh = lSize - 1;  // the body ends in front of lHigh
+            while (lLow < lHigh) {
+                const FilePos lMiddle = lLow + (lHigh - lLow + 1) / 2;
+                if (pRepairMapF->Read(ReadFileDescriptor(), &sLast, 1, StartRec + lMiddle - 1) ==
+                    1) {
+                    lLow = lMiddle;
+                } else {
+                    lHigh = lMiddle - 1;
+                }
+            }
+            lSize = lLow;
+        }
+    }
+    const FilePos lOriginal = pRepairMapF->OriginalOffset(StartRec);
+    pRepairMapF->Drop(StartRec, lSize);
+    if (pRepairObserverF) {
+        pRepairObserverF({u2Record, sRepairMessageF, sInput, sCopy, lOriginal, lSize});
+    }
     sRepairMessageF.clear();
 }
 
@@ -101,9 +130,12 @@ void zrnfix(FilePos StartRec, U2 u2Record, std::string& sName) {
     do {
         ++FixCount;
         sCopy = "fixed" + std::to_string(FixCount) + ".zrn";
-    } while (bIsOriginalFile(sCopy));
-    RewriteWithoutRecord(sName, sCopy, StartRec);
-    if (pRepairObserverF) NoteRepair(StartRec, u2Record, sName, sCopy);
+    } while (pRepairMapF == nullptr && bIsOriginalFile(sCopy));
+    if (pRepairMapF != nullptr) {
+        DropThroughMap(StartRec, u2Record, sName, sCopy);
+    } else {
+        RewriteWithoutRecord(sName, sCopy, StartRec);
+    }
     sName = sCopy;
     Write("\nDone! New fixed file name = %s\n", sName.c_str());
     WriteText("\nWorking...");

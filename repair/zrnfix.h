@@ -26,22 +26,28 @@ void RewriteWithoutRecord(const std::string& infilenm, const std::string& outfil
 // copy may replace.
 void NoteApplicationOpened();
 
-// What a repair tells its observer once the copy without the record is
-// complete: the record's start in the pass's input, its type, the finder's
-// message, the input and the copy.
+// What a repair through the map (pRepairMapF) tells its observer: the
+// record's type, the finder's message, the names of the pass's input and of
+// the copy it stands for, the record's start in the file as given and the
+// bytes left out.
 struct RepairNote {
-    FilePos lOffset;
     U2 u2Record;
     const std::string& sMessage;
     const std::string& sInput;
     const std::string& sCopy;
+    FilePos lOriginalOffset;
+    FilePos lSize;
 };
 using RepairObserver = void (*)(const RepairNote& note);
 
-// Null for the analyser. A companion that checks files privately sets it
-// and sets bRemovePassCopiesF, so that each pass's copy is removed as soon
-// as the next one is complete and only the last copy is left.
+// Null for the analyser, which writes copies and tells no one.
 extern RepairObserver pRepairObserverF;
-extern bool bRemovePassCopiesF;
+
+// Null for the analyser. A companion that reads a file it holds open (see
+// HoldReadFile) sets it to the map that file is read through: a repair then
+// writes no copy and leaves the record out of the map instead, so that the
+// next pass reads exactly the bytes the copy would hold.
+class ReadMap;
+extern ReadMap* pRepairMapF;
 
 void ResetRepair();

@@ -78,7 +78,9 @@ TEST_F(ZrnCheckTest, OneVerdictPerFileAndTheExitStatus) {
         {{"sound.zrn"}, "sound.zrn: sound\n", 0},
         {{"bad.zrn"}, "bad.zrn: repaired, 2 bad records dropped\n", 1},
         {{"locked.zrn"}, "locked.zrn: protected by a password\n", 1},
-        {{"cut.zrn"}, "cut.zrn: damaged: Premature end of file\n", 1},
+        {{"cut.zrn"},
+         "cut.zrn: damaged at offset 72 (FIELDHELP record): Premature end of file\n",
+         1},
         {{"sound.zrn", "sound.zrn"}, "sound.zrn: sound\nsound.zrn: sound\n", 0},
     };
     for (const auto& c : cases) {
@@ -95,7 +97,8 @@ TEST_F(ZrnCheckTest, OneVerdictPerFileAndTheExitStatus) {
 
 TEST_F(ZrnCheckTest, QuietPrintsOnlyWhatIsNotSound) {
     ChildResult run = Zrn({"check", "-q", "sound.zrn", "cut.zrn", "sound.zrn"});
-    EXPECT_EQ(run.output, "cut.zrn: damaged: Premature end of file\n");
+    EXPECT_EQ(run.output,
+              "cut.zrn: damaged at offset 72 (FIELDHELP record): Premature end of file\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Zrn({"check", "--quiet", "sound.zrn"}).output, "");
 }
@@ -127,8 +130,9 @@ TEST_F(ZrnCheckTest, ParallelChecksKeepTheOrderGiven) {
     std::vector<std::string> args = {"check", "--jobs", "4"};
     std::string expected;
     const char* names[] = {"cut.zrn", "sound.zrn", "bad.zrn", "locked.zrn"};
-    const char* verdicts[] = {"damaged: Premature end of file", "sound",
-                              "repaired, 2 bad records dropped", "protected by a password"};
+    const char* verdicts[] = {"damaged at offset 72 (FIELDHELP record): Premature end of file",
+                              "sound", "repaired, 2 bad records dropped",
+                              "protected by a password"};
     for (int round = 0; round < 6; ++round) {
         for (int i = 0; i < 4; ++i) {
             args.push_back(names[(i + round) % 4]);
@@ -149,7 +153,8 @@ TEST_F(ZrnCheckTest, RecursiveChecksEveryZrnFileBelowSorted) {
     WriteFile("tree/a/notes.txt", SoundFile());
     ChildResult run = Zrn({"check", "-r", "tree"});
     EXPECT_EQ(run.output,
-              "tree/a/two.ZRN: damaged: Premature end of file\ntree/b/one.zrn: sound\n");
+              "tree/a/two.ZRN: damaged at offset 72 (FIELDHELP record): Premature end of "
+              "file\ntree/b/one.zrn: sound\n");
     EXPECT_EQ(run.status, 1);
     ChildResult without = Zrn({"check", "tree"});
     EXPECT_EQ(without.errors, "zrn: tree: Is a directory (use -r to check the files below it)\n");
@@ -245,27 +250,42 @@ TEST_F(ZrnCheckTest, NothingIsLeftInTheCurrentOrTemporaryDirectories) {
     EXPECT_EQ(ReadFile("bad.zrn"), TwiceBadFile());
 }
 
-// Each pass's copy is removed once the next one is complete: the private
-// directory holds the last copy alone, however many records were dropped.
-TEST_F(ZrnCheckTest, OnlyTheLastCopyIsKept) {
+// A check writes nothing, however many repairs it makes: each repair leaves
+// its record out of what the next pass reads. The dropped records are named
+// where they stand in the file as given, and the copy asked for is the
+// analyser's last fixed copy, byte for byte.
+TEST_F(ZrnCheckTest, RepairsWriteNothingAndNameTheRecordsWhereTheyStand) {
     ZrnBuilder file = StandardFile();
+    std::vector<std::size_t> offsets;
     for (unsigned bad = 0; bad < 5; ++bad) {
         file.Record(kFieldHelp, FieldHelpBody(1, "kept"));
+        offsets.push_back(file.Offset());
         file.Record(kFieldHelp, FieldHelpBody(50 + bad, "dropped"));
     }
     WriteFile("five.zrn", file.End().Build());
-    std::filesystem::create_directory("private");
-    CheckResult result = CheckFile("five.zrn", directory() + "/private");
+    const std::set<std::string> before = Entries();
+    CheckResult result = CheckFile("five.zrn");
+    EXPECT_EQ(result.sIoError, "");
     EXPECT_EQ(result.eVerdict, Verdict::kRepaired);
     ASSERT_EQ(result.dropped.size(), 5U);
-    EXPECT_EQ(result.dropped[4].sMessage, "Invalid FieldId -- 54");
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator("private")) {
-        left.push_back(entry.path().filename().string());
+    for (unsigned bad = 0; bad < 5; ++bad) {
+        EXPECT_EQ(result.dropped[bad].lOffset, static_cast<FilePos>(offsets[bad]));
+        EXPECT_EQ(result.dropped[bad].u2Type, kFieldHelp);
+        EXPECT_EQ(result.dropped[bad].lSize, 6 + 2 + 2 + 7);
+        EXPECT_EQ(result.dropped[bad].sMessage, "Invalid FieldId -- " + std::to_string(50 + bad));
     }
-    EXPECT_EQ(left, std::vector<std::string>{"fixed5.zrn"});
-    EXPECT_EQ(result.sFinalCopy, directory() + "/private/fixed5.zrn");
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(directory()));
+    EXPECT_EQ(Entries(), before);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp_));
+
+    std::filesystem::create_directory("fixes");
+    result = CheckFile("five.zrn", nullptr, "fixes");
+    EXPECT_EQ(result.sIoError, "");
+    std::filesystem::create_directory("analyser");
+    std::filesystem::current_path("analyser");
+    std::string report;
+    ASSERT_EQ(RunVedavadCaptured({"vedavad", "../five.zrn"}, &report), 0) << report;
+    EXPECT_EQ(ReadFile("../fixes/five.repaired.zrn"), ReadFile("fixed5.zrn"));
+    std::filesystem::current_path("..");
 }
 
 // The "$ zrn ..." commands that the README quotes, with their output: each

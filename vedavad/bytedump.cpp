@@ -103,7 +103,7 @@ void PrintBinary() {
     unsigned char sBlock[kDumpBlock];
     for (;;) {
         long iActual = ReadFileSome(sBlock, kDumpBlock);
-        if (iActual < 0) ErrExit("File read error");
+        if (iActual < 0) FailedRead();
         if (iActual == 0) return;
         if (!bShown) continue;
         const std::size_t uActual = static_cast<std::size_t>(iActual);

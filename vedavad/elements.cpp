@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "vedavad/output.h"
+#include "vedavad/readmap.h"
 
 U2 u2LongestString = 0;
 
@@ -42,6 +43,11 @@ namespace {
 
 int hReadFileF = -1;
 
+// A descriptor that the caller of the run opened and keeps: every pass reads
+// it, through the map of the records dropped so far when there is one.
+int hHeldFileF = -1;
+const ReadMap* pHeldMapF = nullptr;
+
 // Empties the buffer and puts its start at lOffset.
 void EmptyBufferAt(FilePos lOffset) {
     lBeginOffsetF = lOffset;
@@ -53,9 +59,13 @@ void EmptyBufferAt(FilePos lOffset) {
 ssize_t FillBuffer() {
     EmptyBufferAt(ReadFileTell());
     ssize_t iActual;
-    do {
-        iActual = ::pread(hReadFileF, readBufferF, kReadBufferSize, lBeginOffsetF);
-    } while (iActual < 0 && errno == EINTR);
+    if (pHeldMapF != nullptr) [[unlikely]] {
+        iActual = pHeldMapF->Read(hReadFileF, readBufferF, kReadBufferSize, lBeginOffsetF);
+    } else {
+        do {
+            iActual = ::pread(hReadFileF, readBufferF, kReadBufferSize, lBeginOffsetF);
+        } while (iActual < 0 && errno == EINTR);
+    }
     if (iActual > 0) pEndF = pBeginF + iActual;
     return iActual;
 }
@@ -89,19 +99,35 @@ int OpenApplicationFile(const std::string& sName) {
 
 bool OpenReadFile(const std::string& sName) {
     CloseReadFile();
-    hReadFileF = OpenApplicationFile(sName);
+    hReadFileF = hHeldFileF >= 0 ? hHeldFileF : OpenApplicationFile(sName);
     EmptyBufferAt(0);
     return hReadFileF >= 0;
 }
 
 void CloseReadFile() {
-    if (hReadFileF >= 0) ::close(hReadFileF);
+    if (hReadFileF >= 0 && hReadFileF != hHeldFileF) ::close(hReadFileF);
     hReadFileF = -1;
     EmptyBufferAt(0);
 }
 
 int ReadFileDescriptor() {
     return hReadFileF;
+}
+
+void FailedRead() {
+    eFatalKindF = FatalKind::kReadError;
+    iFatalErrnoF = errno;
+    ErrExit("File read error");
+}
+
+void HoldReadFile(int fd, const ReadMap* pMap) {
+    CloseReadFile();
+    hHeldFileF = fd;
+    pHeldMapF = pMap;
+}
+
+FilePos OriginalFileOffset(FilePos lOffset) {
+    return pHeldMapF != nullptr ? pHeldMapF->OriginalOffset(lOffset) : lOffset;
 }
 
 FilePos ReadFileSeek(FilePos lOffset) {
@@ -131,7 +157,7 @@ void ReadElement(void* sTarget, unsigned uCount) {
     while (uCount > 0) {
         if (pNextF == pEndF) {
             ssize_t iActual = FillBuffer();
-            if (iActual < 0) ErrExit("File read error");
+            if (iActual < 0) FailedRead();
             if (iActual == 0) ErrExit("Premature end of file");
         }
         std::size_t uCopy = std::min<std::size_t>(uCount, static_cast<std::size_t>(pEndF - pNextF));

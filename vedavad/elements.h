@@ -30,6 +30,14 @@ void CloseReadFile();
 // The descriptor of the open application file, -1 when none is open. Reads
 // through it must not move its position (pread).
 int ReadFileDescriptor();
+// A descriptor opened by the caller of the runs that follow, read by every
+// pass in place of the file named (never closed by them), through pMap when
+// it is not null; -1 and null go back to opening the file by its name.
+class ReadMap;
+void HoldReadFile(int fd, const ReadMap* pMap);
+// The offset in the held file as given of an offset that the passes read
+// (the same offset unless records were dropped through the map).
+FilePos OriginalFileOffset(FilePos lOffset);
 // Moves to an absolute offset; returns the position afterwards, which is
 // always that offset (the end of the file is met only by the next read).
 FilePos ReadFileSeek(FilePos lOffset);
@@ -38,6 +46,10 @@ FilePos ReadFileSeek(FilePos lOffset);
 long ReadFileSome(void* pTarget, unsigned uMax);
 
 void ReadElement(void* sTarget, unsigned uCount);
+
+// A read of the file that failed (errno tells why): the run ends with
+// "File read error", known as a failure of the machine, not of the file.
+[[noreturn]] void FailedRead();
 
 // The read buffer: the bytes from pNextF up to pEndF are read from the file
 // and not yet consumed. The typed reads take them in place when they can.

@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kSinkFlushSize = 64 * 1024;
 
 std::string* pCaptureF = nullptr;
+// A report that goes nowhere: the buffer is emptied at every flush.
+bool bDiscardF = false;
 int iSinkFdF = 1;
 bool bSinkIsTerminalF = false;
 // The error number of the write that failed; 0 while the report gets through.
@@ -47,15 +49,38 @@ void FlushIfFull() {
 
 }  // namespace
 
+std::string* pFatalMessageF = nullptr;
+FatalKind eFatalKindF = FatalKind::kFile;
+int iFatalErrnoF = 0;
+
+namespace {
+
+// Where the message of the error line being written starts in the sink's
+// buffer, which is not handed on until the line is whole; and the flush size
+// to go back to.
+std::size_t uFatalStartF = 0;
+std::size_t uFlushSizeBeforeF = 0;
+
+}  // namespace
+
 void BeginErrorLine() {
     if (!sApplicationNameF.empty()) {
         Write("Error in %s:  ", sApplicationNameF);
     } else {
         WriteText("Error:  ");
     }
+    if (pFatalMessageF != nullptr) {
+        uFatalStartF = sinkBufferF.size();
+        uFlushSizeBeforeF = output_detail::uFlushSizeF;
+        output_detail::uFlushSizeF = static_cast<std::size_t>(-1);
+    }
 }
 
 void EndErrorLine() {
+    if (pFatalMessageF != nullptr) {
+        pFatalMessageF->assign(sinkBufferF.view().substr(uFatalStartF));
+        output_detail::uFlushSizeF = uFlushSizeBeforeF;
+    }
     WriteText("\n");
     throw ExitProgram{1};
 }
@@ -76,6 +101,7 @@ void OutputCommit(std::size_t uCount) {
 
 void OutputToDescriptor(int fd) {
     pCaptureF = nullptr;
+    bDiscardF = false;
     output_detail::uFlushSizeF = kSinkFlushSize;
     iSinkFdF = fd;
     // A descriptor that is closed at the start is never written to: a file
@@ -93,7 +119,20 @@ void OutputToDescriptor(int fd) {
 
 void OutputToString(std::string* pCapture) {
     pCaptureF = pCapture;
+    bDiscardF = false;
     output_detail::uFlushSizeF = 0;
+    sinkBufferF.ShowControls(false);
+    sinkBufferF.Clear();
+    uFlushedF = 0;
+}
+
+void OutputToNowhere() {
+    pCaptureF = nullptr;
+    bDiscardF = true;
+    output_detail::uFlushSizeF = kSinkFlushSize;
+    iSinkFdF = -1;
+    iSinkErrorF = 0;
+    bSinkIsTerminalF = false;
     sinkBufferF.ShowControls(false);
     sinkBufferF.Clear();
     uFlushedF = 0;
@@ -132,6 +171,10 @@ int iWriteSink() {
 }  // namespace
 
 void FlushOutput() {
+    if (bDiscardF) [[unlikely]] {
+        sinkBufferF.Clear();
+        return;
+    }
     if (pCaptureF != nullptr) {
         pCaptureF->append(sinkBufferF.view());
         sinkBufferF.Clear();
@@ -147,7 +190,7 @@ void FlushOutput() {
 }
 
 void TellOutputFailure() {
-    if (pCaptureF != nullptr || iSinkErrorF == 0) return;
+    if (pCaptureF != nullptr || bDiscardF || iSinkErrorF == 0) return;
     std::string sLine = "vedavad: cannot write the report: ";
     sLine += std::strerror(iSinkErrorF);
     sLine += '\n';
@@ -160,7 +203,7 @@ bool bOutputIsTerminal() {
 }
 
 void FlushOutputFromSignal() {
-    if (pCaptureF != nullptr || iSinkErrorF != 0) return;
+    if (pCaptureF != nullptr || bDiscardF || iSinkErrorF != 0) return;
     // A flush that the signal interrupted has written part of the buffer.
     const std::size_t uDone = uFlushedF;
     const std::size_t uSize = sinkBufferF.size();

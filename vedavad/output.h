@@ -64,10 +64,10 @@ inline void WriteFormat(const FormatFor<Args...>& format, const Args&... args) {
 // The writing of one line of Write, or of a Print line without arguments,
 // in place where it is called: there the literal and its pieces are
 // constants, and the optimiser turns the writing into straight code (the
-// runs as stores of known bytes, each conversion with its known form). A body out of line would be shared by
-// calls of different literals, or take its pieces as values unknown to it.
-// A format known only at run time (one from a table, or a reader's
-// parameter) gains nothing in place and goes to the shared body.
+// runs as stores of known bytes, each conversion with its known form). A body out of line would be
+// shared by calls of different literals, or take its pieces as values unknown to it. A format known
+// only at run time (one from a table, or a reader's parameter) gains nothing in place and goes to
+// the shared body.
 template <typename... Ts>
 [[gnu::always_inline]] inline void WriteParsedHere(const char* pszText,
                                                    format_detail::Pieces<sizeof...(Ts)> pieces,
@@ -166,6 +166,18 @@ void OutputCommit(std::size_t uCount);
 // captures everything into a string.
 void OutputToDescriptor(int fd);
 void OutputToString(std::string* pCapture);
+// A report that no one reads: what is written is dropped at every flush.
+void OutputToNowhere();
+
+// What a caller of the run learns of its fatal error beside the report:
+// with pFatalMessageF set, the message of the error line (without its
+// "Error in <file>:  "); and what kind of failure it was, set where the
+// failure is met: the file's own, a password, or a failure of the machine
+// (a read that failed, with its error number, or memory run out).
+enum class FatalKind { kFile, kProtected, kReadError, kOutOfMemory };
+extern std::string* pFatalMessageF;
+extern FatalKind eFatalKindF;
+extern int iFatalErrnoF;
 // Hands the buffered report on. When the descriptor takes no more of it (or
 // was closed from the start), the rest of the report is dropped and the run
 // ends with exit status 1 through ExitProgram; every later flush ends it too.

@@ -19,6 +19,12 @@ U2 OffsetTerm(FilePos lFilePosToRemember) {
                            kPasswordOffsetMultiplier);
 }
 
+// A password that is not the empty one: the file is refused as protected.
+[[noreturn]] void RefuseProtectedFile() {
+    eFatalKindF = FatalKind::kProtected;
+    ErrExit("File is password protected");
+}
+
 }  // namespace
 
 U2 GeneratePassword(const char* pszPassword) {
@@ -52,13 +58,13 @@ void CheckPassword() {
                         ModelHeaderRead(u2VersionF, ModelPassword::kEmpty, u2PasswordCode);
                     return;
                 }
-                ErrExit("File is password protected");
+                RefuseProtectedFile();
             }
             if (u2VersionF < kFirstProtectedVersion) {
                 if (pConsumerF) ModelHeaderRead(u2VersionF, ModelPassword::kNone, 0);
                 return;
             }
-            ErrExit("File is password protected");
+            RefuseProtectedFile();
         }
         if (u2Type == kPasswordRecord) {
             u2PasswordCode = U2IN();

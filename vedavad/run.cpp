@@ -34,6 +34,8 @@ namespace {
 
 int Run(int argc, const char* const* argv) {
     ResetRunState();
+    eFatalKindF = FatalKind::kFile;
+    iFatalErrnoF = 0;
     int iStatus = 0;
     try {
         try {
@@ -41,6 +43,7 @@ int Run(int argc, const char* const* argv) {
             StartUp(argc, argv);
             ScanApplication();
         } catch (const std::bad_alloc&) {
+            eFatalKindF = FatalKind::kOutOfMemory;
             ErrExit("Ran out of memory");
         }
     } catch (const ExitProgram& exit) {
@@ -62,6 +65,13 @@ int RunVedavad(int argc, const char* const* argv, int fd) {
     OutputToDescriptor(fd);
     // A signal still removes an unfinished copy and writes out the report.
     InterruptionHandlers handlers;
+    int iStatus = Run(argc, argv);
+    OutputToDescriptor(1);
+    return iStatus;
+}
+
+int RunVedavadUnreported(int argc, const char* const* argv) {
+    OutputToNowhere();
     int iStatus = Run(argc, argv);
     OutputToDescriptor(1);
     return iStatus;

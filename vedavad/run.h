@@ -12,5 +12,9 @@ void ResetRunState();
 // Writes the report to standard output, or to the descriptor fd.
 int RunVedavad(int argc, const char* const* argv, int fd = 1);
 
+// Writes the report nowhere: for a caller that learns the outcome otherwise
+// (vedavad/session.h).
+int RunVedavadUnreported(int argc, const char* const* argv);
+
 // Captures the report into *pOutput instead. args[0] is the program's name.
 int RunVedavadCaptured(const std::vector<std::string>& args, std::string* pOutput);

@@ -236,9 +236,12 @@ void ReadRecords() {
         // the end found before the reader runs.
         const FilePos lRecordEnd = lRecordStart + 6 + FilePos{u4RecordLength};
         DispatchRecord(pReaders, lRecordStart, u4RecordLength);
-        lRecordStart = ReadFileTell();
+        // A length that is wrong is the record's fault: it is still the
+        // current record when the run ends.
+        if (ReadFileTell() != lRecordEnd) [[unlikely]]
+            ErrExit("Incorrect record length");
+        lRecordStart = lRecordEnd;
         lBeginningOfRecord = lRecordStart;
-        if (lRecordStart != lRecordEnd) ErrExit("Incorrect record length");
         if (pConsumerF) EndModelRecord();
     }
 }

@@ -1,63 +1,78 @@
-// The check of one application file as the analyser makes it, repairs and
-// restarts included, run inside a private directory so that the copies land
-// only there; and the verdict it comes to.
+// The check of one application file: opened once, without waiting, refused
+// at once unless it can hold an application, and analysed from that one
+// descriptor, its description (when a consumer is given) in the same scan.
+// A check writes nothing; only a repaired copy that the user asks for is
+// written, streamed from the same descriptor.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
 
+#include "vedavad/session.h"
 #include "vedavad/types.h"
 
 class ModelConsumer;
 
-enum class Verdict { kSound, kRepaired, kProtected, kDamaged };
-
 // The verdict's word in JSON ("sound", "repaired", "protected", "damaged").
 const char* szVerdictWord(Verdict eVerdict);
-
-// A record that a repair dropped: its start in the file as given (not in
-// the copy the pass read), its type and the analyser's message.
-struct DroppedRecord {
-    FilePos lOffset = 0;
-    U2 u2Type = 0;
-    U4 u4Size = 0;  // type, length and body
-    std::string sMessage;
-};
 
 struct CheckResult {
     Verdict eVerdict = Verdict::kSound;
     std::vector<DroppedRecord> dropped;
-    std::string sError;  // the fatal error of a protected or damaged file
-    // The last repaired copy inside the private directory; empty when none.
-    std::string sFinalCopy;
-    // Set when the file could not be checked at all (it does not open), or
-    // its repaired copy could not be placed: the message for standard error.
+    // The fatal error of a protected or damaged file, and where the scan of
+    // a damaged one stopped (in the file as given).
+    std::string sError;
+    FilePos lErrorOffset = 0;
+    U2 u2ErrorType = 0;
+    bool bErrorInHeader = false;
+    std::vector<FunctionWarning> warnings;
+    // zrn's own failure (the file does not open or is not a file, memory, a
+    // read, the repaired copy asked for): the message for standard error.
+    // There is then no verdict.
     std::string sIoError;
 };
 
-// Checks the file at sPath, with sPrivateDirectory (which must exist and be
-// empty) as the working directory of the analyser. The process's working
-// directory is the same afterwards. Only the last copy is left there.
-CheckResult CheckFile(const std::string& sPath, const std::string& sPrivateDirectory);
+// An application file, opened for its check: once, without blocking, so
+// that a FIFO or a device is refused at once, never waited on; only a
+// regular file or a block device (an image) is kept open.
+class ApplicationFile {
+  public:
+    explicit ApplicationFile(std::string sPath);
+    ApplicationFile(const ApplicationFile&) = delete;
+    ApplicationFile& operator=(const ApplicationFile&) = delete;
+    ~ApplicationFile();
 
-// The offset in the file as given of an offset in the copy that the
-// repairs in dropped (in the order they were made) left.
-FilePos OriginalOffset(const std::vector<DroppedRecord>& dropped, FilePos lCopyOffset);
+    // Why the file is not open ("not a regular file", or the open's error);
+    // empty when it is.
+    const std::string& sError() const { return sError_; }
 
-// Copies the final repaired copy into sDirectory as NAME.repaired.zrn, NAME
-// being the file's name without its directory and its .zrn ending; never
-// over an existing file. Returns an empty string or the error.
-std::string PlaceRepairedCopy(const CheckResult& result, const std::string& sPath,
-                              const std::string& sDirectory);
+    // One scan of the open file, telling pConsumer (may be null) of its
+    // records. With sRepairDirectory, the repaired copy of a repaired file
+    // is written there as NAME.repaired.zrn, never over an existing file.
+    CheckResult Check(ModelConsumer* pConsumer = nullptr, const std::string& sRepairDirectory = "");
+
+  private:
+    std::string PlaceRepairedCopy(const ReadMap& map, const std::string& sDirectory) const;
+
+    std::string sPath_;
+    int fd_ = -1;
+    mode_t uMode_ = 0;
+    std::string sError_;
+};
+
+// Opens and checks the file at sPath (see ApplicationFile).
+CheckResult CheckFile(const std::string& sPath, ModelConsumer* pConsumer = nullptr,
+                      const std::string& sRepairDirectory = "");
+
+// The name of the repaired copy of sPath in sDirectory: NAME.repaired.zrn,
+// NAME being the file's name without its directory and its .zrn ending.
+std::string RepairedCopyName(const std::string& sPath, const std::string& sDirectory);
 
 // The line of zrn check for the file: "NAME: sound" and so on.
 std::string VerdictLine(const std::string& sFile, const CheckResult& result);
 
-// A private directory below $TMPDIR (or /tmp), and its removal with all it holds.
-std::string MakePrivateDirectory();
-void RemovePrivateDirectory(const std::string& sDirectory);
-
-// Reads sPath (the file or its last copy) in sDirectory with consumer as the
-// model's consumer; the analyser's report itself goes nowhere.
-void DescribeApplication(const std::string& sPath, const std::string& sDirectory,
-                         ModelConsumer& consumer);
+// Where a damaged file's scan stopped, as the verdict line gives it: "at
+// offset 600 (FORMFIELD record)" or "in the header".
+std::string ErrorPlace(const CheckResult& result);

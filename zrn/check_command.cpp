@@ -2,18 +2,21 @@
 // parallel, one process per file since the analyser's state is per process.
 // Each process works in a private directory of its own, removed as soon as
 // its verdict has been read.
+#include <fcntl.h>
 #include <getopt.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -45,7 +48,8 @@ namespace {
 
 constexpr std::size_t kProgressFromFiles = 5;
 constexpr int kProgressWidth = 30;
-constexpr const char* kResultName = ".verdict";
+// No field of a verdict is longer than this.
+constexpr std::size_t sEncodedLimit = std::size_t{1} << 30;
 
 struct CheckOptions {
     bool bQuiet = false;
@@ -104,43 +108,66 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
     return bOk;
 }
 
-// The verdict travels from the checking process to this one as a small file.
-void WriteResult(const std::string& sPath, const CheckResult& result) {
-    std::ofstream out(sPath, std::ios::binary);
+// The verdict travels from the checking process to this one through a pipe,
+// as a few lines of counted fields.
+std::string EncodeResult(const CheckResult& result) {
+    std::ostringstream out;
     auto field = [&out](const std::string& s) { out << s.size() << ' ' << s << '\n'; };
     out << static_cast<int>(result.eVerdict) << '\n';
     field(result.sError);
+    out << result.lErrorOffset << ' ' << result.u2ErrorType << ' ' << result.bErrorInHeader << '\n';
     field(result.sIoError);
     out << result.dropped.size() << '\n';
     for (const DroppedRecord& record : result.dropped) {
-        out << record.lOffset << ' ' << record.u2Type << ' ' << record.u4Size << '\n';
+        out << record.lOffset << ' ' << record.u2Type << ' ' << record.lSize << '\n';
         field(record.sMessage);
     }
+    out << result.warnings.size() << '\n';
+    for (const FunctionWarning& warning : result.warnings) {
+        out << warning.u2Id << ' ' << warning.llCount << '\n';
+        field(warning.sName);
+    }
+    out << "end\n";
+    return out.str();
 }
 
-std::optional<CheckResult> ReadResult(const std::string& sPath) {
-    std::ifstream in(sPath, std::ios::binary);
+std::optional<CheckResult> DecodeResult(const std::string& sEncoded) {
+    std::istringstream in(sEncoded);
     auto field = [&in](std::string& s) {
         std::size_t uLength = 0;
-        if (!(in >> uLength) || in.get() != ' ') return false;
+        if (!(in >> uLength) || in.get() != ' ' || uLength > sEncodedLimit) return false;
         s.resize(uLength);
         in.read(s.data(), static_cast<std::streamsize>(uLength));
         return static_cast<bool>(in) && in.get() == '\n';
     };
     CheckResult result;
     int iVerdict = 0;
-    std::size_t uDropped = 0;
+    std::size_t uCount = 0;
     if (!(in >> iVerdict) || iVerdict < 0 || iVerdict > 3 || in.get() != '\n') return std::nullopt;
     result.eVerdict = static_cast<Verdict>(iVerdict);
-    if (!field(result.sError) || !field(result.sIoError) || !(in >> uDropped)) return std::nullopt;
-    for (std::size_t i = 0; i < uDropped; ++i) {
+    if (!field(result.sError) ||
+        !(in >> result.lErrorOffset >> result.u2ErrorType >> result.bErrorInHeader) ||
+        in.get() != '\n' || !field(result.sIoError) || !(in >> uCount)) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < uCount; ++i) {
         DroppedRecord record;
-        if (!(in >> record.lOffset >> record.u2Type >> record.u4Size) || in.get() != '\n' ||
+        if (!(in >> record.lOffset >> record.u2Type >> record.lSize) || in.get() != '\n' ||
             !field(record.sMessage)) {
             return std::nullopt;
         }
         result.dropped.push_back(std::move(record));
     }
+    if (!(in >> uCount)) return std::nullopt;
+    for (std::size_t i = 0; i < uCount; ++i) {
+        FunctionWarning warning;
+        if (!(in >> warning.u2Id >> warning.llCount) || in.get() != '\n' || !field(warning.sName)) {
+            return std::nullopt;
+        }
+        result.warnings.push_back(std::move(warning));
+    }
+    std::string sEnd;
+    if (!(in >> sEnd) || sEnd != "end") return std::nullopt;
     return result;
 }
 
@@ -171,8 +198,48 @@ class Progress {
 
 struct RunningCheck {
     std::size_t uIndex;
-    std::string sDirectory;
+    int fdResult;  // the read end of the child's pipe
+    std::string sEncoded;
 };
+
+// The check of one file in a child process, which writes its verdict to
+// fdResult and ends. It ends with its parent too.
+[[noreturn]] void RunCheckChild(const std::string& sFile, const CheckOptions& options, pid_t parent,
+                                int fdResult) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+    CheckResult result = CheckFile(sFile, nullptr, options.sRepairDirectory);
+    const std::string sEncoded = EncodeResult(result);
+    for (std::size_t uDone = 0; uDone < sEncoded.size();) {
+        const ssize_t iWritten =
+            ::write(fdResult, sEncoded.data() + uDone, sEncoded.size() - uDone);
+        if (iWritten < 0 && errno == EINTR) continue;
+        if (iWritten <= 0) ::_exit(1);
+        uDone += static_cast<std::size_t>(iWritten);
+    }
+    ::_exit(0);
+}
+
+// zrn's own failure in place of a verdict.
+CheckResult Failed(std::string sWhy) {
+    CheckResult failed;
+    failed.sIoError = std::move(sWhy);
+    return failed;
+}
+
+// The verdict a child sent, or the failure of a child that ended without one.
+CheckResult ChildResult(const RunningCheck& check, int iWaitStatus) {
+    if (WIFSIGNALED(iWaitStatus)) {
+        return Failed(std::string("the check was ended by signal ") +
+                      std::to_string(WTERMSIG(iWaitStatus)) + " (" +
+                      strsignal(WTERMSIG(iWaitStatus)) + ")");
+    }
+    std::optional<CheckResult> result = DecodeResult(check.sEncoded);
+    if (!result || !WIFEXITED(iWaitStatus) || WEXITSTATUS(iWaitStatus) != 0) {
+        return Failed("the check ended without a verdict");
+    }
+    return std::move(*result);
+}
 
 }  // namespace
 
@@ -237,10 +304,12 @@ int CheckCommand(int argc, char** argv) {
     }
     if (!options.sRepairDirectory.empty()) {
         struct stat st;
-        if (::stat(options.sRepairDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            ReportError(options.sRepairDirectory.c_str(), errno != 0 && !S_ISDIR(st.st_mode)
-                                                              ? "Not a directory"
-                                                              : std::strerror(errno));
+        if (::stat(options.sRepairDirectory.c_str(), &st) != 0) {
+            ReportError(options.sRepairDirectory.c_str(), std::strerror(errno));
+            return kExitTrouble;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            ReportError(options.sRepairDirectory.c_str(), "Not a directory");
             return kExitTrouble;
         }
     }
@@ -257,60 +326,62 @@ int CheckCommand(int argc, char** argv) {
     Progress progress(files.size());
     progress.Draw(0);
     JsonOutput jsonOutput(1);
+    const pid_t self = ::getpid();
     while (uPrinted < files.size()) {
         while (running.size() < static_cast<std::size_t>(options.lJobs) && uNext < files.size()) {
-            std::string sDirectory = MakePrivateDirectory();
-            if (sDirectory.empty()) {
-                CheckResult failed;
-                failed.sIoError =
-                    std::string("cannot make a private directory: ") + std::strerror(errno);
-                results[uNext++] = failed;
+            int fds[2];
+            if (::pipe2(fds, O_CLOEXEC) != 0) {
+                results[uNext++] =
+                    Failed(std::string("cannot start a check: ") + std::strerror(errno));
                 continue;
             }
             std::fflush(nullptr);
             jsonOutput.Flush();
             pid_t pid = ::fork();
             if (pid == 0) {
-                CheckResult result = CheckFile(files[uNext], sDirectory);
-                if (result.sIoError.empty() && !options.sRepairDirectory.empty()) {
-                    result.sIoError =
-                        PlaceRepairedCopy(result, files[uNext], options.sRepairDirectory);
-                }
-                WriteResult(sDirectory + "/" + kResultName, result);
-                ::_exit(0);
+                ::close(fds[0]);
+                RunCheckChild(files[uNext], options, self, fds[1]);
             }
+            ::close(fds[1]);
             if (pid < 0) {
-                CheckResult failed;
-                failed.sIoError = std::string("cannot start a check: ") + std::strerror(errno);
-                RemovePrivateDirectory(sDirectory);
-                results[uNext++] = failed;
+                ::close(fds[0]);
+                results[uNext++] =
+                    Failed(std::string("cannot start a check: ") + std::strerror(errno));
                 continue;
             }
-            running[pid] = {uNext++, sDirectory};
+            running[pid] = {uNext++, fds[0], {}};
         }
         if (!running.empty()) {
-            int iWaitStatus = 0;
-            pid_t pid = ::waitpid(-1, &iWaitStatus, 0);
-            if (pid < 0) {
+            // Reads what the children have sent; a child whose pipe is at its
+            // end has finished and is reaped.
+            std::vector<pollfd> ready;
+            std::vector<pid_t> pids;
+            for (const auto& [pid, check] : running) {
+                ready.push_back({check.fdResult, POLLIN, 0});
+                pids.push_back(pid);
+            }
+            if (::poll(ready.data(), ready.size(), -1) < 0) {
                 if (errno == EINTR) continue;
                 break;
             }
-            auto it = running.find(pid);
-            if (it == running.end()) continue;
-            std::optional<CheckResult> result =
-                ReadResult(it->second.sDirectory + "/" + kResultName);
-            if (!result) {
-                result = CheckResult();
-                result->eVerdict = Verdict::kDamaged;
-                result->sError =
-                    WIFSIGNALED(iWaitStatus)
-                        ? "the analysis ended on signal " + std::to_string(WTERMSIG(iWaitStatus))
-                        : "the analysis ended without a verdict";
+            for (std::size_t i = 0; i < ready.size(); ++i) {
+                if (ready[i].revents == 0) continue;
+                RunningCheck& check = running[pids[i]];
+                char sBlock[4096];
+                const ssize_t iRead = ::read(check.fdResult, sBlock, sizeof sBlock);
+                if (iRead < 0 && errno == EINTR) continue;
+                if (iRead > 0) {
+                    check.sEncoded.append(sBlock, static_cast<std::size_t>(iRead));
+                    continue;
+                }
+                ::close(check.fdResult);
+                int iWaitStatus = 0;
+                while (::waitpid(pids[i], &iWaitStatus, 0) < 0 && errno == EINTR) {
+                }
+                results[check.uIndex] = ChildResult(check, iWaitStatus);
+                running.erase(pids[i]);
+                ++uDone;
             }
-            RemovePrivateDirectory(it->second.sDirectory);
-            results[it->second.uIndex] = std::move(result);
-            running.erase(it);
-            ++uDone;
         }
         bool bCleared = false;
         while (uPrinted < files.size() && results[uPrinted]) {

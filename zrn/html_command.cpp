@@ -1,7 +1,6 @@
-// zrn html and zrn svg. The file is first checked privately, as zrn check
-// does; then the file, or its last repaired copy, is read once more with the
-// view of the application as the consumer of the model, and the page or the
-// drawings are written from that view.
+// zrn html and zrn svg. The file is checked as zrn check does, with the view
+// of the application as the consumer of the model in the same scan; the
+// page or the drawings are written from that view.
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
@@ -117,22 +116,12 @@ int ReadApplication(const Arguments& arguments, TextDecoder& decoder, CheckResul
         ReportError(nullptr, ("unknown encoding '" + arguments.sEncoding + "'").c_str());
         return kExitTrouble;
     }
-    std::string sDirectory = MakePrivateDirectory();
-    if (sDirectory.empty()) {
-        ReportError(
-            nullptr,
-            (std::string("cannot make a private directory: ") + std::strerror(errno)).c_str());
-        return kExitTrouble;
-    }
-    *pResult = CheckFile(arguments.sFile, sDirectory);
+    // One scan of the one open file: the check and the view of it.
+    *pResult = CheckFile(arguments.sFile, pView);
     if (!pResult->sIoError.empty()) {
-        RemovePrivateDirectory(sDirectory);
         ReportError(arguments.sFile.c_str(), pResult->sIoError.c_str());
         return kExitTrouble;
     }
-    DescribeApplication(pResult->sFinalCopy.empty() ? arguments.sFile : pResult->sFinalCopy,
-                        sDirectory, *pView);
-    RemovePrivateDirectory(sDirectory);
     return -1;
 }
 

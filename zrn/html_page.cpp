@@ -543,7 +543,7 @@ void PageWriter::Check(const CheckResult& result) {
             const char* szKind = szModelRecordKind(record.u2Type);
             if (szKind[0] != '\0') out_.Markup(" (").Utf8(szKind).Markup(")");
             out_.Markup("</td><td>")
-                .Number(record.u4Size)
+                .Number(record.lSize)
                 .Markup("</td><td>")
                 .Utf8(record.sMessage)
                 .Markup("</td></tr>");

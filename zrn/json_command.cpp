@@ -1,7 +1,7 @@
-// zrn json: the whole application as one JSON document. The file is first
-// checked privately, as zrn check does; then the file, or its last repaired
-// copy, is read once more with the JSON writer as the consumer of the model,
-// so that the records are streamed in file order and the verdict follows.
+// zrn json: the whole application as one JSON document, written by the
+// consumer of the model in the one scan that checks the file: the records
+// are streamed in file order as the scan accepts them, and the verdict
+// follows.
 #include <fcntl.h>
 #include <getopt.h>
 #include <unistd.h>
@@ -35,25 +35,19 @@ const char* const kJsonHelp =
 
 CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
                               bool bObjectCode) {
-    std::string sDirectory = MakePrivateDirectory();
-    if (sDirectory.empty()) {
-        CheckResult failed;
-        failed.sIoError = std::string("cannot make a private directory: ") + std::strerror(errno);
-        return failed;
-    }
-    CheckResult result = CheckFile(sFile, sDirectory);
+    // Nothing is written for a file that does not open.
+    ApplicationFile file(sFile);
+    if (!file.sError().empty()) return file.Check();
+    JsonWriter writer(output);
+    JsonDocument document(writer, decoder);
+    document.bObjectCode = bObjectCode;
+    document.Begin(sFile);
+    CheckResult result = file.Check(&document);
     if (result.sIoError.empty()) {
-        JsonWriter writer(output);
-        JsonDocument document(writer, decoder, result.dropped);
-        document.bObjectCode = bObjectCode;
-        document.Begin(sFile);
-        DescribeApplication(result.sFinalCopy.empty() ? sFile : result.sFinalCopy, sDirectory,
-                            document);
         document.Finish(sFile, result);
         output.Put('\n');
         output.Flush();
     }
-    RemovePrivateDirectory(sDirectory);
     return result;
 }
 

@@ -142,9 +142,8 @@ void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResul
     writer.EndObject();
 }
 
-JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder,
-                           std::vector<DroppedRecord> dropped)
-    : writer_(writer), decoder_(decoder), dropped_(std::move(dropped)) {}
+JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder)
+    : writer_(writer), decoder_(decoder) {}
 
 void JsonDocument::Key(std::string_view key) {
     writer_.PlainKey(key);
@@ -717,7 +716,7 @@ void JsonDocument::Record(const ModelRecord& record) {
     NameMember("kind", record.szKind);
     UintMember("type", record.u2Type);
     NameMember("title", record.szTitle);
-    writer_.Int64Member("offset", OriginalOffset(dropped_, record.lOffset));
+    writer_.Int64Member("offset", record.lOffset);
     UintMember("length", record.u4Length);
     RecordBody(record);
     writer_.EndObject();

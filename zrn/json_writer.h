@@ -224,7 +224,7 @@ void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResul
 class JsonDocument : public ModelConsumer {
   public:
     // dropped maps the offsets of the final copy back to the file as given.
-    JsonDocument(JsonWriter& writer, TextDecoder& decoder, std::vector<DroppedRecord> dropped);
+    JsonDocument(JsonWriter& writer, TextDecoder& decoder);
 
     void Begin(const std::string& sFile);
     void Header(const ModelHeader& header) override;
@@ -255,7 +255,6 @@ class JsonDocument : public ModelConsumer {
 
     JsonWriter& writer_;
     TextDecoder& decoder_;
-    std::vector<DroppedRecord> dropped_;
     std::string sConverted_;
     std::string sPropertyKey_;  // the snake case key of a property's value
     std::string sNameKey_;      // that key with "_name", and the names of flags
