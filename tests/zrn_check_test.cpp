@@ -10,6 +10,7 @@
 
 #include "tests/support/form_builder.h"
 #include "tests/support/link_builder.h"
+#include "tests/support/objcode_builder.h"
 #include "tests/support/run_harness.h"
 #include "tests/support/zrn_run.h"
 #include "vedavad/run.h"
@@ -104,6 +105,15 @@ TEST_F(ZrnCheckTest, QuietPrintsOnlyWhatIsNotSound) {
 }
 
 TEST_F(ZrnCheckTest, JsonLinesNameTheDroppedRecordsWhereTheyAreInTheFile) {
+    // A value tree that uses an obsolete function twice.
+    WriteFile("obsolete.zrn",
+              StandardFile()
+                  .Record(kFieldTree,
+                          OwnedTree(1, Tree({ConclusionNode(0, Code({}),
+                                                            Code({Number("1"), Function(20, 1),
+                                                                  Function(20, 1)}))})))
+                  .End()
+                  .Build());
     // The offsets of the two bad records in the file as given: the second
     // one lies in the first copy 36 bytes earlier than in the file.
     ZrnBuilder prefix = StandardFile();
@@ -111,7 +121,8 @@ TEST_F(ZrnCheckTest, JsonLinesNameTheDroppedRecordsWhereTheyAreInTheFile) {
     prefix.Record(kFieldHelp, FieldHelpBody(9, "no such field"));
     prefix.Record(kFieldHelp, FieldHelpBody(1, "kept"));
     std::size_t second = prefix.Offset();
-    ChildResult run = Zrn({"check", "--json", "bad.zrn", "locked.zrn", "sound.zrn"});
+    ChildResult run =
+        Zrn({"check", "--json", "bad.zrn", "locked.zrn", "sound.zrn", "cut.zrn", "obsolete.zrn"});
     EXPECT_EQ(run.output,
               "{\"file\":\"bad.zrn\",\"verdict\":\"repaired\",\"dropped\":[{\"offset\":" +
                   std::to_string(first) +
@@ -119,10 +130,17 @@ TEST_F(ZrnCheckTest, JsonLinesNameTheDroppedRecordsWhereTheyAreInTheFile) {
                   "9\"},{\"offset\":" +
                   std::to_string(second) +
                   ",\"type\":99,\"kind\":null,\"message\":\"Invalid record type -- "
-                  "99\"}],\"error\":null}\n"
+                  "99\"}],\"error\":null,\"location\":null,\"warnings\":[]}\n"
                   "{\"file\":\"locked.zrn\",\"verdict\":\"protected\",\"dropped\":[],\"error\":"
-                  "\"File is password protected\"}\n"
-                  "{\"file\":\"sound.zrn\",\"verdict\":\"sound\",\"dropped\":[],\"error\":null}\n");
+                  "\"File is password protected\",\"location\":null,\"warnings\":[]}\n"
+                  "{\"file\":\"sound.zrn\",\"verdict\":\"sound\",\"dropped\":[],\"error\":null,"
+                  "\"location\":null,\"warnings\":[]}\n"
+                  "{\"file\":\"cut.zrn\",\"verdict\":\"damaged\",\"dropped\":[],\"error\":"
+                  "\"Premature end of file\",\"location\":{\"offset\":72,\"type\":12,\"kind\":"
+                  "\"field_help\"},\"warnings\":[]}\n"
+                  "{\"file\":\"obsolete.zrn\",\"verdict\":\"sound\",\"dropped\":[],\"error\":null,"
+                  "\"location\":null,\"warnings\":[{\"function_id\":20,\"function_name\":"
+                  "\"@FUNCTION20()\",\"count\":2}]}\n");
     EXPECT_EQ(run.status, 1);
 }
 

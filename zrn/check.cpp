@@ -33,7 +33,12 @@ const char* szVerdictWord(Verdict eVerdict) {
 ApplicationFile::ApplicationFile(std::string sPath) : sPath_(std::move(sPath)) {
     fd_ = ::open(sPath_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
-        sError_ = std::strerror(errno);
+        // A socket does not open at all; it is named for what it is.
+        const int iError = errno;
+        struct stat st;
+        const bool bOtherKind =
+            ::stat(sPath_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode);
+        sError_ = bOtherKind ? "not a regular file" : std::strerror(iError);
         return;
     }
     struct stat st;

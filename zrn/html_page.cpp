@@ -94,7 +94,9 @@ void PageWriter::Verdict(const CheckResult& result) {
             .Markup(" (<a href=\"#check\">see why</a>).");
     }
     if (!result.sError.empty()) {
-        out_.Markup(" The analyser stopped with: <q>").Utf8(result.sError).Markup("</q>.");
+        out_.Markup(" The analyser stopped");
+        if (result.eVerdict == Verdict::kDamaged) out_.Markup(" ").Utf8(ErrorPlace(result));
+        out_.Markup(" with: <q>").Utf8(result.sError).Markup("</q>.");
     }
     out_.Markup("</p>\n");
 }

@@ -139,6 +139,39 @@ void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResul
     } else {
         writer.Null();
     }
+    // Where the scan of a damaged file stopped.
+    writer.Key("location");
+    if (result.eVerdict == Verdict::kDamaged) {
+        writer.StartObject();
+        writer.Key("offset");
+        writer.Int64(result.lErrorOffset);
+        writer.Key("type");
+        writer.Uint(result.u2ErrorType);
+        writer.Key("kind");
+        const char* szKind =
+            result.bErrorInHeader ? "header" : szModelRecordKind(result.u2ErrorType);
+        if (*szKind != '\0') {
+            writer.String(szKind);
+        } else {
+            writer.Null();
+        }
+        writer.EndObject();
+    } else {
+        writer.Null();
+    }
+    writer.Key("warnings");
+    writer.StartArray();
+    for (const FunctionWarning& warning : result.warnings) {
+        writer.StartObject();
+        writer.Key("function_id");
+        writer.Uint(warning.u2Id);
+        writer.Key("function_name");
+        writer.String(warning.sName.data(), static_cast<rapidjson::SizeType>(warning.sName.size()));
+        writer.Key("count");
+        writer.Int64(warning.llCount);
+        writer.EndObject();
+    }
+    writer.EndArray();
     writer.EndObject();
 }
 
