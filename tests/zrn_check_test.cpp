@@ -47,6 +47,14 @@ ByteVector CutFile() {
     return bytes;
 }
 
+std::set<std::string> DirectoryEntriesOf(const std::string& sFolder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(sFolder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 class ZrnCheckTest : public AnalyserTest {
   protected:
     void SetUp() override {
@@ -240,18 +248,24 @@ TEST_F(ZrnCheckTest, RepairDirReceivesTheLastFixedCopyAndNeverOverwrites) {
     EXPECT_EQ(run.output, "bad.zrn: repaired, 2 bad records dropped\nsound.zrn: sound\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadFile("fixes/bad.repaired.zrn"), lastFixed);
-    std::set<std::string> placed;
-    for (const auto& entry : std::filesystem::directory_iterator("fixes")) {
-        placed.insert(entry.path().filename().string());
-    }
-    EXPECT_EQ(placed, std::set<std::string>{"bad.repaired.zrn"});
+    EXPECT_EQ(DirectoryEntriesOf("fixes"), std::set<std::string>{"bad.repaired.zrn"});
+
+    // The same command again finds its own copy there: no error.
+    ChildResult same = Zrn({"check", "--repair-dir", "fixes", "bad.zrn"});
+    EXPECT_EQ(same.output, "bad.zrn: repaired, 2 bad records dropped\n");
+    EXPECT_EQ(same.errors, "");
+    EXPECT_EQ(same.status, 1);
+    EXPECT_EQ(ReadFile("fixes/bad.repaired.zrn"), lastFixed);
 
     WriteFile("fixes/bad.repaired.zrn", SoundFile());
     ChildResult again = Zrn({"check", "--repair-dir", "fixes", "bad.zrn"});
     EXPECT_EQ(again.output, "bad.zrn: repaired, 2 bad records dropped\n");
-    EXPECT_EQ(again.errors, "zrn: bad.zrn: fixes/bad.repaired.zrn: File exists\n");
+    EXPECT_EQ(again.errors,
+              "zrn: bad.zrn: fixes/bad.repaired.zrn: a different file already has this name; it "
+              "is left as it is\n");
     EXPECT_EQ(again.status, 2);
     EXPECT_EQ(ReadFile("fixes/bad.repaired.zrn"), SoundFile());
+    EXPECT_EQ(DirectoryEntriesOf("fixes"), std::set<std::string>{"bad.repaired.zrn"});
 }
 
 TEST_F(ZrnCheckTest, NothingIsLeftInTheCurrentOrTemporaryDirectories) {

@@ -246,11 +246,22 @@ TEST_F(ZrnSessionTest, EveryFailedWriteOfTheRepairedCopyLeavesNothing) {
             EXPECT_GT(k, 2);
             break;
         }
-        EXPECT_EQ(result.sIoError, "fixes/app.repaired.zrn: No space left on device");
+        EXPECT_EQ(result.sIoError, "fixes/app.repaired.zrn: cannot write: No space left on device");
         EXPECT_TRUE(std::filesystem::is_empty("fixes")) << k;
         ASSERT_LT(k, 100);
     }
     EXPECT_EQ(ReadFile("fixes/app.repaired.zrn"), lastFixed);
+    // The copy is no wider than the file: its bits, less the umask.
+    const mode_t uMask = ::umask(027);
+    for (const mode_t uMode : {0600U, 0644U, 0666U}) {
+        std::filesystem::remove("fixes/app.repaired.zrn");
+        ::chmod("app.zrn", uMode);
+        ASSERT_EQ(CheckFile("app.zrn", nullptr, "fixes").sIoError, "");
+        struct stat st;
+        ASSERT_EQ(::stat("fixes/app.repaired.zrn", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, uMode & ~027U) << std::oct << uMode;
+    }
+    ::umask(uMask);
 }
 
 // The failures of the machine are zrn's own: a consumer that runs out of

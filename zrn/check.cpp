@@ -13,15 +13,10 @@
 #include <filesystem>
 
 #include "readit/model.h"
+#include "zrn/output_file.h"
 
 namespace {
 
-// The input's permission bits, masked by the umask.
-mode_t CopyPermissions(mode_t uInputMode) {
-    const mode_t uMask = ::umask(0);
-    ::umask(uMask);
-    return uInputMode & 0777 & ~uMask;
-}
 
 }  // namespace
 
@@ -47,7 +42,7 @@ ApplicationFile::ApplicationFile(std::string sPath) : sPath_(std::move(sPath)) {
     } else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
         sError_ = "not a regular file";
     } else {
-        uMode_ = st.st_mode;
+        status_ = st;
         const int iFlags = ::fcntl(fd_, F_GETFL);
         if (iFlags < 0 || ::fcntl(fd_, F_SETFL, iFlags & ~O_NONBLOCK) < 0) {
             sError_ = std::strerror(errno);
@@ -87,22 +82,19 @@ CheckResult ApplicationFile::Check(ModelConsumer* pConsumer, const std::string& 
     return result;
 }
 
-// Writes the file as the last pass read it to DIR/NAME.repaired.zrn: a new
-// temporary beside the name, flushed to disk, then linked to the name, which
-// never replaces a file. Returns an empty string or the error.
+// Writes the file as the last pass read it to DIR/NAME.repaired.zrn, never
+// over another file (the same copy there already is no error). Returns an
+// empty string or the error.
 std::string ApplicationFile::PlaceRepairedCopy(const ReadMap& map,
                                                const std::string& sDirectory) const {
     const std::string sTarget = RepairedCopyName(sPath_, sDirectory);
-    std::string sTemporary = sDirectory + "/.repaired.XXXXXX";
-    const int fdOut = ::mkostemp(sTemporary.data(), O_CLOEXEC);
-    if (fdOut < 0) return sTarget + ": " + std::strerror(errno);
-    int iError = WriteMappedFile(fd_, map, fdOut);
-    if (iError == 0 && ::fchmod(fdOut, CopyPermissions(uMode_)) != 0) iError = errno;
-    if (iError == 0 && ::fsync(fdOut) != 0) iError = errno;
-    if (::close(fdOut) != 0 && iError == 0) iError = errno;
-    if (iError == 0 && ::link(sTemporary.c_str(), sTarget.c_str()) != 0) iError = errno;
-    ::unlink(sTemporary.c_str());
-    return iError == 0 ? std::string() : sTarget + ": " + std::strerror(iError);
+    OutputFile copy;
+    if (!copy.Create(sTarget, &status_)) return sTarget + ": " + copy.sError();
+    if (const int iError = WriteMappedFile(fd_, map, copy.fd()); iError != 0) {
+        return sTarget + ": cannot write: " + std::strerror(iError);
+    }
+    if (!copy.Commit(OutputFile::Naming::kNeverReplace)) return sTarget + ": " + copy.sError();
+    return {};
 }
 
 CheckResult CheckFile(const std::string& sPath, ModelConsumer* pConsumer,

@@ -5,7 +5,7 @@
 // written, streamed from the same descriptor.
 #pragma once
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -50,7 +50,7 @@ class ApplicationFile {
 
     // One scan of the open file, telling pConsumer (may be null) of its
     // records. With sRepairDirectory, the repaired copy of a repaired file
-    // is written there as NAME.repaired.zrn, never over an existing file.
+    // is written there as NAME.repaired.zrn, never over another file.
     CheckResult Check(ModelConsumer* pConsumer = nullptr, const std::string& sRepairDirectory = "");
 
   private:
@@ -58,7 +58,7 @@ class ApplicationFile {
 
     std::string sPath_;
     int fd_ = -1;
-    mode_t uMode_ = 0;
+    struct stat status_ = {};
     std::string sError_;
 };
 

@@ -1,0 +1,138 @@
+// New files of zrn: a temporary made with O_EXCL beside the name (so that a
+// link planted there is never followed), its mode from the application's,
+// fsync, then rename or link to the name.
+#include "zrn/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The application's permission bits, masked by the umask; a new file's
+// usual bits when there is no application file.
+mode_t OutputPermissions(const struct stat* pInput) {
+    const mode_t uMask = ::umask(0);
+    ::umask(uMask);
+    return (pInput != nullptr ? pInput->st_mode & 0777 : 0666) & ~uMask;
+}
+
+// The folder part of a path, with its slash; empty for a bare name.
+std::string FolderOf(const std::string& sPath) {
+    const std::size_t uSlash = sPath.rfind('/');
+    return uSlash == std::string::npos ? std::string() : sPath.substr(0, uSlash + 1);
+}
+
+std::string RandomSuffix() {
+    static std::mt19937_64 rng{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string sSuffix;
+    for (int i = 0; i < 10; ++i) sSuffix += kDigits[rng() % 36];
+    return sSuffix;
+}
+
+}  // namespace
+
+bool bIsTheInput(const std::string& sPath, const struct stat* pInput) {
+    struct stat st;
+    return pInput != nullptr && ::stat(sPath.c_str(), &st) == 0 && st.st_dev == pInput->st_dev &&
+           st.st_ino == pInput->st_ino;
+}
+
+OutputFile::~OutputFile() {
+    Discard();
+}
+
+bool OutputFile::Fail(const std::string& sWhat, int iError) {
+    sError_ = sWhat + ": " + std::strerror(iError);
+    Discard();
+    return false;
+}
+
+bool OutputFile::Create(const std::string& sPath, const struct stat* pInput) {
+    sPath_ = sPath;
+    if (bIsTheInput(sPath, pInput)) {
+        sError_ = "is the application file itself";
+        return false;
+    }
+    const mode_t uMode = OutputPermissions(pInput);
+    for (int iTry = 0; iTry < 100; ++iTry) {
+        sTemporary_ = FolderOf(sPath) + ".zrn-" + RandomSuffix() + ".tmp";
+        fd_ = ::open(sTemporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     uMode);
+        if (fd_ >= 0) break;
+        if (errno != EEXIST) {
+            const int iError = errno;
+            sTemporary_.clear();
+            return Fail("cannot create", iError);
+        }
+    }
+    if (fd_ < 0) {
+        sTemporary_.clear();
+        return Fail("cannot create", EEXIST);
+    }
+    // The mode asked for at creation is masked by the umask already; a
+    // mode given explicitly stays as narrow whatever the file system does.
+    if (::fchmod(fd_, uMode) != 0) return Fail("cannot set the mode", errno);
+    return true;
+}
+
+bool OutputFile::bSameBytesAsName() const {
+    const int fdName = ::open(sPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fdNew = ::open(sTemporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    bool bSame = fdName >= 0 && fdNew >= 0;
+    std::vector<char> name(65536);
+    std::vector<char> fresh(65536);
+    for (off_t lOffset = 0; bSame;) {
+        const ssize_t iName = ::pread(fdName, name.data(), name.size(), lOffset);
+        const ssize_t iNew = ::pread(fdNew, fresh.data(), fresh.size(), lOffset);
+        if (iName < 0 || iName != iNew ||
+            std::memcmp(name.data(), fresh.data(), static_cast<std::size_t>(iName)) != 0) {
+            bSame = false;
+        }
+        if (iName <= 0) break;
+        lOffset += iName;
+    }
+    if (fdName >= 0) ::close(fdName);
+    if (fdNew >= 0) ::close(fdNew);
+    return bSame;
+}
+
+bool OutputFile::Commit(Naming eNaming) {
+    if (fd_ < 0) return false;
+    if (::fsync(fd_) != 0) return Fail("cannot write", errno);
+    const int iClosed = ::close(fd_);
+    fd_ = -1;
+    if (iClosed != 0) return Fail("cannot write", errno);
+    if (eNaming == Naming::kReplace) {
+        if (::rename(sTemporary_.c_str(), sPath_.c_str()) != 0) return Fail("cannot name", errno);
+        sTemporary_.clear();
+        return true;
+    }
+    if (::link(sTemporary_.c_str(), sPath_.c_str()) != 0) {
+        const int iError = errno;
+        if (iError == EEXIST && bSameBytesAsName()) {
+            Discard();
+            return true;
+        }
+        if (iError == EEXIST) {
+            sError_ = "a different file already has this name; it is left as it is";
+            Discard();
+            return false;
+        }
+        return Fail("cannot name", iError);
+    }
+    Discard();
+    return true;
+}
+
+void OutputFile::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!sTemporary_.empty()) ::unlink(sTemporary_.c_str());
+    sTemporary_.clear();
+}
