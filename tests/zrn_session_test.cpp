@@ -252,6 +252,7 @@ TEST_F(ZrnSessionTest, EveryFailedWriteOfTheRepairedCopyLeavesNothing) {
     }
     EXPECT_EQ(ReadFile("fixes/app.repaired.zrn"), lastFixed);
     // The copy is no wider than the file: its bits, less the umask.
+    copy_seam::pWriteF = ::write;
     const mode_t uMask = ::umask(027);
     for (const mode_t uMode : {0600U, 0644U, 0666U}) {
         std::filesystem::remove("fixes/app.repaired.zrn");
