@@ -362,6 +362,41 @@ TEST_F(ZrnSessionTest, TheMapReadsWhatIsLeftAtEveryPlace) {
     ::close(fd);
 }
 
+// "-" reads the application from standard input, a pipe or a file: the same
+// verdict and the same document as the file named, but for its name.
+TEST_F(ZrnSessionTest, StandardInputIsAnApplicationToo) {
+    const ByteVector bad = ThriceBadFile();
+    WriteFile("bad.zrn", bad);
+    const ChildResult named = Zrn({"json", "bad.zrn"});
+    ASSERT_EQ(named.status, 0);
+    std::string sExpected = named.output;
+    sExpected.replace(sExpected.find("\"bad.zrn\""), 9, "\"-\"");
+    sExpected.replace(sExpected.rfind("\"bad.zrn\""), 9, "\"-\"");
+    for (const bool bPipe : {true, false}) {
+        auto run = [&](const std::vector<std::string>& args) {
+            ChildOptions options;
+            options.bErrorsApart = true;
+            options.addressSpaceLimit = 0;
+            options.bInputThroughPipe = bPipe;
+            options.input = bad;
+            if (!bPipe) options.inputPath = "bad.zrn";
+            options.prepare = [] { ::alarm(20); };
+            std::vector<std::string> argv = {ZRN_BINARY};
+            argv.insert(argv.end(), args.begin(), args.end());
+            return RunProgram(ZRN_BINARY, argv, options);
+        };
+        const ChildResult json = run({"json", "-"});
+        EXPECT_EQ(json.status, 0) << json.errors;
+        EXPECT_EQ(json.output, sExpected) << (bPipe ? "pipe" : "file");
+        const ChildResult check = run({"check", "-"});
+        EXPECT_EQ(check.output, "-: repaired, 3 bad records dropped\n");
+        EXPECT_EQ(check.status, 1);
+        const ChildResult page = run({"html", "-"});
+        EXPECT_EQ(page.status, 0) << page.errors;
+        EXPECT_TRUE(page.output.starts_with("<!DOCTYPE html>"));
+    }
+}
+
 // Damaged copies of the bundled example, with bytes changed at random: for
 // every one the check through the map comes to the analyser's verdict, drops
 // as many records, and its repaired copy is the analyser's last fixed copy,

@@ -4,6 +4,7 @@
 #include "zrn/check.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,14 +12,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "readit/model.h"
 #include "zrn/output_file.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 const char* szVerdictWord(Verdict eVerdict) {
     static constexpr const char* kWords[] = {"sound", "repaired", "protected", "damaged"};
@@ -26,6 +25,10 @@ const char* szVerdictWord(Verdict eVerdict) {
 }
 
 ApplicationFile::ApplicationFile(std::string sPath) : sPath_(std::move(sPath)) {
+    if (sPath_ == "-") {
+        OpenStandardInput();
+        return;
+    }
     fd_ = ::open(sPath_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
         // A socket does not open at all; it is named for what it is.
@@ -48,6 +51,61 @@ ApplicationFile::ApplicationFile(std::string sPath) : sPath_(std::move(sPath)) {
             sError_ = std::strerror(errno);
         }
     }
+    if (!sError_.empty()) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+// Standard input is read where it stands when it is a file; a pipe is read
+// to its end into a file in memory first (the scan reads at offsets), which
+// the check then holds like any other.
+void ApplicationFile::OpenStandardInput() {
+    struct stat st;
+    if (::fstat(0, &st) != 0) {
+        sError_ = std::strerror(errno);
+        return;
+    }
+    if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) {
+        fd_ = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
+        if (fd_ < 0) sError_ = std::strerror(errno);
+        status_ = st;
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        sError_ = "not a regular file";
+        return;
+    }
+    fd_ = ::memfd_create("zrn-standard-input", MFD_CLOEXEC);
+    if (fd_ < 0) {
+        sError_ = std::string("cannot hold standard input: ") + std::strerror(errno);
+        return;
+    }
+    std::vector<char> block(65536);
+    for (;;) {
+        const ssize_t iRead = ::read(0, block.data(), block.size());
+        if (iRead < 0 && errno == EINTR) continue;
+        if (iRead < 0) {
+            sError_ = std::string("cannot read: ") + std::strerror(errno);
+            break;
+        }
+        if (iRead == 0) break;
+        for (ssize_t iDone = 0; iDone < iRead;) {
+            const ssize_t iWritten =
+                ::write(fd_, block.data() + iDone, static_cast<std::size_t>(iRead - iDone));
+            if (iWritten < 0 && errno == EINTR) continue;
+            if (iWritten <= 0) {
+                sError_ = std::string("cannot hold standard input: ") +
+                          std::strerror(iWritten < 0 ? errno : ENOSPC);
+                break;
+            }
+            iDone += iWritten;
+        }
+        if (!sError_.empty()) break;
+    }
+    // What a copy of standard input may be: its owner's alone.
+    status_ = st;
+    status_.st_mode = S_IFREG | 0600;
     if (!sError_.empty()) {
         ::close(fd_);
         fd_ = -1;

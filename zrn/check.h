@@ -36,7 +36,8 @@ struct CheckResult {
 
 // An application file, opened for its check: once, without blocking, so
 // that a FIFO or a device is refused at once, never waited on; only a
-// regular file or a block device (an image) is kept open.
+// regular file or a block device (an image) is kept open. "-" is standard
+// input, which may be a pipe.
 class ApplicationFile {
   public:
     explicit ApplicationFile(std::string sPath);
@@ -54,6 +55,7 @@ class ApplicationFile {
     CheckResult Check(ModelConsumer* pConsumer = nullptr, const std::string& sRepairDirectory = "");
 
   private:
+    void OpenStandardInput();
     std::string PlaceRepairedCopy(const ReadMap& map, const std::string& sDirectory) const;
 
     std::string sPath_;

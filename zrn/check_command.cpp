@@ -72,6 +72,11 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
                   std::vector<std::string>* pFiles) {
     bool bOk = true;
     for (const std::string& sArg : args) {
+        // Standard input is checked as the file it holds.
+        if (sArg == "-") {
+            pFiles->push_back(sArg);
+            continue;
+        }
         struct stat st;
         if (::stat(sArg.c_str(), &st) != 0) {
             ReportError(sArg.c_str(), std::strerror(errno));

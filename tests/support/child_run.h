@@ -14,6 +14,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,12 @@ struct ChildOptions {
     // Runs in this process while the child does, before it is waited for:
     // reads what the child writes to a descriptor that the test holds.
     std::function<void()> whileRunning;
+    // With bInputThroughPipe, the child's standard input is a pipe that this
+    // process writes input to and then closes; with inputPath (and no pipe),
+    // that file; otherwise /dev/null.
+    bool bInputThroughPipe = false;
+    ByteVector input;
+    std::string inputPath;
 };
 
 namespace child_detail {
@@ -85,10 +92,16 @@ inline int Create(const char* path) {
 }
 
 // In the child: the standard streams, the limits and the environment.
-inline void PrepareChild(const ChildOptions& options) {
+inline void PrepareChild(const ChildOptions& options, int fdInput) {
     // Standard error first, so that a standard output left closed is not
     // taken again by the file opened for it.
-    Redirect(::open("/dev/null", O_RDONLY), 0);
+    if (fdInput >= 0) {
+        Redirect(fdInput, 0);
+    } else {
+        Redirect(
+            ::open(options.inputPath.empty() ? "/dev/null" : options.inputPath.c_str(), O_RDONLY),
+            0);
+    }
     if (options.bErrorsApart) Redirect(Create(kErrorsPath), 2);
     if (options.output == kClosed) {
         ::close(1);
@@ -124,12 +137,31 @@ inline std::string Collect(const char* path) {
 inline ChildResult RunChild(const std::function<int()>& body, const ChildOptions& options = {}) {
     ChildResult result;
     std::fflush(nullptr);
+    int fdsInput[2] = {-1, -1};
+    if (options.bInputThroughPipe && ::pipe(fdsInput) != 0) return result;
     pid_t pid = ::fork();
     if (pid == 0) {
-        child_detail::PrepareChild(options);
+        if (fdsInput[1] >= 0) ::close(fdsInput[1]);
+        child_detail::PrepareChild(options, fdsInput[0]);
         ::_exit(body());
     }
+    if (fdsInput[0] >= 0) ::close(fdsInput[0]);
     if (pid < 0) return result;
+    if (fdsInput[1] >= 0) {
+        // A child that reads no more of it ends the writing.
+        struct sigaction ignore = {}, previous = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, &previous);
+        for (std::size_t uDone = 0; uDone < options.input.size();) {
+            const ssize_t iWritten =
+                ::write(fdsInput[1], options.input.data() + uDone, options.input.size() - uDone);
+            if (iWritten < 0 && errno == EINTR) continue;
+            if (iWritten <= 0) break;
+            uDone += static_cast<std::size_t>(iWritten);
+        }
+        ::close(fdsInput[1]);
+        ::sigaction(SIGPIPE, &previous, nullptr);
+    }
     if (options.whileRunning) options.whileRunning();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
