@@ -16,3 +16,7 @@ extern const char* const kJsonHelp;
 
 // "zrn: FILE: message" (or "zrn: message" with no file) on standard error.
 void ReportError(const char* szFile, const char* szMessage);
+
+// Writes a help or version text to standard output; kExitSound, or
+// kExitTrouble with the reason on standard error when it cannot be written.
+int WriteHelpText(const char* szText);

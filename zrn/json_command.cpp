@@ -71,8 +71,7 @@ int JsonCommand(int argc, char** argv) {
                 bObjectCode = true;
                 break;
             case 'h':
-                std::fputs(kJsonHelp, stdout);
-                return kExitSound;
+                return WriteHelpText(kJsonHelp);
             case ':':
                 ReportError(nullptr, ("json: option '" + std::string(argv[optind - 1]) +
                                       "' needs an argument (try 'zrn help json')")

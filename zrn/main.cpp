@@ -47,23 +47,15 @@ int main(int argc, char** argv) {
         return kExitTrouble;
     }
     std::string sCommand = argv[1];
-    if (sCommand == "-h" || sCommand == "--help") {
-        std::fputs(kUsage, stdout);
-        return kExitSound;
-    }
+    if (sCommand == "-h" || sCommand == "--help") return WriteHelpText(kUsage);
     if (sCommand == "-V" || sCommand == "--version") {
-        std::printf("zrn %s (build %s)\n", VEDAVAD_VERSION, ZRN_BUILD);
-        return kExitSound;
+        const std::string sVersion =
+            std::string("zrn ") + VEDAVAD_VERSION + " (build " + ZRN_BUILD + ")\n";
+        return WriteHelpText(sVersion.c_str());
     }
     if (sCommand == "help") {
-        if (argc == 2) {
-            std::fputs(kUsage, stdout);
-            return kExitSound;
-        }
-        if (const char* szHelp = szCommandHelp(argv[2])) {
-            std::fputs(szHelp, stdout);
-            return kExitSound;
-        }
+        if (argc == 2) return WriteHelpText(kUsage);
+        if (const char* szHelp = szCommandHelp(argv[2])) return WriteHelpText(szHelp);
         ReportError(nullptr,
                     ("no such command '" + std::string(argv[2]) + "' (try 'zrn --help')").c_str());
         return kExitTrouble;

@@ -1,6 +1,9 @@
 // The one way zrn reports trouble: "zrn: FILE: message" on standard error,
 // after whatever standard output holds.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "zrn/commands.h"
 
@@ -11,4 +14,16 @@ void ReportError(const char* szFile, const char* szMessage) {
     } else {
         std::fprintf(stderr, "zrn: %s\n", szMessage);
     }
+}
+
+int WriteHelpText(const char* szText) {
+    errno = 0;
+    if (std::fputs(szText, stdout) < 0 || std::fflush(stdout) != 0) {
+        const int iError = errno != 0 ? errno : EIO;
+        std::clearerr(stdout);
+        ReportError(nullptr,
+                    (std::string("cannot write the help: ") + std::strerror(iError)).c_str());
+        return kExitTrouble;
+    }
+    return kExitSound;
 }
