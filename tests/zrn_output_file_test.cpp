@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "tests/support/child_run.h"
 #include "tests/support/run_harness.h"
+#include "zrn/interruptions.h"
 #include "zrn/output_file.h"
 
 namespace zrn {
@@ -140,6 +143,31 @@ TEST_F(OutputFileTest, NeverReplaceAcceptsOnlyTheSameBytes) {
         EXPECT_EQ(bCommitted, std::string(szThere) != "other") << szThere;
         EXPECT_EQ(Text("copy.zrn"), *szThere == '\0' ? "same" : szThere);
         EXPECT_EQ(Entries(), std::set<std::string>{"copy.zrn"});
+    }
+}
+
+// An interruption while an output is written removes its temporary and
+// ends the process by the same signal; the name keeps its old file.
+TEST_F(OutputFileTest, AnInterruptionLeavesNoTemporary) {
+    for (const int iSignal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        WriteFile("page.html", {'o', 'l', 'd'});
+        static int iSignalF;
+        iSignalF = iSignal;
+        ChildOptions options;
+        options.addressSpaceLimit = 0;
+        const ChildResult run = RunChild(
+            [] {
+                HandleInterruptions();
+                OutputFile page;
+                if (!page.Create("page.html", nullptr)) return 1;
+                if (::write(page.fd(), "new", 3) != 3) return 1;
+                ::raise(iSignalF);
+                return 0;
+            },
+            options);
+        EXPECT_EQ(run.signal, iSignal);
+        EXPECT_EQ(Entries(), std::set<std::string>{"page.html"}) << iSignal;
+        EXPECT_EQ(Text("page.html"), "old");
     }
 }
 

@@ -25,6 +25,7 @@
 
 #include "zrn/check.h"
 #include "zrn/commands.h"
+#include "zrn/interruptions.h"
 #include "zrn/json_writer.h"
 
 const char* const kCheckHelp =
@@ -211,7 +212,9 @@ struct RunningCheck {
 // fdResult and ends. It ends with its parent too.
 [[noreturn]] void RunCheckChild(const std::string& sFile, const CheckOptions& options, pid_t parent,
                                 int fdResult) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // SIGTERM, so that the child's own outputs are removed as it ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    ForgetAllChildProcesses();
     if (::getppid() != parent) ::_exit(1);
     CheckResult result = CheckFile(sFile, nullptr, options.sRepairDirectory);
     const std::string sEncoded = EncodeResult(result);
@@ -354,6 +357,7 @@ int CheckCommand(int argc, char** argv) {
                     Failed(std::string("cannot start a check: ") + std::strerror(errno));
                 continue;
             }
+            NoteChildProcess(pid);
             running[pid] = {uNext++, fds[0], {}};
         }
         if (!running.empty()) {
@@ -383,6 +387,7 @@ int CheckCommand(int argc, char** argv) {
                 int iWaitStatus = 0;
                 while (::waitpid(pids[i], &iWaitStatus, 0) < 0 && errno == EINTR) {
                 }
+                ForgetChildProcess(pids[i]);
                 results[check.uIndex] = ChildResult(check, iWaitStatus);
                 running.erase(pids[i]);
                 ++uDone;

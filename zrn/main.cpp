@@ -7,6 +7,7 @@
 #include "vedavad_version.h"
 #include "zrn/commands.h"
 #include "zrn/html.h"
+#include "zrn/interruptions.h"
 
 #ifndef ZRN_BUILD
 #define ZRN_BUILD "unknown"
@@ -42,6 +43,7 @@ const char* szCommandHelp(const std::string& sCommand) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandleInterruptions();
     if (argc < 2) {
         std::fputs(kUsage, stderr);
         return kExitTrouble;

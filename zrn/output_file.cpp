@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "zrn/interruptions.h"
+
 namespace {
 
 // The application's permission bits, masked by the umask; a new file's
@@ -64,7 +66,11 @@ bool OutputFile::Create(const std::string& sPath, const struct stat* pInput) {
         sTemporary_ = FolderOf(sPath) + ".zrn-" + RandomSuffix() + ".tmp";
         fd_ = ::open(sTemporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      uMode);
-        if (fd_ >= 0) break;
+        if (fd_ >= 0) {
+            // An interruption from here on removes the temporary.
+            NoteTemporaryFile(sTemporary_.c_str());
+            break;
+        }
         if (errno != EEXIST) {
             const int iError = errno;
             sTemporary_.clear();
@@ -110,6 +116,7 @@ bool OutputFile::Commit(Naming eNaming) {
     if (iClosed != 0) return Fail("cannot write", errno);
     if (eNaming == Naming::kReplace) {
         if (::rename(sTemporary_.c_str(), sPath_.c_str()) != 0) return Fail("cannot name", errno);
+        ForgetTemporaryFile(sTemporary_.c_str());
         sTemporary_.clear();
         return true;
     }
@@ -133,6 +140,9 @@ bool OutputFile::Commit(Naming eNaming) {
 void OutputFile::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!sTemporary_.empty()) ::unlink(sTemporary_.c_str());
+    if (!sTemporary_.empty()) {
+        ::unlink(sTemporary_.c_str());
+        ForgetTemporaryFile(sTemporary_.c_str());
+    }
     sTemporary_.clear();
 }
