@@ -397,6 +397,23 @@ TEST_F(ZrnSessionTest, StandardInputIsAnApplicationToo) {
     }
 }
 
+// The verdict line counts the analyser's warnings, and on a terminal shows
+// the control characters of the name in caret form.
+TEST_F(ZrnSessionTest, TheVerdictLineCountsWarningsAndShowsControlsOnATerminal) {
+    CheckResult sound;
+    EXPECT_EQ(VerdictLine("a.zrn", sound), "a.zrn: sound");
+    sound.warnings = {{20, "@FUNCTION20()", 3}};
+    EXPECT_EQ(VerdictLine("a.zrn", sound), "a.zrn: sound, 1 warning");
+    CheckResult repaired;
+    repaired.eVerdict = Verdict::kRepaired;
+    repaired.dropped.resize(2);
+    repaired.warnings = {{20, "@FUNCTION20()", 1}, {153, "@FUNCTION153()", 1}};
+    EXPECT_EQ(VerdictLine("a.zrn", repaired), "a.zrn: repaired, 2 bad records dropped, 2 warnings");
+    const std::string sName = "odd\x1b[2Jname\x7f.zrn";
+    EXPECT_EQ(VerdictLine(sName, CheckResult()), sName + ": sound");
+    EXPECT_EQ(VerdictLine(sName, CheckResult(), true), "odd^[[2Jname^?.zrn: sound");
+}
+
 // Damaged copies of the bundled example, with bytes changed at random: for
 // every one the check through the map comes to the analyser's verdict, drops
 // as many records, and its repaired copy is the analyser's last fixed copy,

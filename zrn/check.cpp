@@ -179,21 +179,41 @@ std::string ErrorPlace(const CheckResult& result) {
     return sPlace + " (record type " + std::to_string(result.u2ErrorType) + ")";
 }
 
-std::string VerdictLine(const std::string& sFile, const CheckResult& result) {
+std::string ShownName(const std::string& sName, bool bOnTerminal) {
+    if (!bOnTerminal) return sName;
+    std::string sShown;
+    for (const char c : sName) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            sShown += '^';
+            sShown += static_cast<char>(u ^ 0x40);
+        } else {
+            sShown += c;
+        }
+    }
+    return sShown;
+}
+
+std::string VerdictLine(const std::string& sFile, const CheckResult& result, bool bOnTerminal) {
     std::size_t uDropped = result.dropped.size();
     std::string sDropped =
         std::to_string(uDropped) + (uDropped == 1 ? " bad record" : " bad records") + " dropped";
-    std::string sLine = sFile + ": ";
+    // The analyser's warnings are part of a verdict that reached the end.
+    const std::size_t uWarnings = result.warnings.size();
+    const std::string sWarnings = uWarnings == 0 ? std::string()
+                                                 : ", " + std::to_string(uWarnings) +
+                                                       (uWarnings == 1 ? " warning" : " warnings");
+    std::string sLine = ShownName(sFile, bOnTerminal) + ": ";
     switch (result.eVerdict) {
         case Verdict::kSound:
-            return sLine + "sound";
+            return sLine + "sound" + sWarnings;
         case Verdict::kRepaired:
-            return sLine + "repaired, " + sDropped;
+            return sLine + "repaired, " + sDropped + sWarnings;
         case Verdict::kProtected:
             sLine += "protected by a password";
             break;
         case Verdict::kDamaged:
-            sLine += "damaged " + ErrorPlace(result) + ": " + result.sError;
+            sLine += "damaged " + ErrorPlace(result) + ": " + ShownName(result.sError, bOnTerminal);
             break;
     }
     if (uDropped > 0) sLine += " (after " + sDropped + ")";

@@ -72,8 +72,14 @@ CheckResult CheckFile(const std::string& sPath, ModelConsumer* pConsumer = nullp
 // NAME being the file's name without its directory and its .zrn ending.
 std::string RepairedCopyName(const std::string& sPath, const std::string& sDirectory);
 
-// The line of zrn check for the file: "NAME: sound" and so on.
-std::string VerdictLine(const std::string& sFile, const CheckResult& result);
+// The line of zrn check for the file: "NAME: sound", "NAME: sound, 1
+// warning" and so on; bOnTerminal shows the control characters of the name
+// and the message in caret form, as the analyser does on a terminal.
+std::string VerdictLine(const std::string& sFile, const CheckResult& result,
+                        bool bOnTerminal = false);
+
+// sName with its control characters in caret form when bOnTerminal.
+std::string ShownName(const std::string& sName, bool bOnTerminal);
 
 // Where a damaged file's scan stopped, as the verdict line gives it: "at
 // offset 600 (FORMFIELD record)" or "in the header".
