@@ -414,6 +414,50 @@ TEST_F(ZrnSessionTest, TheVerdictLineCountsWarningsAndShowsControlsOnATerminal) 
     EXPECT_EQ(VerdictLine(sName, CheckResult(), true), "odd^[[2Jname^?.zrn: sound");
 }
 
+// zrn json -o writes a new file beside its name, named when whole, never the
+// application itself; a protected or damaged file gets its verdict line on
+// standard error besides the document.
+TEST_F(ZrnSessionTest, TheDocumentToAFileAndTheLineOfAFileNotSound) {
+    WriteFile("bad.zrn", ThriceBadFile());
+    const ChildResult toStandardOutput = Zrn({"json", "bad.zrn"});
+    WriteFile("victim", {'k', 'e', 'e', 'p'});
+    std::filesystem::create_symlink("victim", "bad.json");
+    const ChildResult toFile = Zrn({"json", "-o", "bad.json", "bad.zrn"});
+    EXPECT_EQ(toFile.status, 0) << toFile.errors;
+    EXPECT_EQ(toFile.output, "");
+    EXPECT_FALSE(std::filesystem::is_symlink("bad.json"));
+    const ByteVector written = ReadFile("bad.json");
+    EXPECT_EQ(std::string(written.begin(), written.end()), toStandardOutput.output);
+    EXPECT_EQ(ReadFile("victim"), (ByteVector{'k', 'e', 'e', 'p'}));
+    const ChildResult itself = Zrn({"json", "--output", "bad.zrn", "bad.zrn"});
+    EXPECT_EQ(itself.status, 2);
+    EXPECT_EQ(itself.errors, "zrn: bad.zrn: is the application file itself\n");
+    EXPECT_EQ(ReadFile("bad.zrn"), ThriceBadFile());
+
+    ByteVector cut = SoundFile("help");
+    cut.resize(cut.size() - 8);
+    WriteFile("cut.zrn", cut);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"json", "cut.zrn"}, {"html", "cut.zrn"}, {"svg", "-o", "drawings", "cut.zrn"}}) {
+        const ChildResult run = Zrn(args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.errors,
+                  "zrn: cut.zrn: damaged at offset 72 (FIELDHELP record): Premature end of file\n")
+            << args[0];
+    }
+    const ChildResult full = Zrn({"json", "bad.zrn"});
+    const int fdFull = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ChildOptions options;
+    options.output = fdFull;
+    options.bErrorsApart = true;
+    options.addressSpaceLimit = 0;
+    const ChildResult noRoom = RunProgram(ZRN_BINARY, {ZRN_BINARY, "json", "bad.zrn"}, options);
+    ::close(fdFull);
+    EXPECT_EQ(noRoom.status, 2);
+    EXPECT_EQ(noRoom.errors, "zrn: cannot write the document: No space left on device\n");
+    EXPECT_EQ(full.status, 0);
+}
+
 // Damaged copies of the bundled example, with bytes changed at random: for
 // every one the check through the map comes to the analyser's verdict, drops
 // as many records, and its repaired copy is the analyser's last fixed copy,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -218,4 +219,12 @@ std::string VerdictLine(const std::string& sFile, const CheckResult& result, boo
     }
     if (uDropped > 0) sLine += " (after " + sDropped + ")";
     return sLine;
+}
+
+int StatusOfDocument(const std::string& sFile, const CheckResult& result) {
+    if (result.eVerdict == Verdict::kSound || result.eVerdict == Verdict::kRepaired) return 0;
+    const std::string sLine = VerdictLine(sFile, result, ::isatty(2) == 1);
+    std::fflush(stdout);
+    std::fprintf(stderr, "zrn: %s\n", sLine.c_str());
+    return 1;
 }

@@ -48,6 +48,8 @@ class ApplicationFile {
     // Why the file is not open ("not a regular file", or the open's error);
     // empty when it is.
     const std::string& sError() const { return sError_; }
+    // The open file's status, for the outputs made from it.
+    const struct stat& status() const { return status_; }
 
     // One scan of the open file, telling pConsumer (may be null) of its
     // records. With sRepairDirectory, the repaired copy of a repaired file
@@ -84,3 +86,9 @@ std::string ShownName(const std::string& sName, bool bOnTerminal);
 // Where a damaged file's scan stopped, as the verdict line gives it: "at
 // offset 600 (FORMFIELD record)" or "in the header".
 std::string ErrorPlace(const CheckResult& result);
+
+// The exit status of a command that describes one file (json, html, svg):
+// 0 for a sound or repaired file; 1 for a protected or damaged one, whose
+// verdict line then goes to standard error, since the document alone would
+// not say it.
+int StatusOfDocument(const std::string& sFile, const CheckResult& result);

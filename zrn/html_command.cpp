@@ -125,12 +125,6 @@ int ReadApplication(const Arguments& arguments, TextDecoder& decoder, CheckResul
     return -1;
 }
 
-int VerdictStatus(const CheckResult& result) {
-    return result.eVerdict == Verdict::kSound || result.eVerdict == Verdict::kRepaired
-               ? kExitSound
-               : kExitNotSound;
-}
-
 // A value for the page's script that no text in the page can guess.
 std::string MakeNonce() {
     std::random_device device;
@@ -182,7 +176,7 @@ int HtmlCommand(int argc, char** argv) {
                     "cannot write the page");
         return kExitTrouble;
     }
-    return VerdictStatus(result);
+    return StatusOfDocument(arguments.sFile, result);
 }
 
 int SvgCommand(int argc, char** argv) {
@@ -228,5 +222,5 @@ int SvgCommand(int argc, char** argv) {
             return kExitTrouble;
         }
     }
-    return VerdictStatus(result);
+    return StatusOfDocument(arguments.sFile, result);
 }

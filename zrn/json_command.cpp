@@ -17,6 +17,7 @@
 #include "zrn/check.h"
 #include "zrn/commands.h"
 #include "zrn/json_writer.h"
+#include "zrn/output_file.h"
 
 const char* const kJsonHelp =
     "Usage: zrn json [OPTION]... FILE\n"
@@ -26,17 +27,19 @@ const char* const kJsonHelp =
     "needs repairs is described as repaired; a fatal error ends the records where\n"
     "the analyser stopped.\n"
     "\n"
+    "FILE - reads the application from standard input.\n"
+    "\n"
+    "  -o, --output=FILE     write the document to FILE (default: standard output)\n"
     "  -e, --encoding=NAME   code page of the file's strings, as iconv names it\n"
     "                        (default: Windows-1252; cp437 and cp850 for DOS)\n"
-    "  -o, --object-code     list the elements of every expression too\n"
+    "      --object-code     list the elements of every expression too\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit status: 0 sound or repaired, 1 protected or damaged, 2 usage or I/O error.\n";
 
-CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
-                              bool bObjectCode) {
+CheckResult WriteJsonDocument(ApplicationFile& file, const std::string& sFile, JsonOutput& output,
+                              TextDecoder& decoder, bool bObjectCode) {
     // Nothing is written for a file that does not open.
-    ApplicationFile file(sFile);
     if (!file.sError().empty()) return file.Check();
     JsonWriter writer(output);
     JsonDocument document(writer, decoder);
@@ -51,23 +54,35 @@ CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, Text
     return result;
 }
 
+CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
+                              bool bObjectCode) {
+    ApplicationFile file(sFile);
+    return WriteJsonDocument(file, sFile, output, decoder, bObjectCode);
+}
+
 int JsonCommand(int argc, char** argv) {
+    enum { kOptObjectCode = 256 };
     static const struct option kLongOptions[] = {
+        {"output", required_argument, nullptr, 'o'},
         {"encoding", required_argument, nullptr, 'e'},
-        {"object-code", no_argument, nullptr, 'o'},
+        {"object-code", no_argument, nullptr, kOptObjectCode},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
     std::string sEncoding;
+    std::string sOutput;
     bool bObjectCode = false;
     optind = 1;
     opterr = 0;
-    for (int iOption; (iOption = getopt_long(argc, argv, ":e:oh", kLongOptions, nullptr)) != -1;) {
+    for (int iOption; (iOption = getopt_long(argc, argv, ":e:o:h", kLongOptions, nullptr)) != -1;) {
         switch (iOption) {
             case 'e':
                 sEncoding = optarg;
                 break;
             case 'o':
+                sOutput = optarg;
+                break;
+            case kOptObjectCode:
                 bObjectCode = true;
                 break;
             case 'h':
@@ -94,17 +109,39 @@ int JsonCommand(int argc, char** argv) {
         ReportError(nullptr, ("json: unknown encoding '" + sEncoding + "'").c_str());
         return kExitTrouble;
     }
-    JsonOutput output(1);
-    CheckResult result = WriteJsonDocument(sFile, output, decoder, bObjectCode);
+    ApplicationFile file(sFile);
+    if (!file.sError().empty()) {
+        ReportError(sFile.c_str(), file.sError().c_str());
+        return kExitTrouble;
+    }
+    // A document to a file is a new file beside its name until it is whole.
+    OutputFile document;
+    if (!sOutput.empty() && !document.Create(sOutput, &file.status())) {
+        ReportError(sOutput.c_str(), document.sError().c_str());
+        return kExitTrouble;
+    }
+    CheckResult result;
+    bool bWritten;
+    int iError;
+    {
+        JsonOutput output(sOutput.empty() ? 1 : document.fd());
+        result = WriteJsonDocument(file, sFile, output, decoder, bObjectCode);
+        output.Flush();
+        bWritten = output.bGood();
+        iError = output.iError();
+    }
     if (!result.sIoError.empty()) {
         ReportError(sFile.c_str(), result.sIoError.c_str());
         return kExitTrouble;
     }
-    if (!output.bGood()) {
-        ReportError(nullptr, "cannot write the document");
+    if (!bWritten) {
+        ReportError(sOutput.empty() ? nullptr : sOutput.c_str(),
+                    (std::string("cannot write the document: ") + std::strerror(iError)).c_str());
         return kExitTrouble;
     }
-    return result.eVerdict == Verdict::kSound || result.eVerdict == Verdict::kRepaired
-               ? kExitSound
-               : kExitNotSound;
+    if (!sOutput.empty() && !document.Commit(OutputFile::Naming::kReplace)) {
+        ReportError(sOutput.c_str(), document.sError().c_str());
+        return kExitTrouble;
+    }
+    return StatusOfDocument(sFile, result);
 }

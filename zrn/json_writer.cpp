@@ -95,6 +95,7 @@ void JsonOutput::Flush() {
             if (iWritten < 0 && errno == EINTR) continue;
             if (iWritten <= 0) {
                 bFailed_ = true;
+                iError_ = iWritten < 0 ? errno : ENOSPC;
                 break;
             }
             p += iWritten;

@@ -51,6 +51,8 @@ class JsonOutput {
     void Flush();
     // False once a write to the descriptor failed.
     bool bGood() const { return !bFailed_; }
+    // The error number of the write that failed.
+    int iError() const { return iError_; }
 
   private:
     int fd_ = -1;
@@ -58,6 +60,7 @@ class JsonOutput {
     char block_[65536];
     std::size_t uUsed_ = 0;
     bool bFailed_ = false;
+    int iError_ = 0;
 };
 
 // Copies uCount bytes from pFrom to pTo, as memcpy does; the short ones,
@@ -269,3 +272,7 @@ class JsonDocument : public ModelConsumer {
 // verdict. A result with sIoError set wrote nothing.
 CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
                               bool bObjectCode);
+// The same for a file already open.
+class ApplicationFile;
+CheckResult WriteJsonDocument(ApplicationFile& file, const std::string& sFile, JsonOutput& output,
+                              TextDecoder& decoder, bool bObjectCode);
