@@ -231,9 +231,24 @@ TEST_F(HtmlViewTest, LinesAndGreyLevelsAreDrawnAsTheirPropertiesSay) {
 TEST(SvgFileNameTest, NamesAreSafeAndUnique) {
     std::unordered_map<std::string, int> used;
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Order", "Order"},     {"order", "order-2"},   {"../etc/passwd", "_._etc_passwd"},
-        {"", "form"},           {".hidden", "_hidden"}, {"A B/C\\D:E", "A_B_C_D_E"},
-        {"Order-4", "Order-4"}, {"Order", "Order-3"},   {"Order", "Order-5"},
+        {"Order", "Order"},
+        {"order", "order-2"},
+        {"../etc/passwd", "_._etc_passwd"},
+        {"", "form"},
+        {".hidden", "_hidden"},
+        {"A B/C\\D:E", "A_B_C_D_E"},
+        {"Order-4", "Order-4"},
+        {"Order", "Order-3"},
+        {"Order", "Order-5"},
+        // Names a command line takes for options, or Windows for devices.
+        {"-rf", "_-rf"},
+        {"CON", "_CON"},
+        {"nul.txt", "_nul.txt"},
+        {"Com1", "_Com1"},
+        {"LPT9.svg", "_LPT9.svg"},
+        {"COM10", "COM10"},
+        {"Console", "Console"},
+        {"AUXILIARY", "AUXILIARY"},
     };
     for (const auto& [sName, sSafe] : cases) EXPECT_EQ(SafeFileName(sName, used), sSafe) << sName;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <unordered_map>
 
 #include "zrn/html_script.h"
@@ -629,6 +630,21 @@ std::string SafeFileName(const std::string& sFormName, std::unordered_map<std::s
         if (sBase.size() >= 100) break;
     }
     if (sBase.empty()) sBase = "form";
+    // A name that a command line would take for an option, or that Windows
+    // takes for a device (CON, NUL, COM1, LPT1, ... with any extension), gets
+    // a prefix, as a leading dot does.
+    auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        return s;
+    };
+    const std::string sStem = upper(sBase.substr(0, sBase.find('.')));
+    static constexpr const char* kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+    bool bDevice = std::find(std::begin(kDevices), std::end(kDevices), sStem) != std::end(kDevices);
+    if (sStem.size() == 4 && (sStem.starts_with("COM") || sStem.starts_with("LPT")) &&
+        sStem[3] >= '0' && sStem[3] <= '9') {
+        bDevice = true;
+    }
+    if (bDevice || sBase[0] == '-') sBase.insert(0, "_");
     // Unique without regard to case, for file systems that ignore it. The
     // map holds the names given, in lower case, and under a key that begins
     // with a NUL (which no name has) the next number to try for each base.
