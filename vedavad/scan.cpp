@@ -221,6 +221,14 @@ template <bool kSpins>
     return true;
 }
 
+// A record whose reader did not end where its length says: the run ends,
+// with the record that ends at lRecordEnd as the current one again.
+[[noreturn, gnu::noinline, gnu::cold]] void FailRecordLength(FilePos lRecordEnd,
+                                                             U4 u4RecordLength) {
+    lBeginningOfRecord = lRecordEnd - 6 - FilePos{u4RecordLength};
+    ErrExit("Incorrect record length");
+}
+
 // The records from behind the header up to the end record, each to its
 // reader and checked for its length; with kSpins the spinner advances once a
 // record.
@@ -236,12 +244,10 @@ void ReadRecords() {
         // the end found before the reader runs.
         const FilePos lRecordEnd = lRecordStart + 6 + FilePos{u4RecordLength};
         DispatchRecord(pReaders, lRecordStart, u4RecordLength);
-        // A length that is wrong is the record's fault: it is still the
-        // current record when the run ends.
-        if (ReadFileTell() != lRecordEnd) [[unlikely]]
-            ErrExit("Incorrect record length");
-        lRecordStart = lRecordEnd;
+        lRecordStart = ReadFileTell();
         lBeginningOfRecord = lRecordStart;
+        if (lRecordStart != lRecordEnd) [[unlikely]]
+            FailRecordLength(lRecordEnd, u4RecordLength);
         if (pConsumerF) EndModelRecord();
     }
 }
