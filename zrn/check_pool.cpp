@@ -1,0 +1,475 @@
+// The pool of checking processes: the parent's hand-out of files and its
+// reading of verdicts, the worker's loop, and the messages between them.
+#include "zrn/check_pool.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <sstream>
+
+namespace {
+
+// No field of a verdict is longer than this.
+constexpr std::size_t kEncodedLimit = std::size_t{1} << 30;
+// The bytes of a message's length and of a file's index.
+constexpr std::size_t kLengthBytes = sizeof(std::uint64_t);
+// A worker is handed the next files before it has finished the one it
+// checks, so that it goes on without waiting for the parent: as many as it
+// checks in about this time, by the checks timed so far, from 2 (the one
+// it checks and the next) to kMostAhead. Only the first of them is the one
+// being checked.
+constexpr std::int64_t kAheadNanoseconds = 2'000'000;
+constexpr std::size_t kMostAhead = 64;
+
+std::uint64_t uReadLength(const char* p) {
+    std::uint64_t uLength;
+    std::memcpy(&uLength, p, sizeof uLength);
+    return uLength;
+}
+
+bool bWriteWhole(int fd, const char* p, std::size_t uCount) {
+    while (uCount > 0) {
+        const ssize_t iWritten = ::write(fd, p, uCount);
+        if (iWritten < 0 && errno == EINTR) continue;
+        if (iWritten <= 0) return false;
+        p += iWritten;
+        uCount -= static_cast<std::size_t>(iWritten);
+    }
+    return true;
+}
+
+// The same on a socket, without the SIGPIPE of an end closed.
+bool bSendWhole(int fd, const char* p, std::size_t uCount) {
+    while (uCount > 0) {
+        const ssize_t iSent = ::send(fd, p, uCount, MSG_NOSIGNAL);
+        if (iSent < 0 && errno == EINTR) continue;
+        if (iSent <= 0) return false;
+        p += iSent;
+        uCount -= static_cast<std::size_t>(iSent);
+    }
+    return true;
+}
+
+std::int64_t llNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Test seams, read only by the tests of the pool: when a worker is handed
+// the file named (as it was given) by
+//   ZRN_TEST_KILL_ON   it raises SIGKILL on itself, as the out-of-memory
+//                      killer would end it;
+//   ZRN_TEST_EXIT_ON   it sends the first half of that file's message and
+//                      exits with status 0;
+//   ZRN_TEST_STALL_ON  it waits for ever, to be ended from outside.
+struct WorkerSeams {
+    const char* szKillOn = std::getenv("ZRN_TEST_KILL_ON");
+    const char* szExitOn = std::getenv("ZRN_TEST_EXIT_ON");
+    const char* szStallOn = std::getenv("ZRN_TEST_STALL_ON");
+};
+
+bool bSeamNames(const char* szSeam, const std::string& sFile) {
+    return szSeam != nullptr && sFile == szSeam;
+}
+
+// A worker: checks each file whose index comes in on fdFiles, in turn, and
+// writes its verdict to fdResults, until the parent closes its end of
+// fdFiles. It ends with its parent.
+[[noreturn]] void RunWorker(int fdFiles, int fdResults, pid_t parent,
+                            const std::vector<std::string>& files,
+                            const std::string& sRepairDirectory) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+    ::signal(SIGPIPE, SIG_IGN);
+    const WorkerSeams seams;
+    char indices[kMostAhead * kLengthBytes];
+    std::size_t uHeld = 0;
+    for (;;) {
+        const ssize_t iRead = ::read(fdFiles, indices + uHeld, sizeof indices - uHeld);
+        if (iRead < 0 && errno == EINTR) continue;
+        if (iRead == 0 && uHeld == 0) ::_exit(0);
+        if (iRead <= 0) ::_exit(1);
+        uHeld += static_cast<std::size_t>(iRead);
+        std::size_t uAt = 0;
+        for (; uHeld - uAt >= kLengthBytes; uAt += kLengthBytes) {
+            const std::uint64_t uIndex = uReadLength(indices + uAt);
+            if (uIndex >= files.size()) ::_exit(1);
+            const std::string& sFile = files[uIndex];
+            if (bSeamNames(seams.szKillOn, sFile)) ::raise(SIGKILL);
+            if (bSeamNames(seams.szStallOn, sFile)) {
+                for (;;) ::pause();
+            }
+            const std::string sMessage = FrameResult(CheckFile(sFile, nullptr, sRepairDirectory));
+            if (bSeamNames(seams.szExitOn, sFile)) {
+                bWriteWhole(fdResults, sMessage.data(), sMessage.size() / 2);
+                ::_exit(0);
+            }
+            if (!bWriteWhole(fdResults, sMessage.data(), sMessage.size())) ::_exit(1);
+        }
+        uHeld -= uAt;
+        std::memmove(indices, indices + uAt, uHeld);
+    }
+}
+
+struct Worker {
+    pid_t pid = -1;
+    // The parent's ends: the socket the files go out on (-1 when the slot
+    // is empty) and the pipe the verdicts come in on.
+    int fdFiles = -1;
+    int fdResults = -1;
+    // The files handed to the worker, in order: the first is being checked,
+    // since llStarted.
+    std::deque<std::size_t> handed;
+    std::int64_t llStarted = 0;
+    std::string sInbox;    // what has come in of the next message
+    bool bBroken = false;  // no more files for it: it is ending
+};
+
+class Pool {
+  public:
+    Pool(const std::vector<std::string>& files, const PoolSettings& settings)
+        : files_(files),
+          settings_(settings),
+          workers_(std::min(std::max<std::size_t>(settings.uWorkers, 1), files.size())) {}
+
+    void Run() {
+        while (uDone_ < files_.size()) {
+            int iStartError = 0;
+            for (Worker& worker : workers_) {
+                if (worker.fdFiles < 0 && bMoreToHand() && !bStart(worker)) iStartError = errno;
+            }
+            HandOut();
+            if (uLive() == 0) {
+                // Not one worker could be started: the next file fails, and
+                // the start is tried again for the one after it.
+                if (bMoreToHand()) {
+                    Deliver(NextFile(), FailedCheck(std::string("cannot start a check: ") +
+                                                    std::strerror(iStartError)));
+                }
+                if (settings_.afterBatch) settings_.afterBatch();
+                continue;
+            }
+            Wait();
+            if (settings_.afterBatch) settings_.afterBatch();
+        }
+        for (Worker& worker : workers_) Retire(worker);
+        for (pid_t pid : ended_) Reap(pid);
+    }
+
+  private:
+    bool bMoreToHand() const { return uLeft() > 0; }
+    // The files not yet handed to a worker.
+    std::size_t uLeft() const { return returned_.size() + (files_.size() - uNext_); }
+
+    std::size_t NextFile() {
+        if (!returned_.empty()) {
+            const std::size_t uIndex = returned_.front();
+            returned_.pop_front();
+            return uIndex;
+        }
+        return uNext_++;
+    }
+
+    std::size_t uLive() const {
+        return static_cast<std::size_t>(std::count_if(
+            workers_.begin(), workers_.end(), [](const Worker& w) { return w.fdFiles >= 0; }));
+    }
+
+    // How many files a worker may hold.
+    std::size_t uAhead() const {
+        if (llAverage_ <= 0) return 2;
+        return static_cast<std::size_t>(
+            std::clamp<std::int64_t>(kAheadNanoseconds / llAverage_, 2, kMostAhead));
+    }
+
+    bool bStart(Worker& worker) {
+        int files[2];
+        int results[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, files) != 0) return false;
+        if (::pipe2(results, O_CLOEXEC) != 0) {
+            const int iError = errno;
+            ::close(files[0]);
+            ::close(files[1]);
+            errno = iError;
+            return false;
+        }
+        if (settings_.beforeStart) settings_.beforeStart();
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // The other workers' ends stay with the parent alone, so that
+            // each worker sees the end of its own when the parent closes it,
+            // and the parent sees a worker's end when it ends.
+            for (const Worker& other : workers_) {
+                if (other.fdFiles < 0) continue;
+                ::close(other.fdFiles);
+                ::close(other.fdResults);
+            }
+            ::close(files[0]);
+            ::close(results[0]);
+            RunWorker(files[1], results[1], parent, files_, settings_.sRepairDirectory);
+        }
+        const int iError = errno;
+        ::close(files[1]);
+        ::close(results[1]);
+        if (pid < 0) {
+            ::close(files[0]);
+            ::close(results[0]);
+            errno = iError;
+            return false;
+        }
+        worker = Worker{};
+        worker.pid = pid;
+        worker.fdFiles = files[0];
+        worker.fdResults = results[0];
+        return true;
+    }
+
+    // Every idle worker gets a file; then, while more files are left than
+    // there are workers, one that holds half of uAhead() or fewer gets more,
+    // up to uAhead(). Near the end each worker holds one file, so that none
+    // waits behind a long check while another is idle. A worker with nothing
+    // to do while nothing is left to hand out is let go.
+    void HandOut() {
+        const std::size_t uWorking = uLive();
+        const std::size_t uMost = uAhead();
+        std::vector<std::uint64_t> outgoing;
+        for (Worker& worker : workers_) {
+            if (worker.fdFiles < 0 || worker.bBroken) continue;
+            outgoing.clear();
+            if (worker.handed.empty() && bMoreToHand()) outgoing.push_back(NextFile());
+            const std::size_t uHeld = worker.handed.size() + outgoing.size();
+            if (uHeld <= uMost / 2) {
+                for (std::size_t u = uHeld; u < uMost && uLeft() > uWorking; ++u) {
+                    outgoing.push_back(NextFile());
+                }
+            }
+            if (!outgoing.empty()) Hand(worker, outgoing);
+        }
+        if (bMoreToHand()) return;
+        for (Worker& worker : workers_) {
+            if (worker.fdFiles >= 0 && worker.handed.empty()) Retire(worker);
+        }
+    }
+
+    void Hand(Worker& worker, const std::vector<std::uint64_t>& indices) {
+        if (!bSendWhole(worker.fdFiles, reinterpret_cast<const char*>(indices.data()),
+                        indices.size() * sizeof indices[0])) {
+            // The worker is gone (its end is seen when it is next waited
+            // for) or out of step: the files were not handed, and it gets no
+            // more.
+            returned_.insert(returned_.begin(), indices.begin(), indices.end());
+            worker.bBroken = true;
+            ::kill(worker.pid, SIGKILL);
+            return;
+        }
+        if (worker.handed.empty()) worker.llStarted = llNow();
+        worker.handed.insert(worker.handed.end(), indices.begin(), indices.end());
+    }
+
+    // Waits for the workers to send or end, and takes what they sent.
+    void Wait() {
+        std::vector<pollfd> ready;
+        std::vector<Worker*> from;
+        for (Worker& worker : workers_) {
+            if (worker.fdFiles < 0) continue;
+            ready.push_back({worker.fdResults, POLLIN, 0});
+            from.push_back(&worker);
+        }
+        if (::poll(ready.data(), ready.size(), -1) < 0) return;
+        for (std::size_t i = 0; i < ready.size(); ++i) {
+            if (ready[i].revents != 0) Receive(*from[i]);
+        }
+    }
+
+    void Receive(Worker& worker) {
+        char block[1 << 16];
+        const ssize_t iRead = ::read(worker.fdResults, block, sizeof block);
+        if (iRead < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (iRead <= 0) {
+            Ended(worker);
+            return;
+        }
+        worker.sInbox.append(block, static_cast<std::size_t>(iRead));
+        std::size_t uAt = 0;
+        for (;;) {
+            std::size_t uUsed = 0;
+            std::optional<CheckResult> result =
+                UnframeResult(std::string_view(worker.sInbox).substr(uAt), &uUsed);
+            if (uUsed == 0) break;
+            uAt += uUsed;
+            if (worker.handed.empty()) {
+                // A verdict for no file: the worker is out of step.
+                worker.bBroken = true;
+                ::kill(worker.pid, SIGKILL);
+                break;
+            }
+            const std::size_t uIndex = worker.handed.front();
+            worker.handed.pop_front();
+            const std::int64_t llNowTime = llNow();
+            const std::int64_t llTaken = llNowTime - worker.llStarted;
+            worker.llStarted = llNowTime;
+            llAverage_ = llAverage_ <= 0 ? llTaken : llAverage_ + (llTaken - llAverage_) / 8;
+            Deliver(uIndex,
+                    result ? std::move(*result) : FailedCheck("the check ended without a verdict"));
+        }
+        worker.sInbox.erase(0, uAt);
+    }
+
+    // The worker's end of the pipe is closed: it has ended. The file it was
+    // checking fails; the ones handed behind it go to another worker.
+    void Ended(Worker& worker) {
+        ::close(worker.fdFiles);
+        ::close(worker.fdResults);
+        const int iWaitStatus = Reap(worker.pid);
+        if (!worker.handed.empty()) {
+            const std::size_t uIndex = worker.handed.front();
+            worker.handed.pop_front();
+            returned_.insert(returned_.begin(), worker.handed.begin(), worker.handed.end());
+            if (WIFSIGNALED(iWaitStatus)) {
+                const int iSignal = WTERMSIG(iWaitStatus);
+                Deliver(uIndex,
+                        FailedCheck("the check was ended by signal " + std::to_string(iSignal) +
+                                    " (" + ::strsignal(iSignal) + ")"));
+            } else {
+                Deliver(uIndex, FailedCheck("the check ended without a verdict"));
+            }
+        }
+        worker = Worker{};
+    }
+
+    // Closes the ends of a worker, which then ends; it is reaped at the end.
+    void Retire(Worker& worker) {
+        if (worker.fdFiles < 0) return;
+        ::close(worker.fdFiles);
+        ::close(worker.fdResults);
+        ended_.push_back(worker.pid);
+        worker = Worker{};
+    }
+
+    static int Reap(pid_t pid) {
+        int iWaitStatus = 0;
+        while (::waitpid(pid, &iWaitStatus, 0) < 0 && errno == EINTR) {
+        }
+        return iWaitStatus;
+    }
+
+    void Deliver(std::size_t uIndex, CheckResult result) {
+        ++uDone_;
+        settings_.onResult(uIndex, std::move(result));
+    }
+
+    const std::vector<std::string>& files_;
+    const PoolSettings& settings_;
+    std::vector<Worker> workers_;
+    std::size_t uNext_ = 0;
+    std::deque<std::size_t> returned_;  // files handed to a worker that ended
+    std::size_t uDone_ = 0;
+    std::vector<pid_t> ended_;    // workers let go, to be reaped
+    std::int64_t llAverage_ = 0;  // the time of a check, on average lately
+};
+
+}  // namespace
+
+std::string EncodeResult(const CheckResult& result) {
+    std::ostringstream out;
+    auto field = [&out](const std::string& s) { out << s.size() << ' ' << s << '\n'; };
+    out << static_cast<int>(result.eVerdict) << '\n';
+    field(result.sError);
+    out << result.lErrorOffset << ' ' << result.u2ErrorType << ' ' << result.bErrorInHeader << '\n';
+    field(result.sIoError);
+    out << result.dropped.size() << '\n';
+    for (const DroppedRecord& record : result.dropped) {
+        out << record.lOffset << ' ' << record.u2Type << ' ' << record.lSize << '\n';
+        field(record.sMessage);
+    }
+    out << result.warnings.size() << '\n';
+    for (const FunctionWarning& warning : result.warnings) {
+        out << warning.u2Id << ' ' << warning.llCount << '\n';
+        field(warning.sName);
+    }
+    out << "end\n";
+    return out.str();
+}
+
+std::optional<CheckResult> DecodeResult(std::string_view sEncoded) {
+    std::istringstream in{std::string(sEncoded)};
+    auto field = [&in](std::string& s) {
+        std::size_t uLength = 0;
+        if (!(in >> uLength) || in.get() != ' ' || uLength > kEncodedLimit) return false;
+        s.resize(uLength);
+        in.read(s.data(), static_cast<std::streamsize>(uLength));
+        return static_cast<bool>(in) && in.get() == '\n';
+    };
+    CheckResult result;
+    int iVerdict = 0;
+    std::size_t uCount = 0;
+    if (!(in >> iVerdict) || iVerdict < 0 || iVerdict > 3 || in.get() != '\n') return std::nullopt;
+    result.eVerdict = static_cast<Verdict>(iVerdict);
+    if (!field(result.sError) ||
+        !(in >> result.lErrorOffset >> result.u2ErrorType >> result.bErrorInHeader) ||
+        in.get() != '\n' || !field(result.sIoError) || !(in >> uCount)) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < uCount; ++i) {
+        DroppedRecord record;
+        if (!(in >> record.lOffset >> record.u2Type >> record.lSize) || in.get() != '\n' ||
+            !field(record.sMessage)) {
+            return std::nullopt;
+        }
+        result.dropped.push_back(std::move(record));
+    }
+    if (!(in >> uCount)) return std::nullopt;
+    for (std::size_t i = 0; i < uCount; ++i) {
+        FunctionWarning warning;
+        if (!(in >> warning.u2Id >> warning.llCount) || in.get() != '\n' || !field(warning.sName)) {
+            return std::nullopt;
+        }
+        result.warnings.push_back(std::move(warning));
+    }
+    std::string sEnd;
+    if (!(in >> sEnd) || sEnd != "end" || in.get() != '\n' ||
+        in.peek() != std::char_traits<char>::eof()) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::string FrameResult(const CheckResult& result) {
+    const std::string sEncoded = EncodeResult(result);
+    const std::uint64_t uLength = sEncoded.size();
+    std::string sMessage(kLengthBytes, '\0');
+    std::memcpy(sMessage.data(), &uLength, kLengthBytes);
+    return sMessage + sEncoded;
+}
+
+std::optional<CheckResult> UnframeResult(std::string_view sBuffer, std::size_t* puUsed) {
+    *puUsed = 0;
+    if (sBuffer.size() < kLengthBytes) return std::nullopt;
+    const std::uint64_t uLength = uReadLength(sBuffer.data());
+    if (uLength > sBuffer.size() - kLengthBytes) return std::nullopt;
+    *puUsed = kLengthBytes + static_cast<std::size_t>(uLength);
+    return DecodeResult(sBuffer.substr(kLengthBytes, static_cast<std::size_t>(uLength)));
+}
+
+CheckResult FailedCheck(std::string sWhy) {
+    CheckResult failed;
+    failed.sIoError = std::move(sWhy);
+    return failed;
+}
+
+void CheckInPool(const std::vector<std::string>& files, const PoolSettings& settings) {
+    Pool(files, settings).Run();
+}
