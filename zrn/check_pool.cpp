@@ -73,7 +73,8 @@ std::int64_t llNow() {
 //                      killer would end it;
 //   ZRN_TEST_EXIT_ON   it sends the first half of that file's message and
 //                      exits with status 0;
-//   ZRN_TEST_STALL_ON  it waits for ever, to be ended from outside.
+//   ZRN_TEST_STALL_ON  it stops itself (SIGSTOP), to be seen stopped and
+//                      ended from outside, and waits for ever if continued.
 struct WorkerSeams {
     const char* szKillOn = std::getenv("ZRN_TEST_KILL_ON");
     const char* szExitOn = std::getenv("ZRN_TEST_EXIT_ON");
@@ -109,6 +110,7 @@ bool bSeamNames(const char* szSeam, const std::string& sFile) {
             const std::string& sFile = files[uIndex];
             if (bSeamNames(seams.szKillOn, sFile)) ::raise(SIGKILL);
             if (bSeamNames(seams.szStallOn, sFile)) {
+                ::raise(SIGSTOP);
                 for (;;) ::pause();
             }
             const std::string sMessage = FrameResult(CheckFile(sFile, nullptr, sRepairDirectory));
