@@ -57,10 +57,11 @@ bool bEndsInZrn(const std::string& sName) {
     return sEnding == ".zrn";
 }
 
-// The files to check: each FILE, and with -r every *.zrn below each DIR.
-// False when an argument could not be used (reported already).
+// The files to check: each FILE, and with -r every *.zrn below each DIR,
+// with their sizes (0 for what is not a regular file). False when an
+// argument could not be used (reported already).
 bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
-                  std::vector<std::string>* pFiles) {
+                  std::vector<std::string>* pFiles, std::vector<std::uint64_t>* pSizes) {
     bool bOk = true;
     for (const std::string& sArg : args) {
         struct stat st;
@@ -71,6 +72,7 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
         }
         if (!S_ISDIR(st.st_mode)) {
             pFiles->push_back(sArg);
+            pSizes->push_back(S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0);
             continue;
         }
         if (!bRecursive) {
@@ -78,7 +80,7 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
             bOk = false;
             continue;
         }
-        std::vector<std::string> found;
+        std::vector<std::pair<std::string, std::uint64_t>> found;
         std::error_code error;
         std::filesystem::recursive_directory_iterator it(
             sArg, std::filesystem::directory_options::skip_permission_denied, error);
@@ -86,7 +88,9 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
              it.increment(error)) {
             std::error_code ignored;
             if (it->is_regular_file(ignored) && bEndsInZrn(it->path().filename().string())) {
-                found.push_back(it->path().string());
+                const std::uintmax_t uSize = it->file_size(ignored);
+                found.emplace_back(it->path().string(),
+                                   uSize == static_cast<std::uintmax_t>(-1) ? 0 : uSize);
             }
         }
         if (error) {
@@ -94,7 +98,10 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
             bOk = false;
         }
         std::sort(found.begin(), found.end());
-        pFiles->insert(pFiles->end(), found.begin(), found.end());
+        for (auto& [sFile, uSize] : found) {
+            pFiles->push_back(std::move(sFile));
+            pSizes->push_back(uSize);
+        }
     }
     return bOk;
 }
@@ -199,7 +206,9 @@ int CheckCommand(int argc, char** argv) {
     if (options.lJobs == 0) options.lJobs = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
 
     std::vector<std::string> files;
-    int iStatus = CollectFiles(args, options.bRecursive, &files) ? kExitSound : kExitTrouble;
+    PoolSettings pool;
+    int iStatus =
+        CollectFiles(args, options.bRecursive, &files, &pool.sizes) ? kExitSound : kExitTrouble;
 
     std::vector<std::optional<CheckResult>> results(files.size());
     std::size_t uPrinted = 0;
@@ -237,7 +246,6 @@ int CheckCommand(int argc, char** argv) {
             }
         }
     };
-    PoolSettings pool;
     pool.uWorkers = static_cast<std::size_t>(options.lJobs);
     pool.sRepairDirectory = options.sRepairDirectory;
     pool.beforeStart = [&] {

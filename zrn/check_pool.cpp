@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -25,12 +24,12 @@ constexpr std::size_t kEncodedLimit = std::size_t{1} << 30;
 // The bytes of a message's length and of a file's index.
 constexpr std::size_t kLengthBytes = sizeof(std::uint64_t);
 // A worker is handed the next files before it has finished the one it
-// checks, so that it goes on without waiting for the parent: as many as it
-// checks in about this time, by the checks timed so far, from 2 (the one
-// it checks and the next) to kMostAhead. Only the first of them is the one
-// being checked.
-constexpr std::int64_t kAheadNanoseconds = 2'000'000;
+// checks, so that it goes on without waiting for the parent: at most
+// kMostAhead of them, of at most kAheadBytes together, so that the files
+// that wait behind a check are never more than a few milliseconds' work. A
+// larger file is handed only to a worker that has nothing else.
 constexpr std::size_t kMostAhead = 64;
+constexpr std::uint64_t kAheadBytes = std::uint64_t{1} << 20;
 
 std::uint64_t uReadLength(const char* p) {
     std::uint64_t uLength;
@@ -59,12 +58,6 @@ bool bSendWhole(int fd, const char* p, std::size_t uCount) {
         uCount -= static_cast<std::size_t>(iSent);
     }
     return true;
-}
-
-std::int64_t llNow() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 // Test seams, read only by the tests of the pool: when a worker is handed
@@ -132,9 +125,9 @@ struct Worker {
     int fdFiles = -1;
     int fdResults = -1;
     // The files handed to the worker, in order: the first is being checked,
-    // since llStarted.
+    // the others, of uAheadBytes together, wait.
     std::deque<std::size_t> handed;
-    std::int64_t llStarted = 0;
+    std::uint64_t uAheadBytes = 0;
     std::string sInbox;    // what has come in of the next message
     bool bBroken = false;  // no more files for it: it is ending
 };
@@ -175,6 +168,12 @@ class Pool {
     // The files not yet handed to a worker.
     std::size_t uLeft() const { return returned_.size() + (files_.size() - uNext_); }
 
+    // The file that NextFile gives.
+    std::size_t PeekFile() const { return returned_.empty() ? uNext_ : returned_.front(); }
+    std::uint64_t uSize(std::size_t uIndex) const {
+        return uIndex < settings_.sizes.size() ? settings_.sizes[uIndex] : kAheadBytes;
+    }
+
     std::size_t NextFile() {
         if (!returned_.empty()) {
             const std::size_t uIndex = returned_.front();
@@ -187,13 +186,6 @@ class Pool {
     std::size_t uLive() const {
         return static_cast<std::size_t>(std::count_if(
             workers_.begin(), workers_.end(), [](const Worker& w) { return w.fdFiles >= 0; }));
-    }
-
-    // How many files a worker may hold.
-    std::size_t uAhead() const {
-        if (llAverage_ <= 0) return 2;
-        return static_cast<std::size_t>(
-            std::clamp<std::int64_t>(kAheadNanoseconds / llAverage_, 2, kMostAhead));
     }
 
     bool bStart(Worker& worker) {
@@ -240,21 +232,25 @@ class Pool {
     }
 
     // Every idle worker gets a file; then, while more files are left than
-    // there are workers, one that holds half of uAhead() or fewer gets more,
-    // up to uAhead(). Near the end each worker holds one file, so that none
-    // waits behind a long check while another is idle. A worker with nothing
-    // to do while nothing is left to hand out is let go.
+    // there are workers, one whose files ahead are down to half of either
+    // limit gets the next ones, up to the limits. Near the end each worker
+    // holds one file, so that none waits behind a long check while another
+    // is idle. A worker with nothing to do while nothing is left to hand out
+    // is let go.
     void HandOut() {
         const std::size_t uWorking = uLive();
-        const std::size_t uMost = uAhead();
         std::vector<std::uint64_t> outgoing;
         for (Worker& worker : workers_) {
             if (worker.fdFiles < 0 || worker.bBroken) continue;
             outgoing.clear();
+            std::uint64_t uBytes = worker.uAheadBytes;
+            std::size_t uAhead = worker.handed.empty() ? 0 : worker.handed.size() - 1;
             if (worker.handed.empty() && bMoreToHand()) outgoing.push_back(NextFile());
-            const std::size_t uHeld = worker.handed.size() + outgoing.size();
-            if (uHeld <= uMost / 2) {
-                for (std::size_t u = uHeld; u < uMost && uLeft() > uWorking; ++u) {
+            if (uAhead <= kMostAhead / 2 && uBytes <= kAheadBytes / 2) {
+                while (uAhead < kMostAhead && uLeft() > uWorking &&
+                       uBytes + uSize(PeekFile()) <= kAheadBytes) {
+                    uBytes += uSize(PeekFile());
+                    ++uAhead;
                     outgoing.push_back(NextFile());
                 }
             }
@@ -277,8 +273,10 @@ class Pool {
             ::kill(worker.pid, SIGKILL);
             return;
         }
-        if (worker.handed.empty()) worker.llStarted = llNow();
-        worker.handed.insert(worker.handed.end(), indices.begin(), indices.end());
+        for (std::uint64_t uIndex : indices) {
+            if (!worker.handed.empty()) worker.uAheadBytes += uSize(uIndex);
+            worker.handed.push_back(uIndex);
+        }
     }
 
     // Waits for the workers to send or end, and takes what they sent.
@@ -320,10 +318,7 @@ class Pool {
             }
             const std::size_t uIndex = worker.handed.front();
             worker.handed.pop_front();
-            const std::int64_t llNowTime = llNow();
-            const std::int64_t llTaken = llNowTime - worker.llStarted;
-            worker.llStarted = llNowTime;
-            llAverage_ = llAverage_ <= 0 ? llTaken : llAverage_ + (llTaken - llAverage_) / 8;
+            if (!worker.handed.empty()) worker.uAheadBytes -= uSize(worker.handed.front());
             Deliver(uIndex,
                     result ? std::move(*result) : FailedCheck("the check ended without a verdict"));
         }
@@ -379,8 +374,7 @@ class Pool {
     std::size_t uNext_ = 0;
     std::deque<std::size_t> returned_;  // files handed to a worker that ended
     std::size_t uDone_ = 0;
-    std::vector<pid_t> ended_;    // workers let go, to be reaped
-    std::int64_t llAverage_ = 0;  // the time of a check, on average lately
+    std::vector<pid_t> ended_;  // workers let go, to be reaped
 };
 
 }  // namespace

@@ -40,6 +40,10 @@ struct PoolSettings {
     // At most this many workers, never more than there are files.
     std::size_t uWorkers = 1;
     std::string sRepairDirectory;
+    // The size of each file in bytes, as it was when the file was found:
+    // only small files are handed to a worker that is still busy. A file
+    // without one is taken as large.
+    std::vector<std::uint64_t> sizes;
     // Called before each worker is started, to flush what the parent's
     // buffers hold, which the worker would otherwise inherit.
     std::function<void()> beforeStart;
