@@ -502,13 +502,17 @@ TEST(ZrnPoolMessages, AnEncodingThatIsNotWholeDecodesToNothing) {
     const std::string empty = EncodeResult(CheckResult());
     ASSERT_EQ(empty, "0\n0 \n0 0 0\n0 \n0\n0\nend\n");
     const char* changed[] = {
-        "4\n0 \n0 0 0\n0 \n0\n0\nend\n",   // no such verdict
-        "-1\n0 \n0 0 0\n0 \n0\n0\nend\n",  // nor this
-        "0\n5 \n0 0 0\n0 \n0\n0\nend\n",   // a text longer than what follows
-        "0\n0 \n0 0 0\n0 \n1\n0\nend\n",   // a dropped record that is not there
-        "0\n0 \n0 0 0\n0 \n0\n2\nend\n",   // nor a warning
-        "0\n0 \n0 0 0\n0 \n0\n0\nend\nx",  // something after the end
-        "0\n0 \n0 0 0\n0 \n0\n0\nEND\n",   // not the end
+        "4\n0 \n0 0 0\n0 \n0\n0\nend\n",       // no such verdict
+        "-1\n0 \n0 0 0\n0 \n0\n0\nend\n",      // nor this
+        "0\n5 \n0 0 0\n0 \n0\n0\nend\n",       // a text longer than what follows
+        "0\n0 \n0 0 0\n0 \n1\n0\nend\n",       // a dropped record that is not there
+        "0\n0 \n0 0 0\n0 \n0\n2\nend\n",       // nor a warning
+        "0\n0 \n0 0 0\n0 \n0\n0\nend\nx",      // something after the end
+        "0\n0 \n0 0 0\n0 \n0\n0\nEND\n",       // not the end
+        "0\n0 \n0 0 2\n0 \n0\n0\nend\n",       // a flag that is neither 0 nor 1
+        "0\n0 \n0 70000 0\n0 \n0\n0\nend\n",   // a record type of more than 16 bits
+        "0\n0 \n0  0 0\n0 \n0\n0\nend\n",      // a space too many
+        "0\n0 \n0 0 0\n0 \n0\n0\nend\nend\n",  // the end twice
     };
     for (const char* text : changed) {
         EXPECT_FALSE(DecodeResult(text)) << text;

@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <sstream>
 
 namespace {
 
@@ -379,67 +379,134 @@ class Pool {
 
 }  // namespace
 
+namespace {
+
+// The encoding: numbers in decimal, each text as its length, a space, its
+// bytes and a newline; see EncodeResult for the order.
+class Encoder {
+  public:
+    template <typename T>
+    Encoder& Number(T value) {
+        char digits[24];
+        const auto [pEnd, error] = std::to_chars(digits, digits + sizeof digits, value);
+        sOut_.append(digits, pEnd);
+        return *this;
+    }
+    Encoder& Char(char c) {
+        sOut_ += c;
+        return *this;
+    }
+    Encoder& Text(const std::string& s) {
+        Number(s.size()).Char(' ');
+        sOut_ += s;
+        return Char('\n');
+    }
+    std::string Take() { return std::move(sOut_); }
+
+  private:
+    std::string sOut_;
+};
+
+// Reads the encoding back exactly: each number and separator where the
+// encoder put it.
+class Decoder {
+  public:
+    explicit Decoder(std::string_view sIn) : sIn_(sIn) {}
+    template <typename T>
+    bool Number(T& value) {
+        const char* pEnd = sIn_.data() + sIn_.size();
+        const auto [pNext, error] = std::from_chars(sIn_.data() + uAt_, pEnd, value);
+        if (error != std::errc()) return false;
+        uAt_ = static_cast<std::size_t>(pNext - sIn_.data());
+        return true;
+    }
+    bool Flag(bool& bValue) {
+        unsigned uValue = 0;
+        if (!Number(uValue) || uValue > 1) return false;
+        bValue = uValue == 1;
+        return true;
+    }
+    bool Char(char c) {
+        if (uAt_ >= sIn_.size() || sIn_[uAt_] != c) return false;
+        ++uAt_;
+        return true;
+    }
+    bool Text(std::string& s) {
+        std::size_t uLength = 0;
+        if (!Number(uLength) || !Char(' ') || uLength > kEncodedLimit ||
+            uLength > sIn_.size() - uAt_) {
+            return false;
+        }
+        s.assign(sIn_.substr(uAt_, uLength));
+        uAt_ += uLength;
+        return Char('\n');
+    }
+    bool End() {
+        if (sIn_.substr(uAt_) != "end\n") return false;
+        uAt_ = sIn_.size();
+        return true;
+    }
+
+  private:
+    std::string_view sIn_;
+    std::size_t uAt_ = 0;
+};
+
+}  // namespace
+
 std::string EncodeResult(const CheckResult& result) {
-    std::ostringstream out;
-    auto field = [&out](const std::string& s) { out << s.size() << ' ' << s << '\n'; };
-    out << static_cast<int>(result.eVerdict) << '\n';
-    field(result.sError);
-    out << result.lErrorOffset << ' ' << result.u2ErrorType << ' ' << result.bErrorInHeader << '\n';
-    field(result.sIoError);
-    out << result.dropped.size() << '\n';
+    Encoder out;
+    out.Number(static_cast<int>(result.eVerdict)).Char('\n');
+    out.Text(result.sError);
+    out.Number(result.lErrorOffset).Char(' ').Number(result.u2ErrorType).Char(' ');
+    out.Number(result.bErrorInHeader ? 1 : 0).Char('\n');
+    out.Text(result.sIoError);
+    out.Number(result.dropped.size()).Char('\n');
     for (const DroppedRecord& record : result.dropped) {
-        out << record.lOffset << ' ' << record.u2Type << ' ' << record.lSize << '\n';
-        field(record.sMessage);
+        out.Number(record.lOffset).Char(' ').Number(record.u2Type).Char(' ');
+        out.Number(record.lSize).Char('\n').Text(record.sMessage);
     }
-    out << result.warnings.size() << '\n';
+    out.Number(result.warnings.size()).Char('\n');
     for (const FunctionWarning& warning : result.warnings) {
-        out << warning.u2Id << ' ' << warning.llCount << '\n';
-        field(warning.sName);
+        out.Number(warning.u2Id).Char(' ').Number(warning.llCount).Char('\n');
+        out.Text(warning.sName);
     }
-    out << "end\n";
-    return out.str();
+    return out.Take() + "end\n";
 }
 
 std::optional<CheckResult> DecodeResult(std::string_view sEncoded) {
-    std::istringstream in{std::string(sEncoded)};
-    auto field = [&in](std::string& s) {
-        std::size_t uLength = 0;
-        if (!(in >> uLength) || in.get() != ' ' || uLength > kEncodedLimit) return false;
-        s.resize(uLength);
-        in.read(s.data(), static_cast<std::streamsize>(uLength));
-        return static_cast<bool>(in) && in.get() == '\n';
-    };
+    Decoder in(sEncoded);
     CheckResult result;
     int iVerdict = 0;
     std::size_t uCount = 0;
-    if (!(in >> iVerdict) || iVerdict < 0 || iVerdict > 3 || in.get() != '\n') return std::nullopt;
+    if (!in.Number(iVerdict) || iVerdict < 0 || iVerdict > 3 || !in.Char('\n')) {
+        return std::nullopt;
+    }
     result.eVerdict = static_cast<Verdict>(iVerdict);
-    if (!field(result.sError) ||
-        !(in >> result.lErrorOffset >> result.u2ErrorType >> result.bErrorInHeader) ||
-        in.get() != '\n' || !field(result.sIoError) || !(in >> uCount)) {
+    if (!in.Text(result.sError) || !in.Number(result.lErrorOffset) || !in.Char(' ') ||
+        !in.Number(result.u2ErrorType) || !in.Char(' ') || !in.Flag(result.bErrorInHeader) ||
+        !in.Char('\n') || !in.Text(result.sIoError) || !in.Number(uCount) || !in.Char('\n')) {
         return std::nullopt;
     }
     for (std::size_t i = 0; i < uCount; ++i) {
         DroppedRecord record;
-        if (!(in >> record.lOffset >> record.u2Type >> record.lSize) || in.get() != '\n' ||
-            !field(record.sMessage)) {
+        if (!in.Number(record.lOffset) || !in.Char(' ') || !in.Number(record.u2Type) ||
+            !in.Char(' ') || !in.Number(record.lSize) || !in.Char('\n') ||
+            !in.Text(record.sMessage)) {
             return std::nullopt;
         }
         result.dropped.push_back(std::move(record));
     }
-    if (!(in >> uCount)) return std::nullopt;
+    if (!in.Number(uCount) || !in.Char('\n')) return std::nullopt;
     for (std::size_t i = 0; i < uCount; ++i) {
         FunctionWarning warning;
-        if (!(in >> warning.u2Id >> warning.llCount) || in.get() != '\n' || !field(warning.sName)) {
+        if (!in.Number(warning.u2Id) || !in.Char(' ') || !in.Number(warning.llCount) ||
+            !in.Char('\n') || !in.Text(warning.sName)) {
             return std::nullopt;
         }
         result.warnings.push_back(std::move(warning));
     }
-    std::string sEnd;
-    if (!(in >> sEnd) || sEnd != "end" || in.get() != '\n' ||
-        in.peek() != std::char_traits<char>::eof()) {
-        return std::nullopt;
-    }
+    if (!in.End()) return std::nullopt;
     return result;
 }
 
