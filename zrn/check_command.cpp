@@ -29,13 +29,18 @@ const char* const kCheckHelp =
     "\n"
     "  -q, --quiet            print only the files that are not sound\n"
     "  -r, --recursive        check every *.zrn file below each DIR, sorted\n"
-    "  -j, --jobs=N           check N files at a time (default: the number of cores)\n"
+    "  -j, --jobs=N           check N files at a time, in N worker processes\n"
+    "                         (default: the number of cores)\n"
     "      --json             print one JSON object per file (JSON Lines)\n"
     "      --repair-dir=DIR   write the repaired copy of each repaired file to\n"
     "                         DIR/NAME.repaired.zrn, never over an existing file\n"
     "  -h, --help             show this help\n"
     "\n"
-    "Exit status: 0 every file is sound, 1 some file is not, 2 a usage or I/O error.\n";
+    "A check that crashes or is killed loses only its own file's verdict: the error\n"
+    "goes to standard error, and every other file is checked as ever.\n"
+    "\n"
+    "Exit status: 0 every file is sound, 1 some file is not, 2 a usage or I/O error\n"
+    "or a check that ended without a verdict.\n";
 
 namespace {
 
