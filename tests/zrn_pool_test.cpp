@@ -298,7 +298,10 @@ TEST_F(ZrnPoolTest, ASignalFromOutsideEndsOnlyTheCheckOfItsWorker) {
         const char* failure;
     } cases[] = {
         {SIGKILL, "the check was ended by signal 9 (Killed)"},
+// The address sanitizer takes SIGSEGV for its own report and exits.
+#if !defined(__SANITIZE_ADDRESS__)
         {SIGSEGV, "the check was ended by signal 11 (Segmentation fault)"},
+#endif
         {SIGTERM, "the check was ended by signal 15 (Terminated)"},
     };
     WriteFile("stall.zrn", SoundFile());
