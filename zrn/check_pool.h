@@ -5,10 +5,13 @@
 // out-of-memory killer sends) ends only the worker that met it and costs
 // only the file it was checking.
 //
-// The parent hands each idle worker the index of the next file over a
-// socket; the worker checks it and sends back the verdict as one message
-// with its length in front, then waits for the next index. A message that
-// is cut short is no verdict.
+// The parent hands each worker the indices of its next files over a socket,
+// the first to an idle worker and a few small ones ahead to a busy one; the
+// worker checks them in turn and writes back each verdict to a pipe as one
+// message with its length in front. A message that is cut short is no
+// verdict. The files are handed out as workers become free, and the file
+// that a worker was checking when it ended is the first of those it held:
+// the verdicts never depend on how many workers there are.
 #pragma once
 
 #include <cstddef>
