@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_run.h"
 #include "tests/support/run_harness.h"
@@ -20,9 +21,16 @@
 namespace zrn {
 namespace {
 
-class OutputFileTest : public AnalyserTest {
+// Each test runs with unnamed files and with named temporaries, as where
+// the file system has no unnamed files.
+class OutputFileTest : public AnalyserTest, public ::testing::WithParamInterface<bool> {
   protected:
+    void SetUp() override {
+        AnalyserTest::SetUp();
+        output_file_seam::bRefuseUnnamedF = GetParam();
+    }
     void TearDown() override {
+        output_file_seam::bRefuseUnnamedF = false;
         ::umask(previousMask_);
         AnalyserTest::TearDown();
     }
@@ -50,7 +58,7 @@ class OutputFileTest : public AnalyserTest {
 
 // The application's permission bits, masked by the umask, whatever the
 // bits of a file the name had before.
-TEST_F(OutputFileTest, NoWiderThanTheApplication) {
+TEST_P(OutputFileTest, NoWiderThanTheApplication) {
     WriteFile("app.zrn", {1, 2, 3});
     struct Case {
         mode_t uInput;
@@ -80,7 +88,7 @@ TEST_F(OutputFileTest, NoWiderThanTheApplication) {
 
 // A link planted at the name is replaced by the new file; what it points to
 // is never written.
-TEST_F(OutputFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
+TEST_P(OutputFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
     WriteFile("victim", {'s', 'e', 'c', 'r', 'e', 't'});
     ::chmod("victim", 0600);
     std::filesystem::create_symlink("victim", "Order.svg");
@@ -96,14 +104,15 @@ TEST_F(OutputFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
 
 // Until it is committed, the name shows the old file; a file dropped or
 // failed leaves no temporary.
-TEST_F(OutputFileTest, TheOldFileStaysUntilTheNewOneIsWhole) {
+TEST_P(OutputFileTest, TheOldFileStaysUntilTheNewOneIsWhole) {
     WriteFile("page.html", {'o', 'l', 'd'});
     {
         OutputFile page;
         ASSERT_TRUE(page.Create("page.html", nullptr));
         ASSERT_TRUE(Write(page, "new"));
         EXPECT_EQ(Text("page.html"), "old");
-        EXPECT_EQ(Entries().size(), 2U);
+        // A named temporary beside the name, or nothing at all to see.
+        EXPECT_EQ(Entries().size(), GetParam() ? 2U : 1U);
     }
     EXPECT_EQ(Text("page.html"), "old");
     EXPECT_EQ(Entries(), std::set<std::string>{"page.html"});
@@ -115,7 +124,7 @@ TEST_F(OutputFileTest, TheOldFileStaysUntilTheNewOneIsWhole) {
 }
 
 // The application itself, by any of its names, is never an output.
-TEST_F(OutputFileTest, TheApplicationItselfIsRefused) {
+TEST_P(OutputFileTest, TheApplicationItselfIsRefused) {
     WriteFile("a.zrn", {1, 2, 3});
     std::filesystem::create_hard_link("a.zrn", "other-name.html");
     std::filesystem::create_symlink("a.zrn", "link.html");
@@ -130,7 +139,7 @@ TEST_F(OutputFileTest, TheApplicationItselfIsRefused) {
 
 // A name that must never be replaced: the same bytes there already are
 // done, other bytes are left alone and said to be there.
-TEST_F(OutputFileTest, NeverReplaceAcceptsOnlyTheSameBytes) {
+TEST_P(OutputFileTest, NeverReplaceAcceptsOnlyTheSameBytes) {
     for (const char* szThere : {"", "same", "other"}) {
         std::filesystem::remove("copy.zrn");
         if (*szThere != '\0') {
@@ -148,8 +157,11 @@ TEST_F(OutputFileTest, NeverReplaceAcceptsOnlyTheSameBytes) {
 
 // An interruption while an output is written removes its temporary and
 // ends the process by the same signal; the name keeps its old file.
-TEST_F(OutputFileTest, AnInterruptionLeavesNoTemporary) {
-    for (const int iSignal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+TEST_P(OutputFileTest, AnInterruptionLeavesNoTemporary) {
+    std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    // An unnamed file has nothing to remove: not even a kill leaves it.
+    if (!GetParam()) signals.push_back(SIGKILL);
+    for (const int iSignal : signals) {
         WriteFile("page.html", {'o', 'l', 'd'});
         static int iSignalF;
         iSignalF = iSignal;
@@ -170,6 +182,11 @@ TEST_F(OutputFileTest, AnInterruptionLeavesNoTemporary) {
         EXPECT_EQ(Text("page.html"), "old");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(UnnamedOrNamed, OutputFileTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "NamedTemporary" : "UnnamedFile";
+                         });
 
 }  // namespace
 }  // namespace zrn

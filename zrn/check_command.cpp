@@ -1,31 +1,23 @@
 // zrn check: one verdict per file, in the order given, the files checked in
-// parallel, one process per file since the analyser's state is per process.
-// Each process works in a private directory of its own, removed as soon as
-// its verdict has been read.
-#include <fcntl.h>
+// parallel by a pool of worker processes (zrn/check_pool.h), each checking
+// one file after another, so that a crash costs only the file it met.
 #include <getopt.h>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "zrn/check.h"
+#include "zrn/check_pool.h"
 #include "zrn/commands.h"
-#include "zrn/interruptions.h"
 #include "zrn/json_writer.h"
 
 const char* const kCheckHelp =
@@ -37,20 +29,23 @@ const char* const kCheckHelp =
     "\n"
     "  -q, --quiet            print only the files that are not sound\n"
     "  -r, --recursive        check every *.zrn file below each DIR, sorted\n"
-    "  -j, --jobs=N           check N files at a time (default: the number of cores)\n"
+    "  -j, --jobs=N           check N files at a time, in N worker processes\n"
+    "                         (default: the number of cores)\n"
     "      --json             print one JSON object per file (JSON Lines)\n"
     "      --repair-dir=DIR   write the repaired copy of each repaired file to\n"
     "                         DIR/NAME.repaired.zrn, never over an existing file\n"
     "  -h, --help             show this help\n"
     "\n"
-    "Exit status: 0 every file is sound, 1 some file is not, 2 a usage or I/O error.\n";
+    "A check that crashes or is killed loses only its own file's verdict: the error\n"
+    "goes to standard error, and every other file is checked as ever.\n"
+    "\n"
+    "Exit status: 0 every file is sound, 1 some file is not, 2 a usage or I/O error\n"
+    "or a check that ended without a verdict.\n";
 
 namespace {
 
 constexpr std::size_t kProgressFromFiles = 5;
 constexpr int kProgressWidth = 30;
-// No field of a verdict is longer than this.
-constexpr std::size_t sEncodedLimit = std::size_t{1} << 30;
 
 struct CheckOptions {
     bool bQuiet = false;
@@ -67,15 +62,17 @@ bool bEndsInZrn(const std::string& sName) {
     return sEnding == ".zrn";
 }
 
-// The files to check: each FILE, and with -r every *.zrn below each DIR.
-// False when an argument could not be used (reported already).
+// The files to check: each FILE, and with -r every *.zrn below each DIR,
+// with their sizes (0 for what is not a regular file). False when an
+// argument could not be used (reported already).
 bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
-                  std::vector<std::string>* pFiles) {
+                  std::vector<std::string>* pFiles, std::vector<std::uint64_t>* pSizes) {
     bool bOk = true;
     for (const std::string& sArg : args) {
         // Standard input is checked as the file it holds.
         if (sArg == "-") {
             pFiles->push_back(sArg);
+            pSizes->push_back(0);
             continue;
         }
         struct stat st;
@@ -86,6 +83,7 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
         }
         if (!S_ISDIR(st.st_mode)) {
             pFiles->push_back(sArg);
+            pSizes->push_back(S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0);
             continue;
         }
         if (!bRecursive) {
@@ -93,7 +91,7 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
             bOk = false;
             continue;
         }
-        std::vector<std::string> found;
+        std::vector<std::pair<std::string, std::uint64_t>> found;
         std::error_code error;
         std::filesystem::recursive_directory_iterator it(
             sArg, std::filesystem::directory_options::skip_permission_denied, error);
@@ -101,7 +99,9 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
              it.increment(error)) {
             std::error_code ignored;
             if (it->is_regular_file(ignored) && bEndsInZrn(it->path().filename().string())) {
-                found.push_back(it->path().string());
+                const std::uintmax_t uSize = it->file_size(ignored);
+                found.emplace_back(it->path().string(),
+                                   uSize == static_cast<std::uintmax_t>(-1) ? 0 : uSize);
             }
         }
         if (error) {
@@ -109,72 +109,12 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
             bOk = false;
         }
         std::sort(found.begin(), found.end());
-        pFiles->insert(pFiles->end(), found.begin(), found.end());
+        for (auto& [sFile, uSize] : found) {
+            pFiles->push_back(std::move(sFile));
+            pSizes->push_back(uSize);
+        }
     }
     return bOk;
-}
-
-// The verdict travels from the checking process to this one through a pipe,
-// as a few lines of counted fields.
-std::string EncodeResult(const CheckResult& result) {
-    std::ostringstream out;
-    auto field = [&out](const std::string& s) { out << s.size() << ' ' << s << '\n'; };
-    out << static_cast<int>(result.eVerdict) << '\n';
-    field(result.sError);
-    out << result.lErrorOffset << ' ' << result.u2ErrorType << ' ' << result.bErrorInHeader << '\n';
-    field(result.sIoError);
-    out << result.dropped.size() << '\n';
-    for (const DroppedRecord& record : result.dropped) {
-        out << record.lOffset << ' ' << record.u2Type << ' ' << record.lSize << '\n';
-        field(record.sMessage);
-    }
-    out << result.warnings.size() << '\n';
-    for (const FunctionWarning& warning : result.warnings) {
-        out << warning.u2Id << ' ' << warning.llCount << '\n';
-        field(warning.sName);
-    }
-    out << "end\n";
-    return out.str();
-}
-
-std::optional<CheckResult> DecodeResult(const std::string& sEncoded) {
-    std::istringstream in(sEncoded);
-    auto field = [&in](std::string& s) {
-        std::size_t uLength = 0;
-        if (!(in >> uLength) || in.get() != ' ' || uLength > sEncodedLimit) return false;
-        s.resize(uLength);
-        in.read(s.data(), static_cast<std::streamsize>(uLength));
-        return static_cast<bool>(in) && in.get() == '\n';
-    };
-    CheckResult result;
-    int iVerdict = 0;
-    std::size_t uCount = 0;
-    if (!(in >> iVerdict) || iVerdict < 0 || iVerdict > 3 || in.get() != '\n') return std::nullopt;
-    result.eVerdict = static_cast<Verdict>(iVerdict);
-    if (!field(result.sError) ||
-        !(in >> result.lErrorOffset >> result.u2ErrorType >> result.bErrorInHeader) ||
-        in.get() != '\n' || !field(result.sIoError) || !(in >> uCount)) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < uCount; ++i) {
-        DroppedRecord record;
-        if (!(in >> record.lOffset >> record.u2Type >> record.lSize) || in.get() != '\n' ||
-            !field(record.sMessage)) {
-            return std::nullopt;
-        }
-        result.dropped.push_back(std::move(record));
-    }
-    if (!(in >> uCount)) return std::nullopt;
-    for (std::size_t i = 0; i < uCount; ++i) {
-        FunctionWarning warning;
-        if (!(in >> warning.u2Id >> warning.llCount) || in.get() != '\n' || !field(warning.sName)) {
-            return std::nullopt;
-        }
-        result.warnings.push_back(std::move(warning));
-    }
-    std::string sEnd;
-    if (!(in >> sEnd) || sEnd != "end") return std::nullopt;
-    return result;
 }
 
 // The progress bar on standard error.
@@ -201,53 +141,6 @@ class Progress {
     std::size_t uTotal_;
     bool bShown_;
 };
-
-struct RunningCheck {
-    std::size_t uIndex;
-    int fdResult;  // the read end of the child's pipe
-    std::string sEncoded;
-};
-
-// The check of one file in a child process, which writes its verdict to
-// fdResult and ends. It ends with its parent too.
-[[noreturn]] void RunCheckChild(const std::string& sFile, const CheckOptions& options, pid_t parent,
-                                int fdResult) {
-    // SIGTERM, so that the child's own outputs are removed as it ends.
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    ForgetAllChildProcesses();
-    if (::getppid() != parent) ::_exit(1);
-    CheckResult result = CheckFile(sFile, nullptr, options.sRepairDirectory);
-    const std::string sEncoded = EncodeResult(result);
-    for (std::size_t uDone = 0; uDone < sEncoded.size();) {
-        const ssize_t iWritten =
-            ::write(fdResult, sEncoded.data() + uDone, sEncoded.size() - uDone);
-        if (iWritten < 0 && errno == EINTR) continue;
-        if (iWritten <= 0) ::_exit(1);
-        uDone += static_cast<std::size_t>(iWritten);
-    }
-    ::_exit(0);
-}
-
-// zrn's own failure in place of a verdict.
-CheckResult Failed(std::string sWhy) {
-    CheckResult failed;
-    failed.sIoError = std::move(sWhy);
-    return failed;
-}
-
-// The verdict a child sent, or the failure of a child that ended without one.
-CheckResult ChildResult(const RunningCheck& check, int iWaitStatus) {
-    if (WIFSIGNALED(iWaitStatus)) {
-        return Failed(std::string("the check was ended by signal ") +
-                      std::to_string(WTERMSIG(iWaitStatus)) + " (" +
-                      strsignal(WTERMSIG(iWaitStatus)) + ")");
-    }
-    std::optional<CheckResult> result = DecodeResult(check.sEncoded);
-    if (!result || !WIFEXITED(iWaitStatus) || WEXITSTATUS(iWaitStatus) != 0) {
-        return Failed("the check ended without a verdict");
-    }
-    return std::move(*result);
-}
 
 }  // namespace
 
@@ -324,76 +217,19 @@ int CheckCommand(int argc, char** argv) {
     if (options.lJobs == 0) options.lJobs = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
 
     std::vector<std::string> files;
-    int iStatus = CollectFiles(args, options.bRecursive, &files) ? kExitSound : kExitTrouble;
+    PoolSettings pool;
+    int iStatus =
+        CollectFiles(args, options.bRecursive, &files, &pool.sizes) ? kExitSound : kExitTrouble;
 
     std::vector<std::optional<CheckResult>> results(files.size());
-    std::map<pid_t, RunningCheck> running;
-    std::size_t uNext = 0;
     std::size_t uPrinted = 0;
     std::size_t uDone = 0;
+    bool bCleared = false;
     Progress progress(files.size());
     progress.Draw(0);
     JsonOutput jsonOutput(1);
-    const pid_t self = ::getpid();
-    while (uPrinted < files.size()) {
-        while (running.size() < static_cast<std::size_t>(options.lJobs) && uNext < files.size()) {
-            int fds[2];
-            if (::pipe2(fds, O_CLOEXEC) != 0) {
-                results[uNext++] =
-                    Failed(std::string("cannot start a check: ") + std::strerror(errno));
-                continue;
-            }
-            std::fflush(nullptr);
-            jsonOutput.Flush();
-            pid_t pid = ::fork();
-            if (pid == 0) {
-                ::close(fds[0]);
-                RunCheckChild(files[uNext], options, self, fds[1]);
-            }
-            ::close(fds[1]);
-            if (pid < 0) {
-                ::close(fds[0]);
-                results[uNext++] =
-                    Failed(std::string("cannot start a check: ") + std::strerror(errno));
-                continue;
-            }
-            NoteChildProcess(pid);
-            running[pid] = {uNext++, fds[0], {}};
-        }
-        if (!running.empty()) {
-            // Reads what the children have sent; a child whose pipe is at its
-            // end has finished and is reaped.
-            std::vector<pollfd> ready;
-            std::vector<pid_t> pids;
-            for (const auto& [pid, check] : running) {
-                ready.push_back({check.fdResult, POLLIN, 0});
-                pids.push_back(pid);
-            }
-            if (::poll(ready.data(), ready.size(), -1) < 0) {
-                if (errno == EINTR) continue;
-                break;
-            }
-            for (std::size_t i = 0; i < ready.size(); ++i) {
-                if (ready[i].revents == 0) continue;
-                RunningCheck& check = running[pids[i]];
-                char sBlock[4096];
-                const ssize_t iRead = ::read(check.fdResult, sBlock, sizeof sBlock);
-                if (iRead < 0 && errno == EINTR) continue;
-                if (iRead > 0) {
-                    check.sEncoded.append(sBlock, static_cast<std::size_t>(iRead));
-                    continue;
-                }
-                ::close(check.fdResult);
-                int iWaitStatus = 0;
-                while (::waitpid(pids[i], &iWaitStatus, 0) < 0 && errno == EINTR) {
-                }
-                ForgetChildProcess(pids[i]);
-                results[check.uIndex] = ChildResult(check, iWaitStatus);
-                running.erase(pids[i]);
-                ++uDone;
-            }
-        }
-        bool bCleared = false;
+    // Prints the verdicts that are next in the order given.
+    auto printReady = [&] {
         while (uPrinted < files.size() && results[uPrinted]) {
             if (!bCleared) {
                 progress.Clear();
@@ -420,12 +256,27 @@ int CheckCommand(int argc, char** argv) {
                 std::fputs((VerdictLine(sFile, result) + "\n").c_str(), stdout);
             }
         }
+    };
+    pool.uWorkers = static_cast<std::size_t>(options.lJobs);
+    pool.sRepairDirectory = options.sRepairDirectory;
+    pool.beforeStart = [&] {
+        std::fflush(nullptr);
+        jsonOutput.Flush();
+    };
+    pool.onResult = [&](std::size_t uIndex, CheckResult result) {
+        results[uIndex] = std::move(result);
+        ++uDone;
+    };
+    pool.afterBatch = [&] {
+        printReady();
         if (bCleared) {
             std::fflush(stdout);
             jsonOutput.Flush();
             progress.Draw(uDone);
+            bCleared = false;
         }
-    }
+    };
+    CheckInPool(files, pool);
     progress.Clear();
     jsonOutput.Flush();
     std::fflush(stdout);

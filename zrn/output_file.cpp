@@ -13,6 +13,10 @@
 
 #include "zrn/interruptions.h"
 
+namespace output_file_seam {
+bool bRefuseUnnamedF = false;
+}  // namespace output_file_seam
+
 namespace {
 
 // The application's permission bits, masked by the umask; a new file's
@@ -62,6 +66,19 @@ bool OutputFile::Create(const std::string& sPath, const struct stat* pInput) {
         return false;
     }
     const mode_t uMode = OutputPermissions(pInput);
+    // An unnamed file in the name's folder, given a name only when whole:
+    // not even a kill leaves anything of it behind.
+    const std::string sFolder = FolderOf(sPath);
+    if (!output_file_seam::bRefuseUnnamedF) {
+        fd_ = ::open(sFolder.empty() ? "." : sFolder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC,
+                     uMode);
+    }
+    if (fd_ >= 0) {
+        if (::fchmod(fd_, uMode) != 0) return Fail("cannot set the mode", errno);
+        return true;
+    }
+    // Where the file system has no unnamed files: a named temporary, which
+    // an interruption removes.
     for (int iTry = 0; iTry < 100; ++iTry) {
         sTemporary_ = FolderOf(sPath) + ".zrn-" + RandomSuffix() + ".tmp";
         fd_ = ::open(sTemporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -108,8 +125,55 @@ bool OutputFile::bSameBytesAsName() const {
     return bSame;
 }
 
+// Gives the unnamed file the name sName, which must be free.
+bool OutputFile::LinkUnnamed(const std::string& sName) {
+    const std::string sSelf = "/proc/self/fd/" + std::to_string(fd_);
+    return ::linkat(AT_FDCWD, sSelf.c_str(), AT_FDCWD, sName.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool OutputFile::CommitUnnamed(Naming eNaming) {
+    if (::fsync(fd_) != 0) return Fail("cannot write", errno);
+    if (eNaming == Naming::kNeverReplace) {
+        if (LinkUnnamed(sPath_)) {
+            Discard();
+            return true;
+        }
+        const int iError = errno;
+        if (iError != EEXIST) return Fail("cannot name", iError);
+        // The bytes already under the name are compared with the new ones.
+        sTemporary_ = FolderOf(sPath_) + ".zrn-" + RandomSuffix() + ".tmp";
+        if (!LinkUnnamed(sTemporary_)) {
+            sTemporary_.clear();
+            return Fail("cannot name", errno);
+        }
+        NoteTemporaryFile(sTemporary_.c_str());
+        const bool bSame = bSameBytesAsName();
+        if (!bSame) sError_ = "a different file already has this name; it is left as it is";
+        Discard();
+        return bSame;
+    }
+    // A name beside the final one, then the final one over whatever has it.
+    for (int iTry = 0; iTry < 100; ++iTry) {
+        sTemporary_ = FolderOf(sPath_) + ".zrn-" + RandomSuffix() + ".tmp";
+        if (LinkUnnamed(sTemporary_)) break;
+        const int iError = errno;
+        sTemporary_.clear();
+        if (iError != EEXIST) return Fail("cannot name", iError);
+    }
+    if (sTemporary_.empty()) return Fail("cannot name", EEXIST);
+    NoteTemporaryFile(sTemporary_.c_str());
+    const int iClosed = ::close(fd_);
+    fd_ = -1;
+    if (iClosed != 0) return Fail("cannot write", errno);
+    if (::rename(sTemporary_.c_str(), sPath_.c_str()) != 0) return Fail("cannot name", errno);
+    ForgetTemporaryFile(sTemporary_.c_str());
+    sTemporary_.clear();
+    return true;
+}
+
 bool OutputFile::Commit(Naming eNaming) {
     if (fd_ < 0) return false;
+    if (sTemporary_.empty()) return CommitUnnamed(eNaming);
     if (::fsync(fd_) != 0) return Fail("cannot write", errno);
     const int iClosed = ::close(fd_);
     fd_ = -1;

@@ -1,8 +1,9 @@
 // A file that zrn writes (a page, a drawing, a repaired copy): made as a new
-// temporary beside its name, never through a link, never readable by more
+// file in its name's folder, unnamed where the file system allows (else a
+// temporary beside the name, never through a link), never readable by more
 // people than the application it comes from, flushed to disk, and only then
 // given its name. Until then the name shows the old file, if any; a failure
-// leaves no temporary behind.
+// or an interruption leaves nothing behind.
 #pragma once
 
 #include <sys/stat.h>
@@ -39,6 +40,8 @@ class OutputFile {
 
   private:
     bool Fail(const std::string& sWhat, int iError);
+    bool CommitUnnamed(Naming eNaming);
+    bool LinkUnnamed(const std::string& sName);
     bool bSameBytesAsName() const;
 
     std::string sPath_;
@@ -50,3 +53,8 @@ class OutputFile {
 // Whether the file at sPath is the application file with the status
 // pInput: the same device and inode.
 bool bIsTheInput(const std::string& sPath, const struct stat* pInput);
+
+// A seam for the tests: a file system that refuses unnamed files.
+namespace output_file_seam {
+extern bool bRefuseUnnamedF;
+}  // namespace output_file_seam
