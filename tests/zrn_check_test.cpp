@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/child_run.h"
 #include "tests/support/form_builder.h"
 #include "tests/support/link_builder.h"
 #include "tests/support/objcode_builder.h"
@@ -86,11 +87,20 @@ TEST_F(ZrnCheckTest, OneVerdictPerFileAndTheExitStatus) {
     } cases[] = {
         {{"sound.zrn"}, "sound.zrn: sound\n", 0},
         {{"bad.zrn"}, "bad.zrn: repaired, 2 bad records dropped\n", 1},
-        {{"locked.zrn"}, "locked.zrn: protected by a password\n", 1},
+        {{"locked.zrn"}, "locked.zrn: protected by a password\n", 2},
         {{"cut.zrn"},
          "cut.zrn: damaged at offset 72 (FIELDHELP record): Premature end of file\n",
-         1},
+         4},
         {{"sound.zrn", "sound.zrn"}, "sound.zrn: sound\nsound.zrn: sound\n", 0},
+        // The status of many files is the sum of the bits of their verdicts.
+        {{"bad.zrn", "sound.zrn", "bad.zrn"},
+         "bad.zrn: repaired, 2 bad records dropped\nsound.zrn: sound\nbad.zrn: repaired, 2 bad "
+         "records dropped\n",
+         1},
+        {{"cut.zrn", "locked.zrn"},
+         "cut.zrn: damaged at offset 72 (FIELDHELP record): Premature end of file\nlocked.zrn: "
+         "protected by a password\n",
+         6},
     };
     for (const auto& c : cases) {
         ChildResult run = Zrn([&] {
@@ -108,7 +118,7 @@ TEST_F(ZrnCheckTest, QuietPrintsOnlyWhatIsNotSound) {
     ChildResult run = Zrn({"check", "-q", "sound.zrn", "cut.zrn", "sound.zrn"});
     EXPECT_EQ(run.output,
               "cut.zrn: damaged at offset 72 (FIELDHELP record): Premature end of file\n");
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 4);
     EXPECT_EQ(Zrn({"check", "--quiet", "sound.zrn"}).output, "");
 }
 
@@ -149,7 +159,7 @@ TEST_F(ZrnCheckTest, JsonLinesNameTheDroppedRecordsWhereTheyAreInTheFile) {
                   "{\"file\":\"obsolete.zrn\",\"verdict\":\"sound\",\"dropped\":[],\"error\":null,"
                   "\"location\":null,\"warnings\":[{\"function_id\":20,\"function_name\":"
                   "\"@FUNCTION20()\",\"count\":2}]}\n");
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 1 | 2 | 4);
 }
 
 TEST_F(ZrnCheckTest, ParallelChecksKeepTheOrderGiven) {
@@ -168,7 +178,7 @@ TEST_F(ZrnCheckTest, ParallelChecksKeepTheOrderGiven) {
     }
     ChildResult run = Zrn(args);
     EXPECT_EQ(run.output, expected);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 1 | 2 | 4);
 }
 
 TEST_F(ZrnCheckTest, RecursiveChecksEveryZrnFileBelowSorted) {
@@ -181,32 +191,42 @@ TEST_F(ZrnCheckTest, RecursiveChecksEveryZrnFileBelowSorted) {
     EXPECT_EQ(run.output,
               "tree/a/two.ZRN: damaged at offset 72 (FIELDHELP record): Premature end of "
               "file\ntree/b/one.zrn: sound\n");
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 4);
     ChildResult without = Zrn({"check", "tree"});
     EXPECT_EQ(without.errors, "zrn: tree: Is a directory (use -r to check the files below it)\n");
-    EXPECT_EQ(without.status, 2);
+    EXPECT_EQ(without.status, 8);
 }
 
-TEST_F(ZrnCheckTest, UsageAndInputErrorsGoToStandardErrorWithStatusTwo) {
+// A wrong command line is status 16; a file that cannot be read, zrn's own
+// failure, 8.
+TEST_F(ZrnCheckTest, UsageAndInputErrorsGoToStandardErrorWithTheirStatus) {
     const struct {
         std::vector<std::string> args;
         std::string err;
+        int status;
     } cases[] = {
-        {{"check", "missing.zrn", "sound.zrn"}, "zrn: missing.zrn: No such file or directory\n"},
-        {{"check"}, "zrn: check: no file given (try 'zrn help check')\n"},
+        {{"check", "missing.zrn", "sound.zrn"}, "zrn: missing.zrn: No such file or directory\n", 8},
+        {{"check"}, "zrn: check: no file given (try 'zrn help check')\n", 16},
         {{"check", "--jobs", "0", "sound.zrn"},
-         "zrn: check: --jobs takes a number from 1 to 1024, not '0'\n"},
+         "zrn: check: --jobs takes a number from 1 to 1024, not '0'\n",
+         16},
         {{"check", "--bogus", "sound.zrn"},
-         "zrn: check: unknown option '--bogus' (try 'zrn help check')\n"},
-        {{"frobnicate"}, "zrn: no such command 'frobnicate' (try 'zrn --help')\n"},
-        {{"json"}, "zrn: json: give exactly one file (try 'zrn help json')\n"},
+         "zrn: check: unknown option '--bogus' (try 'zrn help check')\n",
+         16},
+        {{"check", "-0", "sound.zrn"},
+         "zrn: check: -0 goes with --files-from (try 'zrn help check')\n",
+         16},
+        {{"frobnicate"}, "zrn: no such command 'frobnicate' (try 'zrn --help')\n", 16},
+        {{"json"}, "zrn: json: give exactly one file (try 'zrn help json')\n", 16},
         {{"json", "--encoding", "no-such-code-page", "sound.zrn"},
-         "zrn: json: unknown encoding 'no-such-code-page'\n"},
+         "zrn: json: unknown encoding 'no-such-code-page'\n",
+         16},
+        {{"json", "missing.zrn"}, "zrn: missing.zrn: No such file or directory\n", 8},
     };
     for (const auto& c : cases) {
         ChildResult run = Zrn(c.args);
         EXPECT_EQ(run.errors, c.err) << c.args[0];
-        EXPECT_EQ(run.status, 2) << c.err;
+        EXPECT_EQ(run.status, c.status) << c.err;
     }
     // The files that could be checked still get their verdict.
     EXPECT_EQ(Zrn({"check", "missing.zrn", "sound.zrn"}).output, "sound.zrn: sound\n");
@@ -230,7 +250,7 @@ TEST_F(ZrnCheckTest, HelpAndVersion) {
     ChildResult help = Zrn({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.output.starts_with("Usage: zrn COMMAND")) << help.output;
-    EXPECT_EQ(Zrn({}).status, 2);
+    EXPECT_EQ(Zrn({}).status, 16);
 }
 
 // The copy in --repair-dir is the analyser's own last fixed copy, and it is
@@ -263,7 +283,7 @@ TEST_F(ZrnCheckTest, RepairDirReceivesTheLastFixedCopyAndNeverOverwrites) {
     EXPECT_EQ(again.errors,
               "zrn: bad.zrn: fixes/bad.repaired.zrn: a different file already has this name; it "
               "is left as it is\n");
-    EXPECT_EQ(again.status, 2);
+    EXPECT_EQ(again.status, 1 | 8);
     EXPECT_EQ(ReadFile("fixes/bad.repaired.zrn"), SoundFile());
     EXPECT_EQ(DirectoryEntriesOf("fixes"), std::set<std::string>{"bad.repaired.zrn"});
 }
@@ -318,6 +338,87 @@ TEST_F(ZrnCheckTest, RepairsWriteNothingAndNameTheRecordsWhereTheyStand) {
     ASSERT_EQ(RunVedavadCaptured({"vedavad", "../five.zrn"}, &report), 0) << report;
     EXPECT_EQ(ReadFile("../fixes/five.repaired.zrn"), ReadFile("fixed5.zrn"));
     std::filesystem::current_path("..");
+}
+
+// The names to check from a list, one a line or NUL-separated, from a file
+// or standard input; a list that names nothing is said to.
+TEST_F(ZrnCheckTest, FilesFromAListOfNames) {
+    std::filesystem::create_directory("with space");
+    WriteFile("with space/a b.zrn", SoundFile());
+    const std::string sExpected =
+        "with space/a b.zrn: sound\nbad.zrn: repaired, 2 bad records dropped\n";
+    WriteFile("list.txt", ByteVector{});
+    {
+        const std::string sList = "with space/a b.zrn\nbad.zrn\n";
+        WriteFile("list.txt", ByteVector(sList.begin(), sList.end()));
+        const ChildResult run = Zrn({"check", "--files-from", "list.txt"});
+        EXPECT_EQ(run.output, sExpected);
+        EXPECT_EQ(run.status, 1);
+    }
+    {
+        const std::string sList = std::string("with space/a b.zrn") + '\0' + "bad.zrn" + '\0';
+        WriteFile("list0", ByteVector(sList.begin(), sList.end()));
+        EXPECT_EQ(Zrn({"check", "--files-from=list0", "-0"}).output, sExpected);
+        ChildOptions options;
+        options.bErrorsApart = true;
+        options.addressSpaceLimit = 0;
+        options.inputPath = "list0";
+        const ChildResult piped =
+            RunProgram(ZRN_BINARY, {ZRN_BINARY, "check", "--files-from", "-", "--null"}, options);
+        EXPECT_EQ(piped.output, sExpected);
+        EXPECT_EQ(piped.status, 1);
+    }
+    WriteFile("empty.txt", ByteVector{});
+    const ChildResult empty = Zrn({"check", "--files-from", "empty.txt"});
+    EXPECT_EQ(empty.errors, "zrn: empty.txt: names no file\n");
+    EXPECT_EQ(empty.status, 8);
+    const ChildResult missing = Zrn({"check", "--files-from", "no-list.txt"});
+    EXPECT_EQ(missing.errors, "zrn: no-list.txt: No such file or directory\n");
+    EXPECT_EQ(missing.status, 8);
+}
+
+// With --summary (and always on a terminal) a last line counts the verdicts.
+TEST_F(ZrnCheckTest, TheSummaryCountsTheVerdicts) {
+    const ChildResult run = Zrn({"check", "--summary", "sound.zrn", "bad.zrn", "locked.zrn",
+                                 "cut.zrn", "sound.zrn", "missing.zrn"});
+    EXPECT_EQ(Lines(run.output).back(), "5 files: 2 sound, 1 repaired, 1 protected, 1 damaged");
+    const ChildResult one = Zrn({"check", "--summary", "--quiet", "sound.zrn"});
+    EXPECT_EQ(one.output, "1 file: 1 sound, 0 repaired, 0 protected, 0 damaged\n");
+    EXPECT_EQ(Zrn({"check", "sound.zrn"}).output, "sound.zrn: sound\n");
+}
+
+// Nothing passes in silence under -r: a folder with no application file,
+// and a folder that cannot be read, are said to, with zrn's own status bit.
+TEST_F(ZrnCheckTest, RecursiveSaysWhatItCouldNotFind) {
+    std::filesystem::create_directories("empty/inner");
+    WriteFile("empty/inner/notes.txt", SoundFile());
+    const ChildResult none = Zrn({"check", "-r", "empty"});
+    EXPECT_EQ(none.errors, "zrn: empty: no .zrn file below it\n");
+    EXPECT_EQ(none.output, "");
+    EXPECT_EQ(none.status, 8);
+
+    std::filesystem::create_directories("tree/closed");
+    std::filesystem::create_directories("tree/open");
+    WriteFile("tree/open/one.zrn", SoundFile());
+    WriteFile("tree/closed/two.zrn", SoundFile());
+    std::filesystem::permissions("tree/closed", std::filesystem::perms::none);
+    // Permissions do not bind root: the check runs as nobody, in a folder
+    // that nobody may enter.
+    std::filesystem::permissions(
+        directory(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                         std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                         std::filesystem::perms::others_exec);
+    ChildOptions options;
+    options.bErrorsApart = true;
+    options.addressSpaceLimit = 0;
+    options.prepare = [] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+    };
+    const ChildResult run = RunProgram(ZRN_BINARY, {ZRN_BINARY, "check", "-r", "tree"}, options);
+    EXPECT_EQ(run.output, "tree/open/one.zrn: sound\n");
+    EXPECT_EQ(run.errors, "zrn: tree/closed: Permission denied\n");
+    EXPECT_EQ(run.status, 8);
+    std::filesystem::permissions("tree/closed", std::filesystem::perms::owner_all);
 }
 
 // The "$ zrn ..." commands that the README quotes, with their output: each

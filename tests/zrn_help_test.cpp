@@ -33,7 +33,7 @@ TEST_F(ZrnHelpTest, HelpToAFullDeviceFails) {
         std::vector<std::string> argv = {ZRN_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         const ChildResult run = RunProgram(ZRN_BINARY, argv, options);
-        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.status, 8) << args[0];
         EXPECT_EQ(run.errors, "zrn: cannot write the help: No space left on device\n") << args[0];
     }
     ::close(fdFull);

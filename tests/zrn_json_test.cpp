@@ -192,7 +192,7 @@ TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
                              .End()
                              .Build());
     ChildResult repaired = RunZrn({"json", "bad.zrn"});
-    EXPECT_EQ(repaired.status, 0) << repaired.errors;
+    EXPECT_EQ(repaired.status, 1) << repaired.errors;
     rapidjson::Document document = ParseJson(repaired.output);
     const auto& records = document["records"].GetArray();
     ASSERT_EQ(records.Size(), 6U);
@@ -209,7 +209,7 @@ TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
     cut.resize(cut.size() - 9);  // into the help text
     WriteFile("cut.zrn", cut);
     ChildResult damaged = RunZrn({"json", "cut.zrn"});
-    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.status, 4);
     document = ParseJson(damaged.output);
     EXPECT_EQ(document["records"].Size(), 4U);
     EXPECT_TRUE(document["function_usage"].IsNull());
@@ -219,14 +219,14 @@ TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
     locked.PasswordFor("secret").FormNames({"Main"}).FieldNames({"Name"}).FontNames({});
     WriteFile("locked.zrn", locked.End().Build());
     ChildResult refused = RunZrn({"json", "locked.zrn"});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2);
     document = ParseJson(refused.output);
     EXPECT_TRUE(document["header"].IsNull());
     EXPECT_EQ(document["records"].Size(), 0U);
     EXPECT_STREQ(document["verdict"]["verdict"].GetString(), "protected");
 
     ChildResult missing = RunZrn({"json", "missing.zrn"});
-    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.status, 8);
     EXPECT_EQ(missing.output, "");
     EXPECT_EQ(missing.errors, "zrn: missing.zrn: No such file or directory\n");
 }

@@ -192,11 +192,11 @@ TEST_F(ZrnPoolTest, VerdictsAreTheSameWithAnyNumberOfWorkers) {
     std::map<std::string, Expected> alone = {
         {"sound.zrn", {"sound.zrn: sound\n", "", 0}},
         {"bad.zrn", {"bad.zrn: repaired, 2 bad records dropped\n", "", 1}},
-        {"locked.zrn", {"locked.zrn: protected by a password\n", "", 1}},
+        {"locked.zrn", {"locked.zrn: protected by a password\n", "", 2}},
         {"cut.zrn",
-         {"cut.zrn: damaged at offset 72 (FIELDHELP record): Premature end of file\n", "", 1}},
-        {"fifo.zrn", {"", "zrn: fifo.zrn: not a regular file\n", 2}},
-        {"/dev/null", {"", "zrn: /dev/null: not a regular file\n", 2}},
+         {"cut.zrn: damaged at offset 72 (FIELDHELP record): Premature end of file\n", "", 4}},
+        {"fifo.zrn", {"", "zrn: fifo.zrn: not a regular file\n", 8}},
+        {"/dev/null", {"", "zrn: /dev/null: not a regular file\n", 8}},
     };
     std::map<std::string, Expected> json;
     for (const auto& [name, expected] : alone) {
@@ -226,7 +226,8 @@ TEST_F(ZrnPoolTest, VerdictsAreTheSameWithAnyNumberOfWorkers) {
             ChildResult run = Zrn(args);
             EXPECT_EQ(run.output, output) << "--jobs " << jobs << (bJson ? " --json" : "");
             EXPECT_EQ(run.errors, errors) << "--jobs " << jobs;
-            EXPECT_EQ(run.status, 2) << "--jobs " << jobs;
+            // The bits of every verdict and of zrn's own failures.
+            EXPECT_EQ(run.status, 1 | 2 | 4 | 8) << "--jobs " << jobs;
         }
     }
     // Without the files that zrn cannot check, the status is the verdicts'.
@@ -238,7 +239,7 @@ TEST_F(ZrnPoolTest, VerdictsAreTheSameWithAnyNumberOfWorkers) {
 
 // A worker that dies while it checks a file (here by the test seams in the
 // worker, as a crash or the out-of-memory killer would end it) costs that
-// file its verdict and nothing else: zrn's own failure for it, exit status 2,
+// file its verdict and nothing else: zrn's own failure for it, status bit 8,
 // and the right verdict for every other file, those after it included, which
 // a new worker checks.
 TEST_F(ZrnPoolTest, AWorkerThatDiesCostsOnlyTheFileItWasChecking) {
@@ -261,11 +262,15 @@ TEST_F(ZrnPoolTest, AWorkerThatDiesCostsOnlyTheFileItWasChecking) {
         {"locked.zrn", "protected by a password"},
         {"cut.zrn", "damaged at offset 72 (FIELDHELP record): Premature end of file"},
     };
+    const std::map<std::string, int> bits = {
+        {"sound.zrn", 0}, {"bad.zrn", 1}, {"locked.zrn", 2}, {"cut.zrn", 4}, {"victim.zrn", 8}};
     for (const auto& fault : faults) {
         for (const auto& files : lists) {
             std::string output;
             std::string errors;
+            int iStatus = 0;
             for (const std::string& name : files) {
+                iStatus |= bits.at(name);
                 if (name == "victim.zrn") {
                     errors += "zrn: victim.zrn: " + std::string(fault.failure) + "\n";
                 } else {
@@ -278,7 +283,7 @@ TEST_F(ZrnPoolTest, AWorkerThatDiesCostsOnlyTheFileItWasChecking) {
                 ChildResult run = Zrn(args, {std::string(fault.seam) + "=victim.zrn"});
                 EXPECT_EQ(run.output, output) << fault.seam << " --jobs " << jobs;
                 EXPECT_EQ(run.errors, errors) << fault.seam << " --jobs " << jobs;
-                EXPECT_EQ(run.status, 2) << fault.seam << " --jobs " << jobs;
+                EXPECT_EQ(run.status, iStatus) << fault.seam << " --jobs " << jobs;
             }
         }
     }
@@ -339,7 +344,7 @@ TEST_F(ZrnPoolTest, ASignalFromOutsideEndsOnlyTheCheckOfItsWorker) {
         ExpectNoProcessLeft();
         EXPECT_EQ(run.output, expected) << c.signal;
         EXPECT_EQ(run.errors, "zrn: stall.zrn: " + std::string(c.failure) + "\n");
-        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.status, 1 | 8);
     }
 }
 
@@ -407,7 +412,7 @@ TEST_F(ZrnPoolTest, WorkersWriteTheRepairedCopies) {
         ChildResult run = Zrn(args, {"ZRN_TEST_KILL_ON=bad.zrn"});
         EXPECT_EQ(run.output, expected + "victim.zrn: sound\n") << jobs;
         EXPECT_EQ(run.errors, "zrn: bad.zrn: the check was ended by signal 9 (Killed)\n");
-        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.status, 1 | 8);
         std::set<std::string> placed;
         for (const auto& entry : std::filesystem::directory_iterator(directory)) {
             const std::string name = entry.path().filename().string();

@@ -27,7 +27,8 @@ def main():
         for path in files:
             for options in ([], ["--object-code"], ["--encoding", "cp437"]):
                 run = subprocess.run([zrn, "json", *options, path], capture_output=True, cwd=scratch)
-                if run.returncode not in (0, 1):
+                # A verdict's bit: sound, repaired, protected or damaged.
+                if run.returncode not in (0, 1, 2, 4):
                     print(f"FAIL {path} {options}: exit {run.returncode}: {run.stderr!r}")
                     failures += 1
                     continue

@@ -109,14 +109,14 @@ TEST_F(ZrnSessionTest, WhatIsNotARegularFileIsRefusedAtOnce) {
             args.push_back(sPath);
             const ChildResult run = Zrn(args);
             EXPECT_EQ(run.signal, 0) << sPath << " " << command[0];
-            EXPECT_EQ(run.status, 2) << sPath << " " << command[0];
+            EXPECT_EQ(run.status, 8) << sPath << " " << command[0];
             EXPECT_EQ(run.errors, "zrn: " + sPath + ": not a regular file\n") << command[0];
             EXPECT_EQ(run.output, "") << sPath << " " << command[0];
         }
         if (sPath == "folder.zrn") continue;  // a folder given to check is a folder to walk
         const ChildResult run = Zrn({"check", sPath, "sound.zrn"});
         EXPECT_EQ(run.signal, 0) << sPath;
-        EXPECT_EQ(run.status, 2) << sPath;
+        EXPECT_EQ(run.status, 8) << sPath;
         EXPECT_NE(run.errors.find("zrn: " + sPath + ": not a regular file\n"), std::string::npos)
             << run.errors;
     }
@@ -205,7 +205,7 @@ TEST_F(ZrnSessionTest, AVerdictNeedsNoTemporaryFolder) {
         }
         const ChildResult json = Zrn({"json", "bad.zrn"}, tmp);
         EXPECT_EQ(json.output, document.output);
-        EXPECT_EQ(json.status, 0);
+        EXPECT_EQ(json.status, 1);
     }
     std::filesystem::permissions("readonly", std::filesystem::perms::owner_all);
 }
@@ -280,11 +280,11 @@ TEST_F(ZrnSessionTest, MemoryAndReadFailuresAreNeverAVerdict) {
     result = CheckFile("unreadable.zrn");
     EXPECT_EQ(result.sIoError, "cannot read: Input/output error");
     const ChildResult run = Zrn({"check", "unreadable.zrn"});
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, 8);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors, "zrn: unreadable.zrn: cannot read: Input/output error\n");
     const ChildResult json = Zrn({"json", "unreadable.zrn"});
-    EXPECT_EQ(json.status, 2);
+    EXPECT_EQ(json.status, 8);
     EXPECT_EQ(json.errors, "zrn: unreadable.zrn: cannot read: Input/output error\n");
 }
 
@@ -368,7 +368,7 @@ TEST_F(ZrnSessionTest, StandardInputIsAnApplicationToo) {
     const ByteVector bad = ThriceBadFile();
     WriteFile("bad.zrn", bad);
     const ChildResult named = Zrn({"json", "bad.zrn"});
-    ASSERT_EQ(named.status, 0);
+    ASSERT_EQ(named.status, 1);
     std::string sExpected = named.output;
     sExpected.replace(sExpected.find("\"bad.zrn\""), 9, "\"-\"");
     sExpected.replace(sExpected.rfind("\"bad.zrn\""), 9, "\"-\"");
@@ -386,13 +386,13 @@ TEST_F(ZrnSessionTest, StandardInputIsAnApplicationToo) {
             return RunProgram(ZRN_BINARY, argv, options);
         };
         const ChildResult json = run({"json", "-"});
-        EXPECT_EQ(json.status, 0) << json.errors;
+        EXPECT_EQ(json.status, 1) << json.errors;
         EXPECT_EQ(json.output, sExpected) << (bPipe ? "pipe" : "file");
         const ChildResult check = run({"check", "-"});
         EXPECT_EQ(check.output, "-: repaired, 3 bad records dropped\n");
         EXPECT_EQ(check.status, 1);
         const ChildResult page = run({"html", "-"});
-        EXPECT_EQ(page.status, 0) << page.errors;
+        EXPECT_EQ(page.status, 1) << page.errors;
         EXPECT_TRUE(page.output.starts_with("<!DOCTYPE html>"));
     }
 }
@@ -423,14 +423,14 @@ TEST_F(ZrnSessionTest, TheDocumentToAFileAndTheLineOfAFileNotSound) {
     WriteFile("victim", {'k', 'e', 'e', 'p'});
     std::filesystem::create_symlink("victim", "bad.json");
     const ChildResult toFile = Zrn({"json", "-o", "bad.json", "bad.zrn"});
-    EXPECT_EQ(toFile.status, 0) << toFile.errors;
+    EXPECT_EQ(toFile.status, 1) << toFile.errors;
     EXPECT_EQ(toFile.output, "");
     EXPECT_FALSE(std::filesystem::is_symlink("bad.json"));
     const ByteVector written = ReadFile("bad.json");
     EXPECT_EQ(std::string(written.begin(), written.end()), toStandardOutput.output);
     EXPECT_EQ(ReadFile("victim"), (ByteVector{'k', 'e', 'e', 'p'}));
     const ChildResult itself = Zrn({"json", "--output", "bad.zrn", "bad.zrn"});
-    EXPECT_EQ(itself.status, 2);
+    EXPECT_EQ(itself.status, 8);
     EXPECT_EQ(itself.errors, "zrn: bad.zrn: is the application file itself\n");
     EXPECT_EQ(ReadFile("bad.zrn"), ThriceBadFile());
 
@@ -440,7 +440,7 @@ TEST_F(ZrnSessionTest, TheDocumentToAFileAndTheLineOfAFileNotSound) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"json", "cut.zrn"}, {"html", "cut.zrn"}, {"svg", "-o", "drawings", "cut.zrn"}}) {
         const ChildResult run = Zrn(args);
-        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.status, 4) << args[0];
         EXPECT_EQ(run.errors,
                   "zrn: cut.zrn: damaged at offset 72 (FIELDHELP record): Premature end of file\n")
             << args[0];
@@ -453,9 +453,9 @@ TEST_F(ZrnSessionTest, TheDocumentToAFileAndTheLineOfAFileNotSound) {
     options.addressSpaceLimit = 0;
     const ChildResult noRoom = RunProgram(ZRN_BINARY, {ZRN_BINARY, "json", "bad.zrn"}, options);
     ::close(fdFull);
-    EXPECT_EQ(noRoom.status, 2);
+    EXPECT_EQ(noRoom.status, 8);
     EXPECT_EQ(noRoom.errors, "zrn: cannot write the document: No space left on device\n");
-    EXPECT_EQ(full.status, 0);
+    EXPECT_EQ(full.status, 1);
 }
 
 // Damaged copies of the bundled example, with bytes changed at random: for

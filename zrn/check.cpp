@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "readit/model.h"
+#include "zrn/commands.h"
 #include "zrn/output_file.h"
 
 namespace {}  // namespace
@@ -221,10 +222,17 @@ std::string VerdictLine(const std::string& sFile, const CheckResult& result, boo
     return sLine;
 }
 
+int ExitBitOf(Verdict eVerdict) {
+    static constexpr int kBits[] = {kExitSound, kExitRepaired, kExitProtected, kExitDamaged};
+    return kBits[static_cast<int>(eVerdict)];
+}
+
 int StatusOfDocument(const std::string& sFile, const CheckResult& result) {
-    if (result.eVerdict == Verdict::kSound || result.eVerdict == Verdict::kRepaired) return 0;
+    if (result.eVerdict == Verdict::kSound || result.eVerdict == Verdict::kRepaired) {
+        return ExitBitOf(result.eVerdict);
+    }
     const std::string sLine = VerdictLine(sFile, result, ::isatty(2) == 1);
     std::fflush(stdout);
     std::fprintf(stderr, "zrn: %s\n", sLine.c_str());
-    return 1;
+    return ExitBitOf(result.eVerdict);
 }

@@ -88,7 +88,7 @@ std::string ShownName(const std::string& sName, bool bOnTerminal);
 std::string ErrorPlace(const CheckResult& result);
 
 // The exit status of a command that describes one file (json, html, svg):
-// 0 for a sound or repaired file; 1 for a protected or damaged one, whose
-// verdict line then goes to standard error, since the document alone would
+// its verdict's bit (see zrn/commands.h); the verdict line of a protected or
+// damaged file then goes to standard error, since the document alone would
 // not say it.
 int StatusOfDocument(const std::string& sFile, const CheckResult& result);

@@ -1,6 +1,7 @@
 // zrn check: one verdict per file, in the order given, the files checked in
 // parallel by a pool of worker processes (zrn/check_pool.h), each checking
 // one file after another, so that a crash costs only the file it met.
+#include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,23 +25,23 @@ const char* const kCheckHelp =
     "Usage: zrn check [OPTION]... FILE|DIR...\n"
     "Check application files as the analyser does, repairs included, and print\n"
     "one verdict per file in the order given: sound, repaired (with the number of\n"
-    "bad records dropped), protected by a password, or damaged (with the error).\n"
-    "Nothing is written beside the files or in the current directory.\n"
+    "bad records dropped), protected by a password, or damaged (with where and\n"
+    "why). A check writes nothing; FILE - is standard input.\n"
     "\n"
-    "  -q, --quiet            print only the files that are not sound\n"
-    "  -r, --recursive        check every *.zrn file below each DIR, sorted\n"
-    "  -j, --jobs=N           check N files at a time, in N worker processes\n"
-    "                         (default: the number of cores)\n"
-    "      --json             print one JSON object per file (JSON Lines)\n"
-    "      --repair-dir=DIR   write the repaired copy of each repaired file to\n"
-    "                         DIR/NAME.repaired.zrn, never over an existing file\n"
-    "  -h, --help             show this help\n"
+    "  -q, --quiet             print only the files that are not sound\n"
+    "  -r, --recursive         check every *.zrn file below each DIR, sorted\n"
+    "      --files-from=FILE   check the files named in FILE (- for standard\n"
+    "                          input), one a line, or NUL-separated with -0\n"
+    "  -0, --null              names in --files-from end with NUL, not newline\n"
+    "  -j, --jobs=N            check N files at a time, in N worker processes\n"
+    "                          (default: the number of cores)\n"
+    "      --json              print one JSON object per file (JSON Lines)\n"
+    "      --summary           end with a line of counts (on a terminal always)\n"
+    "      --repair-dir=DIR    write the repaired copy of each repaired file to\n"
+    "                          DIR/NAME.repaired.zrn, never over another file\n"
+    "  -h, --help              show this help\n"
     "\n"
-    "A check that crashes or is killed loses only its own file's verdict: the error\n"
-    "goes to standard error, and every other file is checked as ever.\n"
-    "\n"
-    "Exit status: 0 every file is sound, 1 some file is not, 2 a usage or I/O error\n"
-    "or a check that ended without a verdict.\n";
+    "A check that crashes or is killed costs only its own file's verdict.\n" ZRN_EXIT_STATUS_HELP;
 
 namespace {
 
@@ -51,15 +52,81 @@ struct CheckOptions {
     bool bQuiet = false;
     bool bRecursive = false;
     bool bJson = false;
+    bool bSummary = false;
+    bool bNullSeparated = false;
     long lJobs = 0;
     std::string sRepairDirectory;
+    std::string sFilesFrom;
 };
+
+// The names in a list of files: one a line, or each ended by a NUL. False,
+// with the error reported, when the list cannot be read.
+bool ReadFileList(const std::string& sList, bool bNullSeparated, std::vector<std::string>* pNames) {
+    const int fd = sList == "-" ? 0 : ::open(sList.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ReportError(sList.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::string sAll;
+    char sBlock[65536];
+    bool bOk = true;
+    for (;;) {
+        const ssize_t iRead = ::read(fd, sBlock, sizeof sBlock);
+        if (iRead < 0 && errno == EINTR) continue;
+        if (iRead < 0) {
+            ReportError(sList.c_str(), std::strerror(errno));
+            bOk = false;
+        }
+        if (iRead <= 0) break;
+        sAll.append(sBlock, static_cast<std::size_t>(iRead));
+    }
+    if (fd != 0) ::close(fd);
+    const char cEnd = bNullSeparated ? '\0' : '\n';
+    for (std::size_t uStart = 0; uStart < sAll.size();) {
+        std::size_t uEnd = sAll.find(cEnd, uStart);
+        if (uEnd == std::string::npos) uEnd = sAll.size();
+        if (uEnd > uStart) pNames->push_back(sAll.substr(uStart, uEnd - uStart));
+        uStart = uEnd + 1;
+    }
+    return bOk;
+}
 
 bool bEndsInZrn(const std::string& sName) {
     if (sName.size() < 4) return false;
     std::string sEnding = sName.substr(sName.size() - 4);
     for (char& c : sEnding) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return sEnding == ".zrn";
+}
+
+// Every *.zrn file below sFolder with its size, walking every folder; a
+// folder that cannot be read is reported and makes the result false, and
+// the walk goes on with the rest.
+bool FindApplications(const std::string& sFolder,
+                      std::vector<std::pair<std::string, std::uint64_t>>* pFound) {
+    bool bOk = true;
+    std::vector<std::filesystem::path> folders = {sFolder};
+    while (!folders.empty()) {
+        const std::filesystem::path folder = std::move(folders.back());
+        folders.pop_back();
+        std::error_code error;
+        std::filesystem::directory_iterator it(folder, error);
+        for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+            std::error_code ignored;
+            const std::filesystem::file_status status = it->symlink_status(ignored);
+            if (std::filesystem::is_directory(status)) {
+                folders.push_back(it->path());
+            } else if (it->is_regular_file(ignored) && bEndsInZrn(it->path().filename().string())) {
+                const std::uintmax_t uSize = it->file_size(ignored);
+                pFound->emplace_back(it->path().string(),
+                                     uSize == static_cast<std::uintmax_t>(-1) ? 0 : uSize);
+            }
+        }
+        if (error) {
+            ReportError(folder.string().c_str(), error.message().c_str());
+            bOk = false;
+        }
+    }
+    return bOk;
 }
 
 // The files to check: each FILE, and with -r every *.zrn below each DIR,
@@ -92,20 +159,9 @@ bool CollectFiles(const std::vector<std::string>& args, bool bRecursive,
             continue;
         }
         std::vector<std::pair<std::string, std::uint64_t>> found;
-        std::error_code error;
-        std::filesystem::recursive_directory_iterator it(
-            sArg, std::filesystem::directory_options::skip_permission_denied, error);
-        for (; !error && it != std::filesystem::recursive_directory_iterator();
-             it.increment(error)) {
-            std::error_code ignored;
-            if (it->is_regular_file(ignored) && bEndsInZrn(it->path().filename().string())) {
-                const std::uintmax_t uSize = it->file_size(ignored);
-                found.emplace_back(it->path().string(),
-                                   uSize == static_cast<std::uintmax_t>(-1) ? 0 : uSize);
-            }
-        }
-        if (error) {
-            ReportError(sArg.c_str(), error.message().c_str());
+        if (!FindApplications(sArg, &found)) bOk = false;
+        if (found.empty()) {
+            ReportError(sArg.c_str(), "no .zrn file below it");
             bOk = false;
         }
         std::sort(found.begin(), found.end());
@@ -146,19 +202,23 @@ class Progress {
 
 int CheckCommand(int argc, char** argv) {
     CheckOptions options;
-    enum { kOptJson = 256, kOptRepairDir };
+    enum { kOptJson = 256, kOptRepairDir, kOptSummary, kOptFilesFrom };
     static const struct option kLongOptions[] = {
         {"quiet", no_argument, nullptr, 'q'},
         {"recursive", no_argument, nullptr, 'r'},
         {"jobs", required_argument, nullptr, 'j'},
         {"json", no_argument, nullptr, kOptJson},
         {"repair-dir", required_argument, nullptr, kOptRepairDir},
+        {"summary", no_argument, nullptr, kOptSummary},
+        {"files-from", required_argument, nullptr, kOptFilesFrom},
+        {"null", no_argument, nullptr, '0'},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
     optind = 1;
     opterr = 0;
-    for (int iOption; (iOption = getopt_long(argc, argv, ":qrj:h", kLongOptions, nullptr)) != -1;) {
+    for (int iOption;
+         (iOption = getopt_long(argc, argv, ":qrj:0h", kLongOptions, nullptr)) != -1;) {
         switch (iOption) {
             case 'q':
                 options.bQuiet = true;
@@ -173,7 +233,7 @@ int CheckCommand(int argc, char** argv) {
                     ReportError(nullptr, ("check: --jobs takes a number from 1 to 1024, not '" +
                                           std::string(optarg) + "'")
                                              .c_str());
-                    return kExitTrouble;
+                    return kExitUsage;
                 }
                 break;
             }
@@ -183,25 +243,45 @@ int CheckCommand(int argc, char** argv) {
             case kOptRepairDir:
                 options.sRepairDirectory = optarg;
                 break;
+            case kOptSummary:
+                options.bSummary = true;
+                break;
+            case kOptFilesFrom:
+                options.sFilesFrom = optarg;
+                break;
+            case '0':
+                options.bNullSeparated = true;
+                break;
             case 'h':
-                std::fputs(kCheckHelp, stdout);
-                return kExitSound;
+                return WriteHelpText(kCheckHelp);
             case ':':
                 ReportError(nullptr, ("check: option '" + std::string(argv[optind - 1]) +
                                       "' needs an argument (try 'zrn help check')")
                                          .c_str());
-                return kExitTrouble;
+                return kExitUsage;
             default:
                 ReportError(nullptr, ("check: unknown option '" + std::string(argv[optind - 1]) +
                                       "' (try 'zrn help check')")
                                          .c_str());
-                return kExitTrouble;
+                return kExitUsage;
         }
     }
     std::vector<std::string> args(argv + optind, argv + argc);
-    if (args.empty()) {
+    if (options.bNullSeparated && options.sFilesFrom.empty()) {
+        ReportError(nullptr, "check: -0 goes with --files-from (try 'zrn help check')");
+        return kExitUsage;
+    }
+    bool bListRead = true;
+    if (!options.sFilesFrom.empty()) {
+        bListRead = ReadFileList(options.sFilesFrom, options.bNullSeparated, &args);
+        if (bListRead && args.empty()) {
+            ReportError(options.sFilesFrom.c_str(), "names no file");
+            return kExitTrouble;
+        }
+    }
+    if (args.empty() && bListRead) {
         ReportError(nullptr, "check: no file given (try 'zrn help check')");
-        return kExitTrouble;
+        return kExitUsage;
     }
     if (!options.sRepairDirectory.empty()) {
         struct stat st;
@@ -218,8 +298,13 @@ int CheckCommand(int argc, char** argv) {
 
     std::vector<std::string> files;
     PoolSettings pool;
-    int iStatus =
-        CollectFiles(args, options.bRecursive, &files, &pool.sizes) ? kExitSound : kExitTrouble;
+    int iStatus = CollectFiles(args, options.bRecursive, &files, &pool.sizes) && bListRead
+                      ? kExitSound
+                      : kExitTrouble;
+    // How many files came to each verdict, and how many to none.
+    std::size_t counts[4] = {};
+    std::size_t uFailed = 0;
+    const bool bOnTerminal = ::isatty(1) == 1;
 
     std::vector<std::optional<CheckResult>> results(files.size());
     std::size_t uPrinted = 0;
@@ -241,19 +326,23 @@ int CheckCommand(int argc, char** argv) {
             if (!result.sIoError.empty()) {
                 std::fflush(stdout);
                 jsonOutput.Flush();
-                ReportError(sFile.c_str(), result.sIoError.c_str());
-                iStatus = kExitTrouble;
-                if (result.eVerdict == Verdict::kSound && result.dropped.empty()) continue;
+                ReportError(ShownName(sFile, ::isatty(2) == 1).c_str(), result.sIoError.c_str());
+                iStatus |= kExitTrouble;
+                if (result.eVerdict == Verdict::kSound && result.dropped.empty()) {
+                    ++uFailed;
+                    continue;
+                }
             }
+            ++counts[static_cast<int>(result.eVerdict)];
+            iStatus |= ExitBitOf(result.eVerdict);
             bool bSound = result.eVerdict == Verdict::kSound;
-            if (!bSound && iStatus == kExitSound) iStatus = kExitNotSound;
             if (options.bQuiet && bSound) continue;
             if (options.bJson) {
                 JsonWriter writer(jsonOutput);
                 WriteVerdict(writer, sFile, result);
                 jsonOutput.Put('\n');
             } else {
-                std::fputs((VerdictLine(sFile, result) + "\n").c_str(), stdout);
+                std::fputs((VerdictLine(sFile, result, bOnTerminal) + "\n").c_str(), stdout);
             }
         }
     };
@@ -279,10 +368,20 @@ int CheckCommand(int argc, char** argv) {
     CheckInPool(files, pool);
     progress.Clear();
     jsonOutput.Flush();
-    std::fflush(stdout);
-    if (!jsonOutput.bGood() || std::ferror(stdout)) {
-        ReportError(nullptr, "cannot write the verdicts");
-        return kExitTrouble;
+    if ((options.bSummary || bOnTerminal) && !options.bJson) {
+        std::string sSummary =
+            std::to_string(files.size()) + (files.size() == 1 ? " file: " : " files: ") +
+            std::to_string(counts[0]) + " sound, " + std::to_string(counts[1]) + " repaired, " +
+            std::to_string(counts[2]) + " protected, " + std::to_string(counts[3]) + " damaged";
+        if (uFailed > 0) sSummary += ", " + std::to_string(uFailed) + " not checked";
+        std::fputs((sSummary + "\n").c_str(), stdout);
+    }
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !jsonOutput.bGood()) {
+        const int iError = !jsonOutput.bGood() ? jsonOutput.iError() : errno != 0 ? errno : EIO;
+        ReportError(nullptr,
+                    (std::string("cannot write the verdicts: ") + std::strerror(iError)).c_str());
+        return iStatus | kExitTrouble;
     }
     return iStatus;
 }

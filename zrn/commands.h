@@ -1,11 +1,20 @@
 // The subcommands of zrn. Each takes its own arguments (its name first) and
-// returns the exit status: 0 all sound, 1 any not sound, 2 a usage or I/O
-// error.
+// returns the exit status, the same scheme for every command: bits in the
+// manner of fsck, the status of many files the combination of theirs.
 #pragma once
 
-constexpr int kExitSound = 0;
-constexpr int kExitNotSound = 1;
-constexpr int kExitTrouble = 2;
+constexpr int kExitSound = 0;      // every file sound
+constexpr int kExitRepaired = 1;   // some file repaired: records dropped
+constexpr int kExitProtected = 2;  // some file protected by a password
+constexpr int kExitDamaged = 4;    // some file damaged
+constexpr int kExitTrouble = 8;    // zrn's own failure: a read, a write, memory, a signal
+constexpr int kExitUsage = 16;     // a wrong command line
+
+// The text of the scheme, for every command's help.
+#define ZRN_EXIT_STATUS_HELP                                                          \
+    "Exit status: 0 every file sound; else the sum of 1 some file repaired, 2 some\n" \
+    "protected, 4 some damaged, 8 zrn's own failure (a file that cannot be read or\n" \
+    "written, memory, a check ended by a signal), 16 a wrong command line.\n"
 
 int CheckCommand(int argc, char** argv);
 int JsonCommand(int argc, char** argv);
@@ -20,3 +29,7 @@ void ReportError(const char* szFile, const char* szMessage);
 // Writes a help or version text to standard output; kExitSound, or
 // kExitTrouble with the reason on standard error when it cannot be written.
 int WriteHelpText(const char* szText);
+
+// The bit of the exit status that a verdict sets.
+enum class Verdict;
+int ExitBitOf(Verdict eVerdict);

@@ -35,7 +35,8 @@ const char* const kJsonHelp =
     "      --object-code     list the elements of every expression too\n"
     "  -h, --help            show this help\n"
     "\n"
-    "Exit status: 0 sound or repaired, 1 protected or damaged, 2 usage or I/O error.\n";
+    "A protected or damaged file's verdict also goes to standard error.\n"
+    "\n" ZRN_EXIT_STATUS_HELP;
 
 CheckResult WriteJsonDocument(ApplicationFile& file, const std::string& sFile, JsonOutput& output,
                               TextDecoder& decoder, bool bObjectCode) {
@@ -91,23 +92,23 @@ int JsonCommand(int argc, char** argv) {
                 ReportError(nullptr, ("json: option '" + std::string(argv[optind - 1]) +
                                       "' needs an argument (try 'zrn help json')")
                                          .c_str());
-                return kExitTrouble;
+                return kExitUsage;
             default:
                 ReportError(nullptr, ("json: unknown option '" + std::string(argv[optind - 1]) +
                                       "' (try 'zrn help json')")
                                          .c_str());
-                return kExitTrouble;
+                return kExitUsage;
         }
     }
     if (argc - optind != 1) {
         ReportError(nullptr, "json: give exactly one file (try 'zrn help json')");
-        return kExitTrouble;
+        return kExitUsage;
     }
     std::string sFile = argv[optind];
     TextDecoder decoder;
     if (!sEncoding.empty() && !decoder.Select(sEncoding)) {
         ReportError(nullptr, ("json: unknown encoding '" + sEncoding + "'").c_str());
-        return kExitTrouble;
+        return kExitUsage;
     }
     ApplicationFile file(sFile);
     if (!file.sError().empty()) {

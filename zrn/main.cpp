@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "  -V, --version   show the version\n"
     "\n"
     "Run 'zrn help COMMAND' for the options of a command.\n"
-    "Exit status: 0 every file is sound, 1 some file is not, 2 a usage or I/O error.\n";
+    "\n" ZRN_EXIT_STATUS_HELP;
 
 const char* szCommandHelp(const std::string& sCommand) {
     if (sCommand == "check") return kCheckHelp;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     HandleInterruptions();
     if (argc < 2) {
         std::fputs(kUsage, stderr);
-        return kExitTrouble;
+        return kExitUsage;
     }
     std::string sCommand = argv[1];
     if (sCommand == "-h" || sCommand == "--help") return WriteHelpText(kUsage);
@@ -60,12 +60,12 @@ int main(int argc, char** argv) {
         if (const char* szHelp = szCommandHelp(argv[2])) return WriteHelpText(szHelp);
         ReportError(nullptr,
                     ("no such command '" + std::string(argv[2]) + "' (try 'zrn --help')").c_str());
-        return kExitTrouble;
+        return kExitUsage;
     }
     if (sCommand == "check") return CheckCommand(argc - 1, argv + 1);
     if (sCommand == "json") return JsonCommand(argc - 1, argv + 1);
     if (sCommand == "html") return HtmlCommand(argc - 1, argv + 1);
     if (sCommand == "svg") return SvgCommand(argc - 1, argv + 1);
     ReportError(nullptr, ("no such command '" + sCommand + "' (try 'zrn --help')").c_str());
-    return kExitTrouble;
+    return kExitUsage;
 }

@@ -64,7 +64,7 @@ const kDrawnKinds =
     new Set(['form_field', 'form_text', 'form_picture', 'form_pattern', 'form_oval', 'form_line',
              'form_table']);
 function expectedForms(file) {
-  const document = JSON.parse(run(zrn, ['json', file], [0, 1]));
+  const document = JSON.parse(run(zrn, ['json', file], [0, 1, 2, 4]));
   const forms = [];
   for (const record of document.records || []) {
     if (record.kind === 'form_size') {
@@ -271,8 +271,8 @@ async function main() {
   let failed = 0;
   const cases = [
     ['example', path.join(buildDirectory, 'example.zrn'), 0],
-    ['example-bad', path.join(buildDirectory, 'example-bad.zrn'), 0],
-    ['example-locked', path.join(buildDirectory, 'example-locked.zrn'), 1],
+    ['example-bad', path.join(buildDirectory, 'example-bad.zrn'), 1],
+    ['example-locked', path.join(buildDirectory, 'example-locked.zrn'), 2],
     ['hostile', hostile, 0],
   ];
   for (const [name, file, status] of cases) {
