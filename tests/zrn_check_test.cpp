@@ -421,6 +421,31 @@ TEST_F(ZrnCheckTest, RecursiveSaysWhatItCouldNotFind) {
     std::filesystem::permissions("tree/closed", std::filesystem::perms::owner_all);
 }
 
+// Files of the same name from different folders get one name each in
+// --repair-dir, the same whatever the number of workers, and the same
+// command run again finds its own copies there.
+TEST_F(ZrnCheckTest, RepairedCopiesOfTheSameNameGetOneNameEach) {
+    for (const char* szFolder : {"a", "b", "c"}) {
+        std::filesystem::create_directory(szFolder);
+        WriteFile(std::string(szFolder) + "/bad.zrn", TwiceBadFile());
+    }
+    WriteFile("c/BAD.zrn", TwiceBadFile());
+    EXPECT_EQ(RepairedCopyNames({"a/bad.zrn", "b/bad.zrn", "c/BAD.zrn", "c/bad.zrn", "-"}, "R"),
+              (std::vector<std::string>{"R/bad.repaired.zrn", "R/bad-2.repaired.zrn",
+                                        "R/BAD-3.repaired.zrn", "R/bad-4.repaired.zrn",
+                                        "R/stdin.repaired.zrn"}));
+    for (const char* szJobs : {"1", "4", "4"}) {
+        std::filesystem::create_directory("fixes");
+        const ChildResult run =
+            Zrn({"check", "-j", szJobs, "--repair-dir", "fixes", "-r", "a", "b", "c"});
+        EXPECT_EQ(run.errors, "") << szJobs;
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(DirectoryEntriesOf("fixes"),
+                  (std::set<std::string>{"bad.repaired.zrn", "bad-2.repaired.zrn",
+                                         "BAD-3.repaired.zrn", "bad-4.repaired.zrn"}));
+    }
+}
+
 // The "$ zrn ..." commands that the README quotes, with their output: each
 // quoted line is the beginning of the line that comes out ("..." ends a
 // quote that leaves the rest out).

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "readit/model.h"
@@ -118,7 +119,7 @@ ApplicationFile::~ApplicationFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-CheckResult ApplicationFile::Check(ModelConsumer* pConsumer, const std::string& sRepairDirectory) {
+CheckResult ApplicationFile::Check(ModelConsumer* pConsumer, const std::string& sRepairedCopy) {
     CheckResult result;
     if (fd_ < 0) {
         result.sIoError = sError_;
@@ -136,8 +137,8 @@ CheckResult ApplicationFile::Check(ModelConsumer* pConsumer, const std::string& 
     result.u2ErrorType = outcome.u2Type;
     result.bErrorInHeader = outcome.bInHeader;
     result.warnings = std::move(outcome.warnings);
-    if (result.eVerdict == Verdict::kRepaired && !sRepairDirectory.empty()) {
-        result.sIoError = PlaceRepairedCopy(outcome.map, sRepairDirectory);
+    if (result.eVerdict == Verdict::kRepaired && !sRepairedCopy.empty()) {
+        result.sIoError = PlaceRepairedCopy(outcome.map, sRepairedCopy);
     }
     return result;
 }
@@ -146,8 +147,7 @@ CheckResult ApplicationFile::Check(ModelConsumer* pConsumer, const std::string& 
 // over another file (the same copy there already is no error). Returns an
 // empty string or the error.
 std::string ApplicationFile::PlaceRepairedCopy(const ReadMap& map,
-                                               const std::string& sDirectory) const {
-    const std::string sTarget = RepairedCopyName(sPath_, sDirectory);
+                                               const std::string& sTarget) const {
     OutputFile copy;
     if (!copy.Create(sTarget, &status_)) return sTarget + ": " + copy.sError();
     if (const int iError = WriteMappedFile(fd_, map, copy.fd()); iError != 0) {
@@ -160,17 +160,50 @@ std::string ApplicationFile::PlaceRepairedCopy(const ReadMap& map,
 CheckResult CheckFile(const std::string& sPath, ModelConsumer* pConsumer,
                       const std::string& sRepairDirectory) {
     ApplicationFile file(sPath);
-    return file.Check(pConsumer, sRepairDirectory);
+    return file.Check(pConsumer,
+                      sRepairDirectory.empty() ? "" : RepairedCopyName(sPath, sRepairDirectory));
 }
 
-std::string RepairedCopyName(const std::string& sPath, const std::string& sDirectory) {
+namespace {
+
+// NAME of NAME.repaired.zrn: the file's name without its folder and its
+// .zrn ending; standard input is "stdin".
+std::string CopyStem(const std::string& sPath) {
+    if (sPath == "-") return "stdin";
     std::string sName = std::filesystem::path(sPath).filename().string();
     if (sName.size() > 4) {
         std::string sEnding = sName.substr(sName.size() - 4);
         std::transform(sEnding.begin(), sEnding.end(), sEnding.begin(), ::tolower);
         if (sEnding == ".zrn") sName.erase(sName.size() - 4);
     }
-    return sDirectory + "/" + sName + ".repaired.zrn";
+    return sName;
+}
+
+std::string Lowered(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return s;
+}
+
+}  // namespace
+
+std::string RepairedCopyName(const std::string& sPath, const std::string& sDirectory) {
+    return sDirectory + "/" + CopyStem(sPath) + ".repaired.zrn";
+}
+
+std::vector<std::string> RepairedCopyNames(const std::vector<std::string>& files,
+                                           const std::string& sDirectory) {
+    std::vector<std::string> names;
+    std::set<std::string> used;
+    for (const std::string& sPath : files) {
+        const std::string sStem = CopyStem(sPath);
+        std::string sName = sStem;
+        for (int iNext = 2; used.count(Lowered(sName)) != 0; ++iNext) {
+            sName = sStem + "-" + std::to_string(iNext);
+        }
+        used.insert(Lowered(sName));
+        names.push_back(sDirectory + "/" + sName + ".repaired.zrn");
+    }
+    return names;
 }
 
 std::string ErrorPlace(const CheckResult& result) {

@@ -52,13 +52,13 @@ class ApplicationFile {
     const struct stat& status() const { return status_; }
 
     // One scan of the open file, telling pConsumer (may be null) of its
-    // records. With sRepairDirectory, the repaired copy of a repaired file
-    // is written there as NAME.repaired.zrn, never over another file.
-    CheckResult Check(ModelConsumer* pConsumer = nullptr, const std::string& sRepairDirectory = "");
+    // records. With sRepairedCopy, the repaired copy of a repaired file is
+    // written under that name, never over another file.
+    CheckResult Check(ModelConsumer* pConsumer = nullptr, const std::string& sRepairedCopy = "");
 
   private:
     void OpenStandardInput();
-    std::string PlaceRepairedCopy(const ReadMap& map, const std::string& sDirectory) const;
+    std::string PlaceRepairedCopy(const ReadMap& map, const std::string& sTarget) const;
 
     std::string sPath_;
     int fd_ = -1;
@@ -73,6 +73,13 @@ CheckResult CheckFile(const std::string& sPath, ModelConsumer* pConsumer = nullp
 // The name of the repaired copy of sPath in sDirectory: NAME.repaired.zrn,
 // NAME being the file's name without its directory and its .zrn ending.
 std::string RepairedCopyName(const std::string& sPath, const std::string& sDirectory);
+
+// The names of the repaired copies of files in sDirectory, one each: files
+// of the same name from different folders get NAME-2.repaired.zrn,
+// NAME-3.repaired.zrn, ... in the order given (names that differ only in
+// case count as the same, for file systems that ignore it).
+std::vector<std::string> RepairedCopyNames(const std::vector<std::string>& files,
+                                           const std::string& sDirectory);
 
 // The line of zrn check for the file: "NAME: sound", "NAME: sound, 1
 // warning" and so on; bOnTerminal shows the control characters of the name

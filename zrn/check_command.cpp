@@ -347,7 +347,9 @@ int CheckCommand(int argc, char** argv) {
         }
     };
     pool.uWorkers = static_cast<std::size_t>(options.lJobs);
-    pool.sRepairDirectory = options.sRepairDirectory;
+    if (!options.sRepairDirectory.empty()) {
+        pool.repairedCopies = RepairedCopyNames(files, options.sRepairDirectory);
+    }
     pool.beforeStart = [&] {
         std::fflush(nullptr);
         jsonOutput.Flush();

@@ -85,7 +85,7 @@ bool bSeamNames(const char* szSeam, const std::string& sFile) {
 // fdFiles. It ends with its parent.
 [[noreturn]] void RunWorker(int fdFiles, int fdResults, pid_t parent,
                             const std::vector<std::string>& files,
-                            const std::string& sRepairDirectory) {
+                            const std::vector<std::string>& repairedCopies) {
     // SIGKILL, which even a stopped worker cannot outlive; its unfinished
     // outputs have no name (see OutputFile), so nothing of them is left.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -111,7 +111,9 @@ bool bSeamNames(const char* szSeam, const std::string& sFile) {
                 ::raise(SIGSTOP);
                 for (;;) ::pause();
             }
-            const std::string sMessage = FrameResult(CheckFile(sFile, nullptr, sRepairDirectory));
+            ApplicationFile file(sFile);
+            const std::string sMessage = FrameResult(
+                file.Check(nullptr, uIndex < repairedCopies.size() ? repairedCopies[uIndex] : ""));
             if (bSeamNames(seams.szExitOn, sFile)) {
                 bWriteWhole(fdResults, sMessage.data(), sMessage.size() / 2);
                 ::_exit(0);
@@ -218,7 +220,7 @@ class Pool {
             }
             ::close(files[0]);
             ::close(results[0]);
-            RunWorker(files[1], results[1], parent, files_, settings_.sRepairDirectory);
+            RunWorker(files[1], results[1], parent, files_, settings_.repairedCopies);
         }
         const int iError = errno;
         ::close(files[1]);

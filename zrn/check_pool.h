@@ -42,7 +42,9 @@ CheckResult FailedCheck(std::string sWhy);
 struct PoolSettings {
     // At most this many workers, never more than there are files.
     std::size_t uWorkers = 1;
-    std::string sRepairDirectory;
+    // Where the repaired copy of each file (by its index in files) goes;
+    // empty for none.
+    std::vector<std::string> repairedCopies;
     // The size of each file in bytes, as it was when the file was found:
     // only small files are handed to a worker that is still busy. A file
     // without one is taken as large.
