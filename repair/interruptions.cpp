@@ -32,6 +32,13 @@ extern "C" void OnInterruption(int iSignal) {
     int iSavedErrno = errno;
     if (bTemporaryCopyNamedF) ::unlink(szTemporaryCopyF);
     FlushOutputFromSignal();
+    EndBySignal(iSignal);
+    errno = iSavedErrno;
+}
+
+}  // namespace
+
+void EndBySignal(int iSignal) {
     struct sigaction defaultAction = {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
@@ -42,10 +49,7 @@ extern "C" void OnInterruption(int iSignal) {
     sigemptyset(&set);
     sigaddset(&set, iSignal);
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    errno = iSavedErrno;
 }
-
-}  // namespace
 
 InterruptionHandlers::InterruptionHandlers() {
     struct sigaction action = {};

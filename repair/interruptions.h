@@ -16,6 +16,11 @@ class InterruptionHandlers {
     ~InterruptionHandlers();
 };
 
+// In a signal handler, the last step: the default disposition back, and the
+// signal raised again and let through, so that the process ends by it.
+// Safe in a signal handler.
+void EndBySignal(int iSignal);
+
 // Holds the handled signals back for its lifetime, so that a temporary
 // copy's name and the note of it change together.
 class DeferredInterruptions {

@@ -13,40 +13,13 @@
 #include "tests/support/link_builder.h"
 #include "tests/support/objcode_builder.h"
 #include "tests/support/run_harness.h"
+#include "tests/support/verdict_files.h"
 #include "tests/support/zrn_run.h"
 #include "vedavad/run.h"
 #include "zrn/check.h"
 
 namespace zrn {
 namespace {
-
-ByteVector SoundFile() {
-    return StandardFile().Record(kFieldHelp, FieldHelpBody(1, "help")).End().Build();
-}
-
-// Two bad records: a help text for field 9 of two, and a record of type 99.
-ByteVector TwiceBadFile() {
-    return StandardFile()
-        .Record(kFieldHelp, FieldHelpBody(9, "no such field"))
-        .Record(kFieldHelp, FieldHelpBody(1, "kept"))
-        .Record(99, Bytes().U2(0))
-        .Record(kFieldHelp, FieldHelpBody(2, "kept too"))
-        .End()
-        .Build();
-}
-
-ByteVector LockedFile() {
-    ZrnBuilder file(13);
-    file.PasswordFor("secret").FormNames({"Main"}).FieldNames({"Name"}).FontNames(
-        {{"Arial", 10, 0}});
-    return file.End().Build();
-}
-
-ByteVector CutFile() {
-    ByteVector bytes = SoundFile();
-    bytes.resize(bytes.size() - 8);
-    return bytes;
-}
 
 std::set<std::string> DirectoryEntriesOf(const std::string& sFolder) {
     std::set<std::string> names;

@@ -28,16 +28,13 @@
 #include "tests/support/child_run.h"
 #include "tests/support/link_builder.h"
 #include "tests/support/run_harness.h"
+#include "tests/support/verdict_files.h"
 #include "tests/support/zrn_builder.h"
 #include "zrn/check.h"
 #include "zrn/check_pool.h"
 
 namespace zrn {
 namespace {
-
-ByteVector SoundFile() {
-    return StandardFile().Record(kFieldHelp, FieldHelpBody(1, "help")).End().Build();
-}
 
 // A file with uBad help texts for fields that do not exist, each dropped.
 ByteVector RepairedFile(unsigned uBad) {
@@ -47,19 +44,6 @@ ByteVector RepairedFile(unsigned uBad) {
         file.Record(kFieldHelp, FieldHelpBody(40 + u, "dropped"));
     }
     return file.End().Build();
-}
-
-ByteVector LockedFile() {
-    ZrnBuilder file(13);
-    file.PasswordFor("secret").FormNames({"Main"}).FieldNames({"Name"}).FontNames(
-        {{"Arial", 10, 0}});
-    return file.End().Build();
-}
-
-ByteVector CutFile() {
-    ByteVector bytes = SoundFile();
-    bytes.resize(bytes.size() - 8);
-    return bytes;
 }
 
 // The processes whose parent is pid, with their states ('T' stopped, 'Z' a

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "repair/interruptions.h"
+
 namespace {
 
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -58,15 +60,7 @@ void OnInterruption(int iSignal) {
     for (int i = 0; i < kTemporarySlots; ++i) {
         if (bTemporaryUsedF[i]) ::unlink(temporariesF[i]);
     }
-    struct sigaction defaultAction = {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    ::sigaction(iSignal, &defaultAction, nullptr);
-    ::raise(iSignal);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, iSignal);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    EndBySignal(iSignal);
     errno = iSavedErrno;
 }
 
