@@ -195,6 +195,16 @@ TEST_F(ZrnCheckTest, UsageAndInputErrorsGoToStandardErrorWithTheirStatus) {
          "zrn: json: unknown encoding 'no-such-code-page'\n",
          16},
         {{"json", "missing.zrn"}, "zrn: missing.zrn: No such file or directory\n", 8},
+        // Code pages that would turn the program's own ASCII words into
+        // other text are refused.
+        {{"json", "-e", "UTF-16LE", "sound.zrn"},
+         "zrn: json: encoding 'UTF-16LE' does not read ASCII as ASCII; only code pages that do "
+         "can be read\n",
+         16},
+        {{"json", "-e", "IBM037", "sound.zrn"},
+         "zrn: json: encoding 'IBM037' does not read ASCII as ASCII; only code pages that do can "
+         "be read\n",
+         16},
     };
     for (const auto& c : cases) {
         ChildResult run = Zrn(c.args);

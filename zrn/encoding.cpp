@@ -64,9 +64,44 @@ TextDecoder::~TextDecoder() {
     if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
 }
 
+namespace {
+
+// Whether every printable ASCII byte, alone, comes out as itself: the
+// program's own words and the file's names of fonts and formats are ASCII,
+// and a code page that reads them otherwise (UTF-16, EBCDIC) would turn
+// them into other text.
+bool bKeepsEveryAsciiByte(iconv_t converter) {
+    for (int c = 0x20; c < 0x7F; ++c) {
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        char cIn = static_cast<char>(c);
+        char* pIn = &cIn;
+        std::size_t uInLeft = 1;
+        char sOut[8];
+        char* pOut = sOut;
+        std::size_t uOutLeft = sizeof sOut;
+        const std::size_t uDone = iconv(converter, &pIn, &uInLeft, &pOut, &uOutLeft);
+        if (uDone == static_cast<std::size_t>(-1) || pOut != sOut + 1 || sOut[0] != cIn) {
+            return false;
+        }
+    }
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    return true;
+}
+
+}  // namespace
+
 bool TextDecoder::Select(const std::string& sEncoding) {
     iconv_t converter = iconv_open("UTF-8", sEncoding.c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        sRefusal_ = "unknown encoding '" + sEncoding + "'";
+        return false;
+    }
+    if (!bKeepsEveryAsciiByte(converter)) {
+        iconv_close(converter);
+        sRefusal_ = "encoding '" + sEncoding +
+                    "' does not read ASCII as ASCII; only code pages that do can be read";
+        return false;
+    }
     if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
     converter_ = converter;
     return true;

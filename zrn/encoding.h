@@ -15,8 +15,11 @@ class TextDecoder {
     TextDecoder& operator=(const TextDecoder&) = delete;
     ~TextDecoder();
 
-    // Selects the code page; false when iconv does not know it.
+    // Selects the code page; false when iconv does not know it, or when it
+    // does not read the ASCII bytes as ASCII (UTF-16, EBCDIC): sRefusal()
+    // then says which.
     bool Select(const std::string& sEncoding);
+    const std::string& sRefusal() const { return sRefusal_; }
 
     // The text as UTF-8 in sOut. A byte that the code page has no character
     // for becomes U+FFFD, so the result is always valid UTF-8.
@@ -28,6 +31,7 @@ class TextDecoder {
 
   private:
     iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+    std::string sRefusal_;
 };
 
 // Text that should be UTF-8 already (file names, messages): valid

@@ -107,7 +107,7 @@ int JsonCommand(int argc, char** argv) {
     std::string sFile = argv[optind];
     TextDecoder decoder;
     if (!sEncoding.empty() && !decoder.Select(sEncoding)) {
-        ReportError(nullptr, ("json: unknown encoding '" + sEncoding + "'").c_str());
+        ReportError(nullptr, ("json: " + decoder.sRefusal()).c_str());
         return kExitUsage;
     }
     ApplicationFile file(sFile);
