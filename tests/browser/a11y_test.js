@@ -1,0 +1,111 @@
+// The page of zrn html checked for accessibility by axe-core in headless
+// Chromium, every rule at every impact level: no violation on any bundled
+// example nor on a hostile application.
+//   node a11y_test.js ZRN MAKE_HOSTILE BUILD_DIRECTORY
+'use strict';
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const [zrn, makeHostile, buildDirectory] = process.argv.slice(2);
+const browserDirectory = path.join(buildDirectory, 'browser');
+const modules = path.join(browserDirectory, 'node_modules');
+
+function fail(message) {
+  console.error(`a11y_test: ${message}`);
+  process.exit(1);
+}
+
+let puppeteer;
+let axeSource;
+try {
+  puppeteer = require(path.join(modules, 'puppeteer-core'));
+  axeSource = fs.readFileSync(path.join(modules, 'axe-core', 'axe.min.js'), 'utf8');
+} catch (error) {
+  fail(`puppeteer-core and axe-core are not installed in ${browserDirectory}; ` +
+       `run: npm install --prefix ${browserDirectory} (after copying ` +
+       `tests/browser/package.json there; 'make test' does both)`);
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const directory of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(directory, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch (error) {
+        // not here
+      }
+    }
+  }
+  fail('Chromium is not installed; run: apt-get install -y chromium (as root)');
+}
+
+// The violations of a page, a line each: the rule, its impact and the
+// first nodes it names.
+async function Violations(browser, file) {
+  const page = await browser.newPage();
+  try {
+    // The page's own policy lets only its own script run; axe-core is put
+    // in beside it for the test alone.
+    await page.setBypassCSP(true);
+    await page.goto(`file://${file}`, {waitUntil: 'load'});
+    await page.addScriptTag({content: axeSource});
+    const results = await page.evaluate(async () => {
+      // eslint-disable-next-line no-undef
+      return await axe.run(document, {resultTypes: ['violations']});
+    });
+    return results.violations.map(
+        (violation) => `${violation.id} (${violation.impact}): ` +
+            violation.nodes.slice(0, 3).map((node) => node.target.join(' ')).join(', '));
+  } finally {
+    await page.close();
+  }
+}
+
+async function main() {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'zrn-a11y-'));
+  const hostile = path.join(scratch, 'hostile.zrn');
+  childProcess.execFileSync(makeHostile, [hostile]);
+  const cases = [
+    ['example', path.join(buildDirectory, 'example.zrn')],
+    ['example-bad', path.join(buildDirectory, 'example-bad.zrn')],
+    ['example-locked', path.join(buildDirectory, 'example-locked.zrn')],
+    ['hostile', hostile],
+  ];
+  const userDataDirectory = path.join(scratch, 'profile');
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', `--user-data-dir=${userDataDirectory}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args});
+  let failed = 0;
+  try {
+    for (const [name, file] of cases) {
+      const pagePath = path.join(scratch, `${name}.html`);
+      const made = childProcess.spawnSync(zrn, ['html', '-o', pagePath, file], {encoding: 'utf8'});
+      if (made.status === null || made.status >= 8) {
+        console.log(`not ok ${name}: zrn html exited ${made.status}: ${made.stderr}`);
+        ++failed;
+        continue;
+      }
+      const violations = await Violations(browser, pagePath);
+      if (violations.length === 0) {
+        console.log(`ok ${name}`);
+      } else {
+        console.log(`not ok ${name}:\n  ${violations.join('\n  ')}`);
+        ++failed;
+      }
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
+  console.log(`${cases.length - failed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((error) => fail(error.stack || String(error)));
