@@ -138,24 +138,14 @@ void DecodeElements(const U1* pCode, U2 u2Length, std::vector<ModelElement>& ele
         element.sText.assign(decoded.sBytes);
         switch (decoded.u1Opcode) {
             case FUNCTION:
-                element.u2Id = decoded.u2Id;
-                element.sResolved = szFunctionIdToName(element.u2Id, false);
-                break;
             case NAME:
             case REFERENCE:
-                element.u2Id = decoded.u2Id;
-                element.sResolved = sFieldName(element.u2Id);
-                break;
-            case LOGICAL:
-                element.u1Value = decoded.u1Value;
-                break;
-            case ERROR:
-                element.u1Value = decoded.u1Value;
-                element.sResolved = szErrorString(decoded.u1Value);
-                break;
             case EVENT:
                 element.u2Id = decoded.u2Id;
-                element.sResolved = szEventIdToString(element.u2Id);
+                break;
+            case LOGICAL:
+            case ERROR:
+                element.u1Value = decoded.u1Value;
                 break;
             case IFN_SKIP:
             case SKIP:
@@ -262,7 +252,7 @@ const char* szModelRecordTitle(U2 u2Type) {
 }
 
 ModelId ModelFieldId(U2 u2FieldId) {
-    return {u2FieldId, bFieldIdNamed(u2FieldId) ? sFieldName(u2FieldId) : std::string()};
+    return {u2FieldId};
 }
 
 void ResetModel() {

@@ -17,7 +17,6 @@ struct ModelElement {
     U1 u1Opcode = 0;
     const char* szOpcodeName = "";  // the opcode's name (OP_ADD, NAME, NUMBER, ...)
     U2 u2Id = 0;                    // field, function or event identifier
-    std::string sResolved;          // the name the identifier resolves to
     std::string sText;              // the bytes of a NUMBER, TEXT or ADDIN name
     U1 u1Value = 0;                 // LOGICAL value, ERROR code
     U1 u1ArgumentCount = 0;         // FUNCTION, ADDIN
@@ -30,11 +29,11 @@ struct ModelExpression {
     std::vector<ModelElement> elements;
 };
 
-// A field, form or font identifier beside the name it resolves to (empty
-// when it names nothing).
+// A field, form or font identifier. Its name is not copied into the model:
+// a writer looks it up in the name tables (vedavad/names.h while a record
+// is being told, or the names records it kept).
 struct ModelId {
     U2 u2Id = 0;
-    std::string sName;
 };
 
 struct ModelFont {
@@ -292,7 +291,7 @@ void ModelScanEnded();
 // elements when wanted), and with bKeepCode its object code kept for the
 // tree printer; with no pExpression it is ReadExpressionLine itself.
 void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKeepCode = false);
-// A field id and its name.
+// A field id, as the model holds it.
 ModelId ModelFieldId(U2 u2FieldId);
 
 // The kind of a record type ("form_field") and the report's title for it

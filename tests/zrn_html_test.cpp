@@ -135,7 +135,11 @@ TEST_F(HtmlViewTest, TreesReadAsTheAnalyserPrintsThem) {
     ASSERT_EQ(trees.size(), 5U);
     for (const TreeView& tree : trees) {
         // A line of an expression may hold line breaks, as in the report.
-        std::vector<std::string> lines = Lines(tree.sText + "\n");
+        std::vector<std::string> lines;
+        for (const std::string& sLine : ReadableTreeLines(view, tree)) {
+            std::vector<std::string> parts = Lines(sLine + "\n");
+            lines.insert(lines.end(), parts.begin(), parts.end());
+        }
         // The title stands behind the progress indicator in the report.
         auto at = std::find_if(report.begin(), report.end(), [&](const std::string& s) {
             return s.size() >= lines[0].size() &&

@@ -1,6 +1,8 @@
-// zrn html and zrn svg. The file is checked as zrn check does, with the view
-// of the application as the consumer of the model in the same scan; the
-// page or the drawings are written from that view.
+// zrn html and zrn svg. The file is checked as zrn check does, with the
+// consumer of the model in the same scan: for html the view of the
+// application, from which the page is written; for svg the names and the
+// palette, and then in a second read of the same descriptor the drawings,
+// written as their items come.
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
@@ -9,9 +11,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "readit/model.h"
@@ -185,6 +189,113 @@ int HtmlCommand(int argc, char** argv) {
     return VerdictStatus(result);
 }
 
+namespace {
+
+// zrn svg's second read: each form's drawing written to its file as the
+// records come, from its FORMSIZE record to the next one or the end; the
+// names and the palette come from the first read. Nothing of a drawing is
+// kept once it is written.
+class DrawingWriter : public ModelConsumer {
+  public:
+    DrawingWriter(const std::string& sDirectory, TextDecoder& decoder,
+                  const ApplicationLooks& looks)
+        : sDirectory_(sDirectory), decoder_(decoder), looks_(looks) {}
+    ~DrawingWriter() override { Close(); }
+
+    void Header(const ModelHeader&) override {}
+    void Record(const ModelRecord& record) override {
+        if (!sError_.empty()) return;
+        if (record.u2Type == kFormSizeRecord) {
+            Close();
+            if (sError_.empty()) Open(record.item);
+            return;
+        }
+        if (pDrawer_ && bIsDrawn(record.u2Type)) {
+            pDrawer_->Item(record.u2Type, record.lOffset, record.item);
+        }
+    }
+    void End(const std::vector<ModelFunctionUse>&) override { Close(); }
+
+    // Ends the drawing being written, if any.
+    void Close() {
+        if (!pOut_) return;
+        pDrawer_->End();
+        pDrawer_.reset();
+        pOut_->Flush();
+        bool bGood = pOut_->bGood();
+        pOut_.reset();
+        if (::close(fd_) != 0) bGood = false;
+        fd_ = -1;
+        if (!bGood && sError_.empty()) {
+            sErrorPath_ = sPath_;
+            sError_ = "cannot write the drawing";
+        }
+    }
+    // The first failure to open or write a drawing, and its path.
+    const std::string& sError() const { return sError_; }
+    const std::string& sErrorPath() const { return sErrorPath_; }
+
+  private:
+    static constexpr U2 kFormSizeRecord = 6;
+    static bool bIsDrawn(U2 u2Type) {
+        return (u2Type >= 7 && u2Type <= 10) || u2Type == 23 || u2Type == 24 || u2Type == 31;
+    }
+
+    void Open(const ModelItem& size) {
+        const U2 u2FormId = size.form.u2Id;
+        std::string sFormName;
+        decoder_.ToUtf8(looks_.sFormName(u2FormId), sFormName);
+        sPath_ = sDirectory_ + "/" + SafeFileName(sFormName, used_) + ".svg";
+        fd_ = OpenOutput(sPath_);
+        if (fd_ < 0) {
+            sErrorPath_ = sPath_;
+            sError_ = std::strerror(errno);
+            return;
+        }
+        pOut_ = std::make_unique<PageOutput>(fd_, decoder_);
+        DrawingOptions options;
+        options.sIdPrefix = "f" + std::to_string(++uForms_);
+        options.bStandalone = true;
+        options.bWholeName = formsDrawn_.insert(u2FormId).second;
+        pDrawer_ = std::make_unique<FormDrawer>(*pOut_, looks_, options, u2FormId,
+                                                size.rectangle[2], size.rectangle[3]);
+    }
+
+    std::string sDirectory_;
+    TextDecoder& decoder_;
+    const ApplicationLooks& looks_;
+    std::unordered_map<std::string, int> used_;
+    std::unordered_set<U2> formsDrawn_;
+    std::size_t uForms_ = 0;
+    std::string sPath_;
+    int fd_ = -1;
+    std::unique_ptr<PageOutput> pOut_;
+    std::unique_ptr<FormDrawer> pDrawer_;
+    std::string sError_;
+    std::string sErrorPath_;
+};
+
+// Whether two checks of the same open file found the same.
+bool bSameVerdict(const CheckResult& first, const CheckResult& second) {
+    if (first.eVerdict != second.eVerdict || first.sError != second.sError ||
+        first.lErrorOffset != second.lErrorOffset || first.u2ErrorType != second.u2ErrorType ||
+        first.bErrorInHeader != second.bErrorInHeader ||
+        first.dropped.size() != second.dropped.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < first.dropped.size(); ++i) {
+        const DroppedRecord& a = first.dropped[i];
+        const DroppedRecord& b = second.dropped[i];
+        if (a.lOffset != b.lOffset || a.u2Type != b.u2Type || a.lSize != b.lSize ||
+            a.sMessage != b.sMessage) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int SvgCommand(int argc, char** argv) {
     Arguments arguments;
     int iStatus = ParseArguments("svg", kSvgHelp, argc, argv, &arguments);
@@ -198,35 +309,40 @@ int SvgCommand(int argc, char** argv) {
         return kExitTrouble;
     }
     TextDecoder decoder;
+    if (!arguments.sEncoding.empty() && !decoder.Select(arguments.sEncoding)) {
+        ReportError(nullptr, ("unknown encoding '" + arguments.sEncoding + "'").c_str());
+        return kExitTrouble;
+    }
+    // Two reads of the one open file: the names and the palette, which a
+    // drawing needs before its items, then the drawings as the items come.
+    ApplicationFile file(arguments.sFile);
+    LooksReader looks;
+    CheckResult first = file.Check(&looks);
+    if (!first.sIoError.empty()) {
+        ReportError(arguments.sFile.c_str(), first.sIoError.c_str());
+        return kExitTrouble;
+    }
     CheckResult result;
-    ApplicationView view;
-    iStatus = ReadApplication(arguments, decoder, &result, &view);
-    if (iStatus >= 0) return iStatus;
-    std::unordered_map<std::string, int> used;
-    std::size_t uIndex = 0;
-    for (const FormView& form : view.forms) {
-        std::string sFormName;
-        decoder.ToUtf8(form.sName, sFormName);
-        std::string sPath = arguments.sOutput + "/" + SafeFileName(sFormName, used) + ".svg";
-        int fd = OpenOutput(sPath);
-        if (fd < 0) {
-            ReportError(sPath.c_str(), std::strerror(errno));
-            return kExitTrouble;
-        }
-        bool bGood;
-        {
-            PageOutput out(fd, decoder);
-            DrawingOptions options;
-            options.sIdPrefix = "f" + std::to_string(++uIndex);
-            options.bStandalone = true;
-            DrawForm(out, view, form, options);
-            out.Flush();
-            bGood = out.bGood();
-        }
-        if (::close(fd) != 0 || !bGood) {
-            ReportError(sPath.c_str(), "cannot write the drawing");
-            return kExitTrouble;
-        }
+    std::string sError;
+    std::string sErrorPath;
+    {
+        DrawingWriter writer(arguments.sOutput, decoder, looks.looks);
+        result = file.Check(&writer);
+        writer.Close();
+        sError = writer.sError();
+        sErrorPath = writer.sErrorPath();
+    }
+    if (!result.sIoError.empty()) {
+        ReportError(arguments.sFile.c_str(), result.sIoError.c_str());
+        return kExitTrouble;
+    }
+    if (!sError.empty()) {
+        ReportError(sErrorPath.c_str(), sError.c_str());
+        return kExitTrouble;
+    }
+    if (!bSameVerdict(first, result)) {
+        ReportError(arguments.sFile.c_str(), "the file changed while it was read");
+        return kExitTrouble;
     }
     return VerdictStatus(result);
 }

@@ -23,6 +23,7 @@ class PageWriter {
     void Contents();
     void Form(const FormView& form, std::size_t uIndex);
     void Trees(const std::vector<TreeView>& trees);
+    void Tree(const TreeView& tree);
     void FieldPanel(U2 u2FieldId);
     void Occurrences(U2 u2FieldId);
     void Properties(const std::vector<ModelProperty>& properties);
@@ -35,6 +36,7 @@ class PageWriter {
     void Functions();
     void Check(const CheckResult& result);
     void FieldReference(const ModelId& field);
+    void LinkRole(const LinkView& link, const FieldLinkRole& role);
     void Expression(const ModelExpression& expression);
 
     PageOutput& out_;
@@ -107,7 +109,7 @@ void PageWriter::Contents() {
         out_.Markup("<a href=\"#form-")
             .Number(static_cast<long long>(uIndex))
             .Markup("\">Form ")
-            .Text(form.sName)
+            .ShortText(view_.sFormName(form.u2FormId))
             .Markup("</a>");
     }
     out_.Markup(
@@ -117,18 +119,59 @@ void PageWriter::Contents() {
 }
 
 void PageWriter::Trees(const std::vector<TreeView>& trees) {
-    for (const TreeView& tree : trees) {
-        out_.Markup("<pre class=\"tree\">").Text(tree.sText).Markup("</pre>\n");
+    for (const TreeView& tree : trees) Tree(tree);
+}
+
+// The readable lines of a tree, made as they are written: each line with
+// its depth as a number, which the style sheet indents by, and a name as a
+// reference (the whole name heads the field's panel).
+void PageWriter::Tree(const TreeView& tree) {
+    out_.Markup("<pre class=\"tree\"><span>").Utf8(szTreeTitle(tree.u2Type));
+    if (bTreeTitleNamesOwner(tree.u2Type)) {
+        out_.ShortText(tree.u2Type == 28 ? view_.sFormName(tree.u2Owner)
+                                         : view_.sFieldName(tree.u2Owner));
     }
+    out_.Markup("</span>");
+    for (const TreeLine& line : tree.lines) {
+        out_.Markup("\n<span style=\"--d:").Number(line.u4Depth).Markup("\">");
+        const char* szThen = line.u4Depth > 1 ? "Then " : "";
+        switch (line.eKind) {
+            case TreeLineKind::kIf:
+                out_.Markup("If ").Text(tree.Text(line));
+                break;
+            case TreeLineKind::kBranch:
+                out_.Markup("Branch on ").ShortText(view_.sFieldName(line.u2Field));
+                break;
+            case TreeLineKind::kBranchYesNo:
+                out_.Markup("Branch on Yes/No");
+                break;
+            case TreeLineKind::kConclusion:
+                out_.Markup(szThen).Text(tree.Text(line));
+                break;
+            case TreeLineKind::kNull:
+                out_.Markup(szThen).Markup("ERR");
+                break;
+            case TreeLineKind::kEvent:
+                out_.Markup("Branch on Event");
+                break;
+        }
+        out_.Markup("</span>");
+    }
+    out_.Markup("</pre>\n");
 }
 
 void PageWriter::Form(const FormView& form, std::size_t uIndex) {
     std::string sPrefix = "f" + std::to_string(uIndex);
     out_.Markup("<section class=\"form\" id=\"form-")
         .Number(static_cast<long long>(uIndex))
-        .Markup("\"><h2>Form ")
-        .Text(form.sName)
-        .Markup(" <span class=\"id\">form ")
+        .Markup("\"><h2>Form ");
+    // The name whole once, at the first form of its id.
+    if (form.bFirstOfId) {
+        out_.Text(view_.sFormName(form.u2FormId));
+    } else {
+        out_.ShortText(view_.sFormName(form.u2FormId));
+    }
+    out_.Markup(" <span class=\"id\">form ")
         .Number(form.u2FormId)
         .Markup(", ")
         .Number(form.u2Width)
@@ -141,6 +184,7 @@ void PageWriter::Form(const FormView& form, std::size_t uIndex) {
     DrawingOptions options;
     options.sIdPrefix = sPrefix;
     options.bFieldLinks = true;
+    options.bWholeName = false;  // the heading has it
     DrawForm(out_, view_, form, options);
     out_.Markup(
         "</div>\n<aside class=\"side\"><div class=\"selection\" aria-live=\"polite\">"
@@ -164,7 +208,7 @@ void PageWriter::Properties(const std::vector<ModelProperty>& properties) {
         out_.Markup("<li><code>").Utf8(property.szName).Markup("</code>");
         if (property.bHasFont) {
             out_.Markup(" ")
-                .Text(property.font.sName)
+                .ShortText(view_.sFontName(property.font.u2Id))
                 .Markup(" (font ")
                 .Number(property.font.u2Id)
                 .Markup(")");
@@ -200,7 +244,7 @@ void PageWriter::Occurrences(U2 u2FieldId) {
             out_.Markup("<p>Form <a href=\"#form-")
                 .Number(llForm)
                 .Markup("\">")
-                .Text(form.sName)
+                .ShortText(view_.sFormName(form.u2FormId))
                 .Markup("</a> at ")
                 .Number(item.rectangle[0])
                 .Markup(", ")
@@ -214,11 +258,11 @@ void PageWriter::Occurrences(U2 u2FieldId) {
         } else {
             const ModelColumn& column = item.columns[occurrence.u4Column];
             out_.Markup("<p>Column of table <q>")
-                .Text(item.sText)
+                .ShortText(item.sText)
                 .Markup("</q> on form <a href=\"#form-")
                 .Number(llForm)
                 .Markup("\">")
-                .Text(form.sName)
+                .ShortText(view_.sFormName(form.u2FormId))
                 .Markup("</a>, ")
                 .Number(column.u2ColWidth)
                 .Markup(" wide, background colour ")
@@ -247,64 +291,82 @@ void PageWriter::Values(const char* szHeading, const std::vector<ModelValue>& va
     out_.Markup("</ul>");
 }
 
+void PageWriter::LinkRole(const LinkView& link, const FieldLinkRole& role) {
+    if (link.bExtended) {
+        const ModelLinkInformation& information = view_.Information(link);
+        switch (role.eRole) {
+            case LinkRole::kReads:
+                out_.Markup("reads it from ")
+                    .Text(information.mappings[role.u4Entry].sTableFieldName);
+                break;
+            case LinkRole::kWrites:
+                out_.Markup("writes it to ")
+                    .Text(information.mappings[role.u4Entry].sTableFieldName);
+                break;
+            case LinkRole::kLocates:
+                out_.Markup("locates by it in ")
+                    .Text(information.mappings[role.u4Entry].sTableFieldName);
+                break;
+            default:
+                out_.Markup("virtual field ").Text(information.virtualFields[role.u4Entry].sName);
+                break;
+        }
+        return;
+    }
+    const ModelLinkField& field = view_.Link(link).fields[role.u4Entry];
+    switch (role.eRole) {
+        case LinkRole::kLists:
+            out_.Markup("lists it");
+            return;
+        case LinkRole::kReads:
+            out_.Markup("reads it from");
+            break;
+        default:
+            out_.Markup("writes it to");
+            break;
+    }
+    if (!field.sName.empty()) out_.Markup(" ").Text(field.sName);
+}
+
 void PageWriter::FieldLinks(U2 u2FieldId) {
     const FieldView* pField = view_.pField(u2FieldId);
-    if (pField == nullptr) return;
-    bool bAny = false;
-    std::vector<std::string> roles;
-    for (U4 u4Link : pField->links) {
+    if (pField == nullptr || pField->linkRoles.empty()) return;
+    out_.Markup("<h4>Links</h4><ul class=\"props\">");
+    const std::vector<FieldLinkRole>& roles = pField->linkRoles;
+    for (std::size_t i = 0; i < roles.size();) {
+        const U4 u4Link = roles[i].u4Link;
         const LinkView& link = view_.links[u4Link];
-        std::size_t uIndex = std::size_t{u4Link} + 1;
-        roles.clear();
-        if (link.bExtended) {
-            const ModelLinkInformation& information = view_.Information(link);
-            for (const ModelMapping& mapping : information.mappings) {
-                if (mapping.readField.u2Id == u2FieldId)
-                    roles.push_back("reads it from " + mapping.sTableFieldName);
-                if (mapping.writeField.u2Id == u2FieldId)
-                    roles.push_back("writes it to " + mapping.sTableFieldName);
-                if (mapping.locateField.u2Id == u2FieldId)
-                    roles.push_back("locates by it in " + mapping.sTableFieldName);
-            }
-            for (const ModelVirtualField& field : information.virtualFields) {
-                if (field.field.u2Id == u2FieldId) roles.push_back("virtual field " + field.sName);
-            }
-        } else {
-            for (const ModelLinkField& field : view_.Link(link).fields) {
-                bool bPair = field.writeField.u2Id != 0 || !field.sName.empty();
-                std::string sWhere = field.sName.empty() ? std::string() : " " + field.sName;
-                if (field.readField.u2Id == u2FieldId) {
-                    roles.push_back(bPair ? "reads it from" + sWhere : "lists it");
-                }
-                if (field.writeField.u2Id == u2FieldId) roles.push_back("writes it to" + sWhere);
-            }
-        }
-        if (roles.empty()) continue;
-        if (!bAny) out_.Markup("<h4>Links</h4><ul class=\"props\">");
-        bAny = true;
         out_.Markup("<li><a href=\"#link-")
-            .Number(static_cast<long long>(uIndex))
+            .Number(static_cast<long long>(u4Link) + 1)
             .Markup("\">")
-            .Text(link.bExtended ? view_.Information(link).sLinkName : view_.Link(link).sLinkName)
+            .ShortText(link.bExtended ? view_.Information(link).sLinkName
+                                      : view_.Link(link).sLinkName)
             .Markup("</a> <span class=\"id\">(")
             .Utf8(link.szTitle)
             .Markup(")</span>: ");
-        for (std::size_t i = 0; i < roles.size(); ++i) {
-            if (i > 0) out_.Markup("; ");
-            out_.Text(roles[i]);
+        // The roles of one link stand together: each link is read once, in
+        // file order.
+        for (bool bFirst = true; i < roles.size() && roles[i].u4Link == u4Link; ++i) {
+            if (!bFirst) out_.Markup("; ");
+            bFirst = false;
+            LinkRole(link, roles[i]);
         }
         out_.Markup("</li>");
     }
-    if (bAny) out_.Markup("</ul>");
+    out_.Markup("</ul>");
 }
 
 void PageWriter::FieldPanel(U2 u2FieldId) {
     const std::string& sName = view_.sFieldName(u2FieldId);
+    // The field's name whole, once: the panel's heading, which names the
+    // panel too.
     out_.Markup("<section class=\"panel\" id=\"")
         .Markup(FieldAnchor(u2FieldId))
-        .Markup("\" tabindex=\"-1\" aria-label=\"Field ")
-        .Attribute(sName)
-        .Markup("\"><h3>")
+        .Markup("\" tabindex=\"-1\" aria-labelledby=\"name-")
+        .Markup(FieldAnchor(u2FieldId))
+        .Markup("\"><h3 id=\"name-")
+        .Markup(FieldAnchor(u2FieldId))
+        .Markup("\">")
         .Text(sName)
         .Markup(" <span class=\"id\">field ")
         .Number(u2FieldId)
@@ -338,7 +400,7 @@ void PageWriter::FieldReference(const ModelId& field) {
     out_.Markup("<a href=\"#")
         .Markup(FieldAnchor(field.u2Id))
         .Markup("\">")
-        .Text(field.sName)
+        .ShortText(view_.sFieldName(field.u2Id))
         .Markup("</a>");
 }
 

@@ -37,6 +37,7 @@ aside.side { flex: 1 1 320px; min-width: 280px; max-width: 640px; }
 pre.tree, pre.help { background: #f2f4f6; padding: 6px 8px; margin: 4px 0; overflow-x: auto;
   font: 13px/1.35 ui-monospace, monospace; white-space: pre; }
 pre.help { white-space: pre-wrap; font-family: inherit; }
+pre.tree > span { padding-left: calc(var(--d, 0) * 4ch); }
 table { border-collapse: collapse; margin: 4px 0 8px; font-size: 14px; }
 th, td { border: 1px solid #d3d7dc; padding: 2px 8px; text-align: left; vertical-align: top; }
 th { background: #eef0f3; font-weight: 600; }

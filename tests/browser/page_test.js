@@ -108,6 +108,14 @@ function analyserTrees(file) {
   return blocks.map((block) => block.join('\n'));
 }
 
+// The readable lines of the page's trees: a line's depth is a number on
+// the page, four blanks a level in the analyser's report.
+function readableTrees(blocks) {
+  return blocks.map((block) => Array.from(block.children).map((line) =>
+    ' '.repeat(4 * Number(line.style.getPropertyValue('--d') || 0)) + line.textContent)
+    .join('\n'));
+}
+
 async function checkPage(browser, name, file, expectedStatus, screenshots) {
   const output = fs.mkdtempSync(path.join(os.tmpdir(), 'zrn-page-'));
   const pagePath = path.join(output, `${name}.html`);
@@ -176,9 +184,16 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
     links.filter((link) => !(link.getAttribute('aria-label') || '').trim()).length);
   assert.equal(unnamed, 0, `${name}: every field has an accessible name`);
 
-  // Every tree on the page reads as the analyser prints it.
+  // Every tree on the page reads as the analyser prints it: each line's
+  // depth, which the page gives as a number that the style sheet indents
+  // by, is the analyser's indentation of four blanks a level, and the
+  // indentation shows.
   const trees = analyserTrees(file);
-  const pageTrees = await page.$$eval('pre.tree', (blocks) => blocks.map((b) => b.textContent));
+  const pageTrees = await page.$$eval('pre.tree', readableTrees);
+  const indented = await page.$$eval('pre.tree > span', (lines) => lines.filter((line) =>
+    Number(line.style.getPropertyValue('--d') || 0) > 0 &&
+    parseFloat(getComputedStyle(line).paddingLeft) <= 0).length);
+  assert.equal(indented, 0, `${name}: every deeper tree line is indented`);
   assert.deepEqual([...pageTrees].sort(), [...trees].sort(), `${name}: the readable trees`);
 
   // A click on each field with trees shows its panel beside its form; so
@@ -189,8 +204,7 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
   })));
   let clicked = 0;
   for (let i = 0; i < links.length; ++i) {
-    const panelTrees = await page.$$eval(`#field-${links[i].field} pre.tree`,
-                                         (blocks) => blocks.map((b) => b.textContent));
+    const panelTrees = await page.$$eval(`#field-${links[i].field} pre.tree`, readableTrees);
     const viaKeyboard = i % 2 === 1;
     if (viaKeyboard) {
       await page.evaluate((index) => document.querySelectorAll('a.field')[index].focus(), i);
