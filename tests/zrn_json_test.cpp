@@ -306,6 +306,74 @@ TEST_F(ZrnJsonTest, TextsAreEscapedAsRapidjsonEscapesThem) {
     }
 }
 
+// A name beside its identifier is written whole up to 256 bytes between its
+// quotes, escapes and converted bytes counted as written; a longer one is
+// cut at a character to the most that fits, and marked. The names record
+// keeps it whole.
+TEST_F(ZrnJsonTest, NamesBesideIdentifiersAreCutAt256WrittenBytes) {
+    const struct {
+        std::string sName;
+        std::size_t uKept;  // the bytes of the name (in its code page) written
+    } cases[] = {
+        {std::string(256, 'a'), 256},
+        {std::string(257, 'a'), 256},
+        {std::string(32767, 'a'), 256},
+        {std::string(128, '"'), 128},  // two bytes each: 256
+        {std::string(129, '"'), 128},
+        {std::string(300, '\x01'), 42},  // \u0001: six bytes each
+        {std::string(43, '\x01'), 42},
+        {std::string(42, '\x01'), 42},
+        {std::string(85, '\x80'), 85},  // the euro sign: three bytes each
+        {std::string(86, '\x80'), 85},
+        {"b" + std::string(200, '\xe9'), 128},  // 1 + 127 x 2 bytes = 255
+        {std::string(255, 'c') + "\t", 255},    // the escape would make 257
+    };
+    std::vector<std::string> names;
+    for (const auto& c : cases) names.push_back(c.sName);
+    ZrnBuilder file = StandardFile(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        file.Record(kFieldHelp, FieldHelpBody(static_cast<unsigned>(i + 1), "h"));
+    }
+    WriteFile("names.zrn", file.End().Build());
+    ChildResult run = RunZrn({"json", "names.zrn"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    rapidjson::Document document = ParseJson(run.output);
+    const rapidjson::Value& records = document["records"];
+    TextDecoder decoder;
+    std::size_t uCase = 0;
+    for (const auto& record : records.GetArray()) {
+        if (std::string(record["kind"].GetString()) == "field_names") {
+            // The names record holds every name whole.
+            const rapidjson::Value& fields = record["fields"];
+            ASSERT_EQ(fields.Size(), names.size());
+            for (rapidjson::SizeType i = 0; i < fields.Size(); ++i) {
+                std::string sWhole;
+                decoder.ToUtf8(names[i], sWhole);
+                EXPECT_EQ(fields[i]["name"].GetString(), sWhole);
+            }
+        }
+        if (std::string(record["kind"].GetString()) != "field_help") continue;
+        ASSERT_LT(uCase, std::size(cases));
+        const auto& c = cases[uCase++];
+        SCOPED_TRACE(uCase);
+        std::string sKept;
+        decoder.ToUtf8(c.sName.substr(0, c.uKept), sKept);
+        EXPECT_EQ(
+            std::string(record["field_name"].GetString(), record["field_name"].GetStringLength()),
+            sKept);
+        const bool bCut = c.uKept < c.sName.size();
+        EXPECT_EQ(record.HasMember("field_name_truncated"), bCut);
+        if (bCut) {
+            EXPECT_TRUE(record["field_name_truncated"].GetBool());
+        }
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.String(sKept.data(), static_cast<rapidjson::SizeType>(sKept.size()));
+        EXPECT_LE(buffer.GetSize(), 256U + 2U);
+    }
+    EXPECT_EQ(uCase, std::size(cases));
+}
+
 TEST_F(ZrnJsonTest, ObjectCodeElementsOnRequest) {
     ChildResult plain = RunZrn({"json", VEDAVAD_EXAMPLE});
     ChildResult listed = RunZrn({"json", "--object-code", VEDAVAD_EXAMPLE});
