@@ -10,7 +10,9 @@
 
 #include <cctype>
 
+#include "tests/support/form_builder.h"
 #include "tests/support/link_builder.h"
+#include "tests/support/objcode_builder.h"
 #include "tests/support/run_harness.h"
 #include "tests/support/zrn_run.h"
 #include "zrn/encoding.h"
@@ -182,6 +184,72 @@ TEST_F(ZrnJsonTest, TheWalkCatchesAMissingOrMovedValue) {
     EXPECT_TRUE(bSubsequence(printed, {"field_tree", "3", "Unit Price", "x", "66"}));
     EXPECT_FALSE(bSubsequence(printed, {"66", "3", "Unit Price"}));
     EXPECT_FALSE(bSubsequence(printed, {"3", "66"}));
+}
+
+// The one record of the model is cleared in place for every record: a
+// record is described as it is when it is read alone, however full the
+// records of its kind in front of it were.
+TEST_F(ZrnJsonTest, ARecordIsDescribedAsAloneWhateverCameBeforeIt) {
+    ExtendedLink full;
+    full.type = kBtrieveLinkType;
+    full.linkName = "Full";
+    full.tableName = "T";
+    full.index = "I";
+    full.primaryTable = "P";
+    full.dictionaryPath = "D";
+    full.dataPath = "E";
+    full.flags = 0x7F;
+    full.mappings = {{"M", 1, 2, 1}, {"N", 2, 0, 0}};
+    full.filters = {{"F", 1, 0, Elements({Name(2), Number("1"), Op(Add)})}};
+    full.virtualFields = {{"V", 0, Elements({Number("2")}), 1}};
+    ExtendedLink bare;
+    bare.linkName = "Bare";
+    const struct {
+        const char* szWhat;
+        unsigned first;
+        Bytes firstBody;
+        unsigned second;
+        Bytes secondBody;
+    } cases[] = {
+        {"items", kFormTable,
+         FormTable({.name = "Table", .rect = {1, 2, 3, 4}, .cellDepth = 5, .rows = 6},
+                   {{.fieldId = 1, .width = 7, .properties = Properties({FormatFixed(2)})}},
+                   Properties({BorderMask(5), FormatPicture("!X")})),
+         kFormField, FormField(2, {8, 9, 10, 11}, Properties())},
+        {"pictures and texts", kFormPicture,
+         FormPicture({1, 1, 1, 1}, {BitmapEntry("a.bmp")}, Properties({FontProperty(1)})),
+         kFormText, FormText("", {2, 2, 2, 2}, Properties())},
+        {"trees", kFieldTree,
+         OwnedTree(1, Tree({ConclusionNode(0, Code({Otherwise()}), Code({Name(1)})),
+                            BranchNode(kHasChild, Code({Otherwise()}), 2)})),
+         kStackTree, Tree({NullNode(0, Code({Otherwise()}))})},
+        {"field data", kFieldExpect, FieldExpectBody(1, {NumberData("1"), TextData("t")}),
+         kFieldHelp, FieldHelpBody(2, "")},
+        {"links", kTbrxLink, TbrxLinkBody("L", "T", 1, {{"A", 1, 2}, {"B", 2, 1}}, "I"), kAsciiLink,
+         AsciiLinkBody("", "", 0, {})},
+        {"extended links", kLinkInformation, ExtendedLinkBody(full), kLinkInformation,
+         ExtendedLinkBody(bare)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        std::string sDescriptions[2];
+        for (int iAfter = 0; iAfter < 2; ++iAfter) {
+            ZrnBuilder file = StandardFile();
+            if (iAfter == 1) file.Record(c.first, c.firstBody);
+            file.Record(c.second, c.secondBody);
+            WriteFile("app.zrn", file.End().Build());
+            ChildResult run = RunZrn({"json", "--object-code", "app.zrn"});
+            ASSERT_EQ(run.status, 0) << run.errors;
+            rapidjson::Document document = ParseJson(run.output);
+            rapidjson::Value& last = document["records"][document["records"].Size() - 1];
+            last.RemoveMember("offset");
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            last.Accept(writer);
+            sDescriptions[iAfter] = buffer.GetString();
+        }
+        EXPECT_EQ(sDescriptions[1], sDescriptions[0]);
+    }
 }
 
 TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
