@@ -125,7 +125,9 @@ TEST_F(HtmlViewTest, TreesReadAsTheAnalyserPrintsThem) {
     std::vector<std::string> report = Lines(ReadView(ReadFile(VEDAVAD_EXAMPLE), view));
     std::vector<TreeView> trees;
     for (const FieldView& field : view.fields) {
-        trees.insert(trees.end(), field.trees.begin(), field.trees.end());
+        if (field.pDetails) {
+            trees.insert(trees.end(), field.pDetails->trees.begin(), field.pDetails->trees.end());
+        }
     }
     trees.insert(trees.end(), view.stackTrees.begin(), view.stackTrees.end());
     for (const FormView& form : view.forms) {

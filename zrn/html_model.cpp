@@ -141,10 +141,79 @@ const FieldView* ApplicationView::pField(U2 u2FieldId) const {
     return u2FieldId != 0 && u2FieldId < fields.size() ? &fields[u2FieldId] : nullptr;
 }
 
-void ApplicationView::NoteLinkRole(U2 u2FieldId, std::size_t uEntry, LinkRole eRole) {
-    if (u2FieldId == 0) return;
-    FieldAt(u2FieldId).linkRoles.push_back(
-        {static_cast<U4>(links.size() - 1), static_cast<U4>(uEntry), eRole});
+const FieldDetails* ApplicationView::pDetails(U2 u2FieldId) const {
+    const FieldView* pView = pField(u2FieldId);
+    return pView != nullptr ? pView->pDetails.get() : nullptr;
+}
+
+FieldDetails& ApplicationView::DetailsAt(U2 u2FieldId) {
+    FieldView& field = FieldAt(u2FieldId);
+    if (!field.pDetails) field.pDetails = std::make_unique<FieldDetails>();
+    return *field.pDetails;
+}
+
+namespace {
+
+// Calls note(field, entry, role) for what each entry of the link does.
+template <typename Note>
+void EachLinkRole(const ModelLink& link, Note&& note) {
+    for (std::size_t i = 0; i < link.fields.size(); ++i) {
+        const ModelLinkField& field = link.fields[i];
+        bool bPair = field.writeField.u2Id != 0 || !field.sName.empty();
+        note(field.readField.u2Id, i, bPair ? LinkRole::kReads : LinkRole::kLists);
+        note(field.writeField.u2Id, i, LinkRole::kWrites);
+    }
+}
+
+template <typename Note>
+void EachLinkRole(const ModelLinkInformation& link, Note&& note) {
+    for (std::size_t i = 0; i < link.mappings.size(); ++i) {
+        const ModelMapping& mapping = link.mappings[i];
+        note(mapping.readField.u2Id, i, LinkRole::kReads);
+        note(mapping.writeField.u2Id, i, LinkRole::kWrites);
+        note(mapping.locateField.u2Id, i, LinkRole::kLocates);
+    }
+    for (std::size_t i = 0; i < link.virtualFields.size(); ++i) {
+        note(link.virtualFields[i].field.u2Id, i, LinkRole::kVirtual);
+    }
+}
+
+}  // namespace
+
+// Twice over the entries of all links: the count of each field's roles,
+// then the roles into their places, so that each field's stand together in
+// the order of the links.
+void ApplicationView::GatherLinkRoles() const {
+    bRolesGathered_ = true;
+    roleStarts_.assign(std::size_t{65536} + 1, 0);
+    auto eachRole = [this](auto&& note) {
+        for (std::size_t uLink = 0; uLink < links.size(); ++uLink) {
+            const LinkView& view = links[uLink];
+            auto noteOfLink = [&](U2 u2FieldId, std::size_t uEntry, LinkRole eRole) {
+                if (u2FieldId != 0) note(u2FieldId, uLink, uEntry, eRole);
+            };
+            if (view.bExtended) {
+                EachLinkRole(Information(view), noteOfLink);
+            } else {
+                EachLinkRole(Link(view), noteOfLink);
+            }
+        }
+    };
+    eachRole([this](U2 u2FieldId, std::size_t, std::size_t, LinkRole) {
+        ++roleStarts_[std::size_t{u2FieldId} + 1];
+    });
+    for (std::size_t i = 1; i < roleStarts_.size(); ++i) roleStarts_[i] += roleStarts_[i - 1];
+    roles_.resize(roleStarts_.back());
+    std::vector<U4> next(roleStarts_.begin(), roleStarts_.end() - 1);
+    eachRole([this, &next](U2 u2FieldId, std::size_t uLink, std::size_t uEntry, LinkRole eRole) {
+        roles_[next[u2FieldId]++] = {static_cast<U4>(uLink), static_cast<U4>(uEntry), eRole};
+    });
+}
+
+std::span<const FieldLinkRole> ApplicationView::LinkRoles(U2 u2FieldId) const {
+    if (!bRolesGathered_) GatherLinkRoles();
+    return std::span<const FieldLinkRole>(roles_).subspan(
+        roleStarts_[u2FieldId], roleStarts_[std::size_t{u2FieldId} + 1] - roleStarts_[u2FieldId]);
 }
 
 void ApplicationView::Record(const ModelRecord& record) {
@@ -177,31 +246,14 @@ void ApplicationView::Record(const ModelRecord& record) {
         view.szTitle = record.szTitle;
         view.lOffset = record.lOffset;
         view.bExtended = u2Type == kRecordLinkInformation;
-        // One pass over the link's entries tells every field what the link
-        // does with it.
         if (view.bExtended) {
             view.uIndex = extendedLinks.size();
-            const ModelLinkInformation& information =
-                extendedLinks.emplace_back(record.linkInformation);
-            for (std::size_t i = 0; i < information.mappings.size(); ++i) {
-                const ModelMapping& mapping = information.mappings[i];
-                NoteLinkRole(mapping.readField.u2Id, i, LinkRole::kReads);
-                NoteLinkRole(mapping.writeField.u2Id, i, LinkRole::kWrites);
-                NoteLinkRole(mapping.locateField.u2Id, i, LinkRole::kLocates);
-            }
-            for (std::size_t i = 0; i < information.virtualFields.size(); ++i) {
-                NoteLinkRole(information.virtualFields[i].field.u2Id, i, LinkRole::kVirtual);
-            }
+            extendedLinks.push_back(record.linkInformation);
         } else {
             view.uIndex = plainLinks.size();
-            const ModelLink& link = plainLinks.emplace_back(record.link);
-            for (std::size_t i = 0; i < link.fields.size(); ++i) {
-                const ModelLinkField& field = link.fields[i];
-                bool bPair = field.writeField.u2Id != 0 || !field.sName.empty();
-                NoteLinkRole(field.readField.u2Id, i, bPair ? LinkRole::kReads : LinkRole::kLists);
-                NoteLinkRole(field.writeField.u2Id, i, LinkRole::kWrites);
-            }
+            plainLinks.push_back(record.link);
         }
+        bRolesGathered_ = false;
         return;
     }
     if (Keep(record)) {
@@ -226,7 +278,7 @@ void ApplicationView::Record(const ModelRecord& record) {
         }
         case kRecordFieldTree:
         case kRecordFieldEventTree:
-            FieldAt(record.tree.owner.u2Id).trees.push_back(PrintedTree(u2Type, record.tree));
+            DetailsAt(record.tree.owner.u2Id).trees.push_back(PrintedTree(u2Type, record.tree));
             break;
         case kRecordStackTree:
             stackTrees.push_back(PrintedTree(u2Type, record.tree));
@@ -249,7 +301,7 @@ void ApplicationView::Record(const ModelRecord& record) {
             }
             break;
         case kRecordFieldHelp: {
-            FieldView& field = FieldAt(record.fieldData.field.u2Id);
+            FieldDetails& field = DetailsAt(record.fieldData.field.u2Id);
             field.bHasHelp = true;
             field.sHelpText = record.fieldData.sHelpText;
             break;
@@ -257,7 +309,7 @@ void ApplicationView::Record(const ModelRecord& record) {
         case kRecordFieldValue:
         case kRecordColumnValue:
         case kRecordFieldExpect: {
-            FieldView& field = FieldAt(record.fieldData.field.u2Id);
+            FieldDetails& field = DetailsAt(record.fieldData.field.u2Id);
             std::vector<ModelValue>& values = u2Type == kRecordFieldValue    ? field.stored
                                               : u2Type == kRecordColumnValue ? field.columns
                                                                              : field.expected;

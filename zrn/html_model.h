@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -101,18 +103,20 @@ struct FieldLinkRole {
     LinkRole eRole = LinkRole::kReads;
 };
 
-struct FieldView {
+// What the records of the field's own say of it; most fields have none.
+struct FieldDetails {
     std::string sHelpText;
     bool bHasHelp = false;
     std::vector<ModelValue> stored;    // FIELDVALUE
     std::vector<ModelValue> columns;   // COLUMNVALUE, with their indexes
     std::vector<ModelValue> expected;  // FIELDEXPECT
     std::vector<TreeView> trees;       // value and event trees
-    // The places of the field on the forms, in file order, and what the
-    // links do with it, in the order of the links and of their entries:
-    // gathered as each link is read, in one pass over its entries.
+};
+
+struct FieldView {
+    // The places of the field on the forms, in file order.
     std::vector<FieldOccurrence> occurrences;
-    std::vector<FieldLinkRole> linkRoles;
+    std::unique_ptr<FieldDetails> pDetails;  // null when there are none
 };
 
 // A link record of any kind, with its type and title; its content is in
@@ -197,6 +201,12 @@ class ApplicationView : public ModelConsumer, public ApplicationLooks {
 
     // The field's view; null for an id outside the names.
     const FieldView* pField(U2 u2FieldId) const;
+    // The field's details; null when it has none.
+    const FieldDetails* pDetails(U2 u2FieldId) const;
+    // What the links do with the field, in the order of the links and of
+    // their entries. All fields' roles are gathered together when first
+    // asked for, in one pass over the entries of all links.
+    std::span<const FieldLinkRole> LinkRoles(U2 u2FieldId) const;
     const ModelLink& Link(const LinkView& link) const { return plainLinks[link.uIndex]; }
     const ModelLinkInformation& Information(const LinkView& link) const {
         return extendedLinks[link.uIndex];
@@ -204,9 +214,13 @@ class ApplicationView : public ModelConsumer, public ApplicationLooks {
 
   private:
     FieldView& FieldAt(U2 u2FieldId);
-    // Notes that the link last read does this with the field.
-    void NoteLinkRole(U2 u2FieldId, std::size_t uEntry, LinkRole eRole);
+    FieldDetails& DetailsAt(U2 u2FieldId);
+    void GatherLinkRoles() const;
     std::vector<TreeView> pendingFormTrees_;
+    // The link roles of field u2Id from roleStarts_[u2Id] up to the next.
+    mutable bool bRolesGathered_ = false;
+    mutable std::vector<U4> roleStarts_;
+    mutable std::vector<FieldLinkRole> roles_;
     // The index in forms of the last form of each id.
     std::unordered_map<U2, std::size_t> lastFormOfId_;
 };

@@ -329,10 +329,9 @@ void PageWriter::LinkRole(const LinkView& link, const FieldLinkRole& role) {
 }
 
 void PageWriter::FieldLinks(U2 u2FieldId) {
-    const FieldView* pField = view_.pField(u2FieldId);
-    if (pField == nullptr || pField->linkRoles.empty()) return;
+    const std::span<const FieldLinkRole> roles = view_.LinkRoles(u2FieldId);
+    if (roles.empty()) return;
     out_.Markup("<h4>Links</h4><ul class=\"props\">");
-    const std::vector<FieldLinkRole>& roles = pField->linkRoles;
     for (std::size_t i = 0; i < roles.size();) {
         const U4 u4Link = roles[i].u4Link;
         const LinkView& link = view_.links[u4Link];
@@ -372,7 +371,7 @@ void PageWriter::FieldPanel(U2 u2FieldId) {
         .Number(u2FieldId)
         .Markup("</span></h3>");
     Occurrences(u2FieldId);
-    if (const FieldView* pField = view_.pField(u2FieldId)) {
+    if (const FieldDetails* pField = view_.pDetails(u2FieldId)) {
         if (pField->bHasHelp) {
             out_.Markup("<h4>Help</h4><pre class=\"help\">")
                 .Text(pField->sHelpText)
