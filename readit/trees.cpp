@@ -194,7 +194,7 @@ void ReadTree(const char* szDescription1, const char* szDescription2, U4 u4Recor
     ClearNodeStack();
     if (bKeep) ReleaseKeptTree(u4RecordLength);
     KeptTreeRelease release(bKeep);
-    if (pModelRecordF) {
+    if (pModelRecordF && pConsumerF->bTreeNodes) {
         ReadTreeNodes<true>(bKeep, &pModelRecordF->tree);
     } else {
         ReadTreeNodes<false>(bKeep, nullptr);

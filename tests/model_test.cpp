@@ -147,6 +147,25 @@ TEST_F(ModelTest, ReportUnchangedByTheConsumer) {
     }
 }
 
+// A consumer that wants no tree nodes gets a tree's owner alone, with the
+// same report; the records behind the tree are as before.
+TEST_F(ModelTest, TreeNodesOnlyWhenWanted) {
+    RunResult with = RunWithConsumer(SampleFile(), "-t");
+    ASSERT_EQ(with.status, 0) << with.output;
+    const std::vector<ModelRecord> full = consumer.records;
+    consumer = KeepingConsumer();
+    consumer.bTreeNodes = false;
+    RunResult without = RunWithConsumer(SampleFile(), "-t");
+    EXPECT_EQ(without.output, with.output);
+    ASSERT_EQ(consumer.records.size(), full.size());
+    const ModelTree& tree = consumer.records[6].tree;
+    EXPECT_EQ(tree.owner.u2Id, full[6].tree.owner.u2Id);
+    EXPECT_TRUE(tree.nodes.empty());
+    EXPECT_EQ(tree.lRoot, -1);
+    EXPECT_EQ(consumer.records[7].fieldData.values.at(0).sText,
+              full[7].fieldData.values.at(0).sText);
+}
+
 // The links-only mode reads no record for the model.
 TEST_F(ModelTest, LinksOnlyModeHandsOnNoRecord) {
     RunResult result = RunWithConsumer(SampleFile(), "-k");

@@ -199,7 +199,9 @@ class DrawingWriter : public ModelConsumer {
   public:
     DrawingWriter(const std::string& sDirectory, TextDecoder& decoder,
                   const ApplicationLooks& looks)
-        : sDirectory_(sDirectory), decoder_(decoder), looks_(looks) {}
+        : sDirectory_(sDirectory), decoder_(decoder), looks_(looks) {
+        bTreeNodes = false;  // a drawing shows no tree
+    }
     ~DrawingWriter() override { Close(); }
 
     void Header(const ModelHeader&) override {}

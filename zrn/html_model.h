@@ -170,6 +170,7 @@ class ApplicationLooks {
 // twice: once for these, once to write as the records come.
 class LooksReader : public ModelConsumer {
   public:
+    LooksReader() { bTreeNodes = false; }
     void Header(const ModelHeader&) override { looks = ApplicationLooks(); }
     void Record(const ModelRecord& record) override { looks.Keep(record); }
     void End(const std::vector<ModelFunctionUse>&) override {}
