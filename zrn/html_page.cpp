@@ -202,6 +202,11 @@ void PageWriter::Form(const FormView& form, std::size_t uIndex) {
 }
 
 void PageWriter::Properties(const std::vector<ModelProperty>& properties) {
+    // The end tag alone shows nothing.
+    if (std::all_of(properties.begin(), properties.end(),
+                    [](const ModelProperty& property) { return property.u1Code == 6; })) {
+        return;
+    }
     out_.Markup("<ul class=\"props\">");
     for (const ModelProperty& property : properties) {
         if (property.u1Code == 6) continue;  // the end tag

@@ -219,7 +219,9 @@ class FormDrawing {
     void FontAttributes(const FontLook& font);
     void Rect(double dX, double dY, double dWidth, double dHeight, const char* szFill,
               const char* szStroke, const char* szExtra = "");
-    void BeginLink(U2 u2FieldId, const char* szWhat);
+    void BeginLink(U2 u2FieldId, const char* szWhat, bool bTitle);
+    // The longest start of a name that a link of the drawing gives.
+    static constexpr std::size_t kDrawnName = 32;
     void EndLink();
     // The local box of an item (clips what is drawn in it).
     void BeginBox(const ModelItem& item);
@@ -330,7 +332,7 @@ void FormDrawing::Text(std::string_view sText, bool bFromFile, double dX, double
     out_.Markup("</text>");
 }
 
-void FormDrawing::BeginLink(U2 u2FieldId, const char* szWhat) {
+void FormDrawing::BeginLink(U2 u2FieldId, const char* szWhat, bool bTitle) {
     if (!options_.bFieldLinks) return;
     const std::string& sName = looks_.sFieldName(u2FieldId);
     out_.Markup("<a class=\"field\" href=\"#")
@@ -340,13 +342,16 @@ void FormDrawing::BeginLink(U2 u2FieldId, const char* szWhat) {
         .Markup("\" aria-label=\"")
         .Utf8(szWhat)
         .Markup(" ");
-    // The whole name is the heading of the field's panel.
+    // The whole name is the heading of the field's panel. A field item
+    // shows its name on hover too; a table's column, of which a record holds
+    // thousands, only by its label.
     if (sName.empty()) {
         out_.Markup("without a name");
     } else {
-        out_.ShortAttribute(sName);
+        out_.ShortAttribute(sName, kDrawnName);
     }
-    out_.Markup("\"><title>").ShortText(sName).Markup("</title>");
+    out_.Markup("\">");
+    if (bTitle) out_.Markup("<title>").ShortText(sName, kDrawnName).Markup("</title>");
 }
 
 void FormDrawing::EndLink() {
@@ -709,7 +714,7 @@ void FormDrawing::Table(const ModelItem& item, const Look& look) {
         Look columnLook = LookOf(column.properties);
         FontLook columnFont =
             FontOf(looks_, columnLook.u2Font != 0 ? columnLook.u2Font : look.u2Font);
-        BeginLink(column.field.u2Id, "Column");
+        BeginLink(column.field.u2Id, "Column", false);
         out_.Markup("<g class=\"column\">");
         Rect(dX + 0.5, dCells, dColumn, dHeight - dCells - 0.5,
              ColorOf(looks_, column.u1ColBGColor).c_str(), "#909090");
@@ -756,7 +761,7 @@ void FormDrawing::Table(const ModelItem& item, const Look& look) {
 void FormDrawing::Item(U2 u2Type, FilePos lOffset, const ModelItem& item) {
     Look look = LookOf(item.properties);
     bool bField = u2Type == kFormField;
-    if (bField) BeginLink(item.field.u2Id, "Field");
+    if (bField) BeginLink(item.field.u2Id, "Field", true);
     out_.Markup("<g class=\"item\" data-kind=\"")
         .Markup(szModelRecordKind(u2Type))
         .Markup("\" data-offset=\"")
