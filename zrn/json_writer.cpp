@@ -243,13 +243,18 @@ void JsonDocument::NameBesideId(std::string_view key, const std::string& sName) 
         TextMember(key, sName);
         return;
     }
-    std::string_view text = sName;
+    // Only the start of a long name can be written: no code page gives a
+    // character for fewer than a quarter of its bytes, and the bytes after
+    // a cut character lie beyond what fits.
+    constexpr std::size_t kLongestStart = 4 * kLongestNameBesideId + 4;
+    std::string_view text = std::string_view(sName).substr(0, kLongestStart);
+    const bool bStartOnly = text.size() < sName.size();
     if (!decoder_.bKeepsAscii() || ExamineText(text).bHigh) {
-        decoder_.ToUtf8(sName, sConverted_);
+        decoder_.ToUtf8(text, sConverted_);
         text = sConverted_;
     }
     const std::size_t uFitting = uFittingJsonPrefix(text, kLongestNameBesideId);
-    const bool bCut = uFitting < text.size();
+    const bool bCut = bStartOnly || uFitting < text.size();
     text = text.substr(0, uFitting);
     if (!ExamineText(text).bEscaped) {
         writer_.PlainMember(key, text);
