@@ -1,8 +1,8 @@
 // zrn html and zrn svg. The file is checked as zrn check does, with the
-// consumer of the model in the same scan: for html the view of the
-// application, from which the page is written; for svg the names and the
-// palette, and then in a second read of the same descriptor the drawings,
-// written as their items come.
+// consumer of the model in the same scan, and read again through the same
+// descriptor to write as the records come: for html the contents and the
+// names first, then the forms, then the rest of the records; for svg the
+// names and the palette, then the drawings.
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
@@ -112,23 +112,6 @@ int ParseArguments(const char* szCommand, const char* szHelp, int argc, char** a
     return -1;
 }
 
-// Checks the file and reads it into the view. Returns -1 to go on, else the
-// exit status (the error has been reported).
-int ReadApplication(const Arguments& arguments, TextDecoder& decoder, CheckResult* pResult,
-                    ApplicationView* pView) {
-    if (!arguments.sEncoding.empty() && !decoder.Select(arguments.sEncoding)) {
-        ReportError(nullptr, ("unknown encoding '" + arguments.sEncoding + "'").c_str());
-        return kExitTrouble;
-    }
-    // One scan of the one open file: the check and the view of it.
-    *pResult = CheckFile(arguments.sFile, pView);
-    if (!pResult->sIoError.empty()) {
-        ReportError(arguments.sFile.c_str(), pResult->sIoError.c_str());
-        return kExitTrouble;
-    }
-    return -1;
-}
-
 int VerdictStatus(const CheckResult& result) {
     return result.eVerdict == Verdict::kSound || result.eVerdict == Verdict::kRepaired
                ? kExitSound
@@ -161,10 +144,19 @@ int HtmlCommand(int argc, char** argv) {
     int iStatus = ParseArguments("html", kHtmlHelp, argc, argv, &arguments);
     if (iStatus >= 0) return iStatus;
     TextDecoder decoder;
-    CheckResult result;
-    ApplicationView view;
-    iStatus = ReadApplication(arguments, decoder, &result, &view);
-    if (iStatus >= 0) return iStatus;
+    if (!arguments.sEncoding.empty() && !decoder.Select(arguments.sEncoding)) {
+        ReportError(nullptr, ("unknown encoding '" + arguments.sEncoding + "'").c_str());
+        return kExitTrouble;
+    }
+    // The first of three reads of the one open file: nothing is written for
+    // a file that cannot be read.
+    ApplicationFile file(arguments.sFile);
+    PageIndex index;
+    CheckResult first = IndexPage(file, index);
+    if (!first.sIoError.empty()) {
+        ReportError(arguments.sFile.c_str(), first.sIoError.c_str());
+        return kExitTrouble;
+    }
     int fd = 1;
     if (!arguments.sOutput.empty()) {
         fd = OpenOutput(arguments.sOutput);
@@ -174,13 +166,18 @@ int HtmlCommand(int argc, char** argv) {
         }
     }
     bool bGood;
+    CheckResult result;
     {
         PageOutput out(fd, decoder);
-        WritePage(out, view, arguments.sFile, result, MakeNonce());
+        result = WritePage(out, file, index, first, arguments.sFile, MakeNonce());
         out.Flush();
         bGood = out.bGood();
     }
     if (fd != 1 && ::close(fd) != 0) bGood = false;
+    if (!result.sIoError.empty()) {
+        ReportError(arguments.sFile.c_str(), result.sIoError.c_str());
+        return kExitTrouble;
+    }
     if (!bGood) {
         ReportError(arguments.sOutput.empty() ? nullptr : arguments.sOutput.c_str(),
                     "cannot write the page");
@@ -276,25 +273,6 @@ class DrawingWriter : public ModelConsumer {
     std::string sError_;
     std::string sErrorPath_;
 };
-
-// Whether two checks of the same open file found the same.
-bool bSameVerdict(const CheckResult& first, const CheckResult& second) {
-    if (first.eVerdict != second.eVerdict || first.sError != second.sError ||
-        first.lErrorOffset != second.lErrorOffset || first.u2ErrorType != second.u2ErrorType ||
-        first.bErrorInHeader != second.bErrorInHeader ||
-        first.dropped.size() != second.dropped.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < first.dropped.size(); ++i) {
-        const DroppedRecord& a = first.dropped[i];
-        const DroppedRecord& b = second.dropped[i];
-        if (a.lOffset != b.lOffset || a.u2Type != b.u2Type || a.lSize != b.lSize ||
-            a.sMessage != b.sMessage) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -880,10 +880,3 @@ void FormDrawer::Item(U2 u2Type, FilePos lOffset, const ModelItem& item) {
 void FormDrawer::End() {
     pDrawing_->drawing.End();
 }
-
-void DrawForm(PageOutput& out, const ApplicationLooks& looks, const FormView& form,
-              const DrawingOptions& options) {
-    FormDrawer drawer(out, looks, options, form.u2FormId, form.u2Width, form.u2Height);
-    for (const DrawnItem& drawn : form.items) drawer.Item(drawn.u2Type, drawn.lOffset, drawn.item);
-    drawer.End();
-}

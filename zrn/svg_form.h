@@ -41,10 +41,6 @@ class FormDrawer {
     std::unique_ptr<Drawing> pDrawing_;
 };
 
-// The drawing of a form kept whole in a view.
-void DrawForm(PageOutput& out, const ApplicationLooks& looks, const FormView& form,
-              const DrawingOptions& options);
-
 // The colour of a palette entry as #rrggbb, from the file's palette or the
 // default one.
 std::string ColorOf(const ApplicationLooks& looks, unsigned uColor);

@@ -6,8 +6,9 @@
 // request outside the page; every form is drawn with the form's size as its
 // viewBox and one element per drawn item at the item's rectangle (as zrn
 // json reports them); Tab reaches every field; a click on a field, and Enter
-// on a focused one, shows its panel with its name and the readable lines of
-// its trees as the analyser prints them; the standalone drawings of zrn svg
+// on a focused one, shows its panel with its name and every record marked
+// with the field gathered into it, the readable lines of its trees as the
+// analyser prints them among them; the standalone drawings of zrn svg
 // are well-formed SVG. A screenshot of each form is written under
 // BUILD_DIRECTORY/browser/screenshots.
 'use strict';
@@ -203,8 +204,13 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
     label: link.getAttribute('aria-label'),
   })));
   let clicked = 0;
+  let fieldTreesShown = 0;
   for (let i = 0; i < links.length; ++i) {
-    const panelTrees = await page.$$eval(`#field-${links[i].field} pre.tree`, readableTrees);
+    // The records marked with the field stand in file order until it is
+    // selected, and are then gathered into its panel.
+    const marked = `.part[data-field="${links[i].field}"]`;
+    const panelTrees = await page.$$eval(`#records ${marked} pre.tree`, readableTrees);
+    const partCount = await page.$$eval(marked, (parts) => parts.length);
     const viaKeyboard = i % 2 === 1;
     if (viaKeyboard) {
       await page.evaluate((index) => document.querySelectorAll('a.field')[index].focus(), i);
@@ -220,9 +226,14 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
       if (!panel) return null;
       const box = panel.getBoundingClientRect();
       return {text: panel.innerText, visible: box.width > 0 && box.height > 0,
-              heading: panel.querySelector('h3').textContent};
+              heading: panel.querySelector('h3').textContent,
+              parts: panel.querySelectorAll(`.part[data-field="${field}"]`).length,
+              elsewhere: document.querySelectorAll(`#records .part[data-field="${field}"]`).length};
     }, i, links[i].field);
     assert.ok(shown && shown.visible, `${name}: panel of ${links[i].label} shown`);
+    assert.equal(shown.parts, partCount, `${name}: the records of ${links[i].label} in its panel`);
+    assert.equal(shown.elsewhere, 0, `${name}: no record of ${links[i].label} left behind`);
+    fieldTreesShown += panelTrees.length;
     for (const tree of panelTrees) {
       assert.ok(trees.includes(tree), `${name}: tree of ${links[i].label}`);
       assert.ok(shown.text.includes(tree.split('\n')[0]), `${name}: panel shows its tree`);
@@ -230,6 +241,13 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
     clicked += 1;
   }
   assert.equal(clicked, links.length);
+  // A field drawn on a form with a tree of its own shows it in its panel.
+  const drawnFields = new Set(links.map((link) => link.field));
+  const withTrees = await page.$$eval('.part[data-field]', (parts) =>
+    parts.filter((part) => part.querySelector('pre.tree')).map((part) => part.dataset.field));
+  if (withTrees.some((field) => drawnFields.has(field))) {
+    assert.ok(fieldTreesShown > 0, `${name}: field trees shown in panels`);
+  }
 
   // Nothing from the file became markup.
   const injected = await page.evaluate(() => ({
