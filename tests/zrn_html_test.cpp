@@ -11,6 +11,7 @@
 #include "readit/model.h"
 #include "tests/browser/hostile_application.h"
 #include "tests/support/form_builder.h"
+#include "tests/support/link_builder.h"
 #include "tests/support/run_harness.h"
 #include "tests/support/zrn_builder.h"
 #include "vedavad/run.h"
@@ -217,6 +218,53 @@ TEST_F(HtmlViewTest, NothingFromAHostileFileBecomesMarkup) {
     // A font name can add nothing to the drawing's style.
     EXPECT_NE(sPage.find("font-family=\"&#39;Arial  body  display none  x &#39;, sans-serif\""),
               std::string::npos);
+}
+
+// The page reads the one open file three times; when a read finds another
+// verdict than the first, the file changed in between, and the page fails.
+TEST_F(HtmlViewTest, AFileThatChangesBetweenTheReadsFails) {
+    ZrnBuilder sound = StandardFile();
+    sound.Record(kFieldHelp, FieldHelpBody(1, "help"));
+    WriteFile("app.zrn", sound.End().Build());
+    ApplicationFile file("app.zrn");
+    PageIndex index;
+    CheckResult first = IndexPage(file, index);
+    ASSERT_TRUE(first.sIoError.empty());
+    EXPECT_EQ(first.eVerdict, Verdict::kSound);
+    // The same file, written over where it stands, with a bad record.
+    ZrnBuilder bad = StandardFile();
+    bad.Record(kFieldHelp, FieldHelpBody(9, "no such field"));
+    WriteFile("app.zrn", bad.End().Build());
+    TextDecoder decoder;
+    std::string sPage;
+    PageOutput out(&sPage, decoder);
+    CheckResult result = WritePage(out, file, index, first, "app.zrn", "n0nce");
+    EXPECT_EQ(result.sIoError, "the file changed while it was read");
+}
+
+TEST(SameVerdictTest, EveryPartOfTheVerdictCounts) {
+    CheckResult base;
+    base.eVerdict = Verdict::kRepaired;
+    base.dropped = {{100, 12, 20, "Invalid FieldId -- 9"}};
+    const std::vector<std::pair<const char*, void (*)(CheckResult&)>> changes = {
+        {"verdict", [](CheckResult& r) { r.eVerdict = Verdict::kSound; }},
+        {"error", [](CheckResult& r) { r.sError = "Premature end of file"; }},
+        {"error offset", [](CheckResult& r) { r.lErrorOffset = 4; }},
+        {"error type", [](CheckResult& r) { r.u2ErrorType = 7; }},
+        {"in the header", [](CheckResult& r) { r.bErrorInHeader = true; }},
+        {"a drop more", [](CheckResult& r) { r.dropped.push_back(r.dropped[0]); }},
+        {"drop offset", [](CheckResult& r) { r.dropped[0].lOffset = 101; }},
+        {"drop type", [](CheckResult& r) { r.dropped[0].u2Type = 13; }},
+        {"drop size", [](CheckResult& r) { r.dropped[0].lSize = 21; }},
+        {"drop message", [](CheckResult& r) { r.dropped[0].sMessage = "other"; }},
+    };
+    EXPECT_TRUE(bSameVerdict(base, base));
+    for (const auto& [szWhat, change] : changes) {
+        CheckResult other = base;
+        change(other);
+        EXPECT_FALSE(bSameVerdict(base, other)) << szWhat;
+        EXPECT_FALSE(bSameVerdict(other, base)) << szWhat;
+    }
 }
 
 // The item lines of a drawing: one line per drawn item.
