@@ -116,6 +116,13 @@ class PageWriter {
     // field's name as a link to its panel), closed by EndPart.
     void BeginPart(U2 u2FieldId, const char* szWhat);
     void EndPart() { out_.Markup("</div>\n"); }
+    // A record about a form (number u4Form from 1; 0 for none), which the
+    // script shows beside the form.
+    void BeginFormPart(U4 u4Form) {
+        out_.Markup("<div class=\"part\"");
+        if (u4Form != 0) out_.Markup(" data-form=\"").Number(u4Form).Markup("\"");
+        out_.Markup(">");
+    }
     void FormLink(U4 u4Form, U2 u2FormId);
     void Place(const ModelRecord& record);
     void Columns(const ModelRecord& record);
@@ -690,15 +697,18 @@ void PageWriter::Record(const ModelRecord& record) {
             break;
         case kFormTreeRecord: {
             auto found = lastFormOfId_.find(record.tree.owner.u2Id);
-            out_.Markup("<div class=\"part\"><h4>Form tree of ");
-            FormLink(found == lastFormOfId_.end() ? 0 : found->second, record.tree.owner.u2Id);
+            const U4 u4Form = found == lastFormOfId_.end() ? 0 : found->second;
+            BeginFormPart(u4Form);
+            out_.Markup("<h4>Form tree of ");
+            FormLink(u4Form, record.tree.owner.u2Id);
             out_.Markup("</h4>");
             Tree(PrintedTree(u2Type, record.tree));
             EndPart();
             break;
         }
         case kItemTreeRecord:
-            out_.Markup("<div class=\"part\"><h4>Item tree");
+            BeginFormPart(u4Form_);
+            out_.Markup("<h4>Item tree");
             if (u4Form_ == 0) {
                 out_.Markup(" before any form");
             } else {

@@ -1,8 +1,9 @@
 // The stylesheet and the script of the page. The script only adds the
 // selection: a field activated by click or keyboard has its panel moved
 // beside its form and marked, with the records that are marked with the
-// field gathered into it; without it the links lead to the panels, and the
-// records stand in file order.
+// field gathered into it, and the trees of a form are moved beside it;
+// without it the links lead to the panels, and the records stand in file
+// order.
 #include "zrn/html_script.h"
 
 const char* const kPageStyle = R"css(
@@ -110,6 +111,12 @@ const char* const kPageScript = R"js(
     selected = { link: link, panel: panel, moved: moved };
     return true;
   }
+  // The trees of a form stand beside it.
+  var formParts = document.querySelectorAll('#records .part[data-form]');
+  Array.prototype.forEach.call(formParts, function (part) {
+    var side = document.querySelector('#form-' + part.getAttribute('data-form') + ' aside.side');
+    if (side) side.appendChild(part);
+  });
   document.addEventListener('click', function (event) {
     var target = event.target;
     var link = target && target.closest ? target.closest('a.field') : null;
