@@ -157,7 +157,7 @@ void ReadFormSize(FilePos, U4 u4RecordLength) {
     U2 u2Size[2];
     ReadU2Lines(kFormSizeLabels, u2Size);
     if (ModelItem* pItem = pModelItem()) {
-        pItem->form = {u2CurrentFormIdF, szFormName(u2CurrentFormIdF)};
+        pItem->form = {u2CurrentFormIdF};
         pItem->rectangle = {0, 0, u2Size[0], u2Size[1]};
     }
 }

@@ -4,6 +4,7 @@
 #include "readit/model.h"
 
 #include <iterator>
+#include <utility>
 
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
@@ -138,24 +139,14 @@ void DecodeElements(const U1* pCode, U2 u2Length, std::vector<ModelElement>& ele
         element.sText.assign(decoded.sBytes);
         switch (decoded.u1Opcode) {
             case FUNCTION:
-                element.u2Id = decoded.u2Id;
-                element.sResolved = szFunctionIdToName(element.u2Id, false);
-                break;
             case NAME:
             case REFERENCE:
-                element.u2Id = decoded.u2Id;
-                element.sResolved = sFieldName(element.u2Id);
-                break;
-            case LOGICAL:
-                element.u1Value = decoded.u1Value;
-                break;
-            case ERROR:
-                element.u1Value = decoded.u1Value;
-                element.sResolved = szErrorString(decoded.u1Value);
-                break;
             case EVENT:
                 element.u2Id = decoded.u2Id;
-                element.sResolved = szEventIdToString(element.u2Id);
+                break;
+            case LOGICAL:
+            case ERROR:
+                element.u1Value = decoded.u1Value;
                 break;
             case IFN_SKIP:
             case SKIP:
@@ -166,6 +157,81 @@ void DecodeElements(const U1* pCode, U2 u2Length, std::vector<ModelElement>& ele
         }
         uPointer += decoded.u2Size;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Clears a family's member for the next record in place: every value is
+// that of a new one, while the strings and vectors keep what they hold
+// allocated, so that reading record after record of a kind allocates
+// nothing once the largest has been read. Each container is taken out,
+// emptied and put into a new member, which then replaces the old one
+// whole: a member added to the struct later is cleared too, if not kept.
+template <typename Container>
+void KeepEmptied(Container& from, Container& into) {
+    from.clear();
+    into.swap(from);
+}
+
+void ClearInPlace(ModelNames& names) {
+    ModelNames fresh;
+    KeepEmptied(names.names, fresh.names);
+    KeepEmptied(names.fonts, fresh.fonts);
+    names = std::move(fresh);
+}
+
+void ClearInPlace(ModelItem& item) {
+    ModelItem fresh;
+    KeepEmptied(item.sText, fresh.sText);
+    KeepEmptied(item.pictures, fresh.pictures);
+    KeepEmptied(item.columns, fresh.columns);
+    KeepEmptied(item.properties, fresh.properties);
+    item = std::move(fresh);
+}
+
+void ClearInPlace(ModelTree& tree) {
+    ModelTree fresh;
+    KeepEmptied(tree.nodes, fresh.nodes);
+    tree = std::move(fresh);
+}
+
+void ClearInPlace(ModelFieldData& data) {
+    ModelFieldData fresh;
+    KeepEmptied(data.sHelpText, fresh.sHelpText);
+    KeepEmptied(data.values, fresh.values);
+    data = std::move(fresh);
+}
+
+void ClearInPlace(ModelLink& link) {
+    ModelLink fresh;
+    KeepEmptied(link.sLinkName, fresh.sLinkName);
+    KeepEmptied(link.sTableName, fresh.sTableName);
+    KeepEmptied(link.sDictionary, fresh.sDictionary);
+    KeepEmptied(link.sPrimaryTableName, fresh.sPrimaryTableName);
+    KeepEmptied(link.sServerApp, fresh.sServerApp);
+    KeepEmptied(link.sLinkTopic, fresh.sLinkTopic);
+    KeepEmptied(link.fields, fresh.fields);
+    KeepEmptied(link.sIndex, fresh.sIndex);
+    KeepEmptied(link.sIndexField, fresh.sIndexField);
+    link = std::move(fresh);
+}
+
+void ClearInPlace(ModelLinkInformation& link) {
+    ModelLinkInformation fresh;
+    KeepEmptied(link.sLinkName, fresh.sLinkName);
+    KeepEmptied(link.sTableName, fresh.sTableName);
+    KeepEmptied(link.sIndex, fresh.sIndex);
+    KeepEmptied(link.sPrimaryTableName, fresh.sPrimaryTableName);
+    KeepEmptied(link.sDictionaryPath, fresh.sDictionaryPath);
+    KeepEmptied(link.sDataPath, fresh.sDataPath);
+    KeepEmptied(link.flags, fresh.flags);
+    KeepEmptied(link.mappings, fresh.mappings);
+    KeepEmptied(link.filters, fresh.filters);
+    KeepEmptied(link.sActiveFilter, fresh.sActiveFilter);
+    KeepEmptied(link.virtualFields, fresh.virtualFields);
+    link = std::move(fresh);
 }
 
 }  // namespace
@@ -184,19 +250,19 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
     // Only the member of the record's family is filled; only it is cleared.
     switch (kind.eFamily) {
         case Family::kNames:
-            record.names = {};
+            ClearInPlace(record.names);
             break;
         case Family::kItem:
-            record.item = {};
+            ClearInPlace(record.item);
             break;
         case Family::kTree:
-            record.tree = {};
+            ClearInPlace(record.tree);
             break;
         case Family::kFieldData:
-            record.fieldData = {};
+            ClearInPlace(record.fieldData);
             break;
         case Family::kLinkInformation:
-            record.linkInformation = {};
+            ClearInPlace(record.linkInformation);
             break;
         case Family::kPalette:
             record.palette = {};
@@ -206,7 +272,7 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
             record.u1IgnoreRemote = 0;
             break;
         case Family::kLink:
-            record.link = {};
+            ClearInPlace(record.link);
             break;
     }
     pModelRecordF = &record;
@@ -262,7 +328,7 @@ const char* szModelRecordTitle(U2 u2Type) {
 }
 
 ModelId ModelFieldId(U2 u2FieldId) {
-    return {u2FieldId, bFieldIdNamed(u2FieldId) ? sFieldName(u2FieldId) : std::string()};
+    return {u2FieldId};
 }
 
 void ResetModel() {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vedavad/format.h"
@@ -17,7 +20,6 @@ struct ModelElement {
     U1 u1Opcode = 0;
     const char* szOpcodeName = "";  // the opcode's name (OP_ADD, NAME, NUMBER, ...)
     U2 u2Id = 0;                    // field, function or event identifier
-    std::string sResolved;          // the name the identifier resolves to
     std::string sText;              // the bytes of a NUMBER, TEXT or ADDIN name
     U1 u1Value = 0;                 // LOGICAL value, ERROR code
     U1 u1ArgumentCount = 0;         // FUNCTION, ADDIN
@@ -30,11 +32,11 @@ struct ModelExpression {
     std::vector<ModelElement> elements;
 };
 
-// A field, form or font identifier beside the name it resolves to (empty
-// when it names nothing).
+// A field, form or font identifier. Its name is not copied into the model:
+// a writer looks it up in the name tables (vedavad/names.h while a record
+// is being told, or the names records it kept).
 struct ModelId {
     U2 u2Id = 0;
-    std::string sName;
 };
 
 struct ModelFont {
@@ -128,9 +130,79 @@ struct ModelNode {
     long lNextSibling = -1;
 };
 
+// The nodes of a tree, by stored position: a vector of blocks of nodes, so
+// that a tree of many nodes is never copied to grow and takes its own size,
+// not twice it. Cleared, it keeps its blocks and their nodes, each made new
+// again when it is used.
+class ModelNodes {
+  public:
+    ModelNodes() = default;
+    ModelNodes(const ModelNodes& other) { *this = other; }
+    ModelNodes(ModelNodes&& other) noexcept { swap(other); }
+    ModelNodes& operator=(const ModelNodes& other) {
+        if (this == &other) return *this;
+        clear();
+        for (const ModelNode& node : other) emplace_back() = node;
+        return *this;
+    }
+    ModelNodes& operator=(ModelNodes&& other) noexcept {
+        ModelNodes moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
+
+    std::size_t size() const { return uSize_; }
+    bool empty() const { return uSize_ == 0; }
+    ModelNode& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const ModelNode& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    const ModelNode& at(std::size_t i) const {
+        if (i >= uSize_) throw std::out_of_range("ModelNodes::at");
+        return (*this)[i];
+    }
+    ModelNode& back() { return (*this)[uSize_ - 1]; }
+    // A new node at the end.
+    ModelNode& emplace_back() {
+        if (uSize_ == blocks_.size() * kBlock) {
+            blocks_.push_back(std::make_unique<ModelNode[]>(kBlock));
+        }
+        ModelNode& node = (*this)[uSize_++];
+        node = ModelNode();
+        return node;
+    }
+    void clear() { uSize_ = 0; }
+    void swap(ModelNodes& other) noexcept {
+        blocks_.swap(other.blocks_);
+        std::swap(uSize_, other.uSize_);
+    }
+
+    class const_iterator {
+      public:
+        const_iterator(const ModelNodes* pNodes, std::size_t i) : pNodes_(pNodes), i_(i) {}
+        const ModelNode& operator*() const { return (*pNodes_)[i_]; }
+        const ModelNode* operator->() const { return &(*pNodes_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return i_ == other.i_; }
+        bool operator!=(const const_iterator& other) const { return i_ != other.i_; }
+
+      private:
+        const ModelNodes* pNodes_;
+        std::size_t i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, uSize_}; }
+
+  private:
+    static constexpr std::size_t kBlock = 1024;
+    std::vector<std::unique_ptr<ModelNode[]>> blocks_;
+    std::size_t uSize_ = 0;
+};
+
 struct ModelTree {
     ModelId owner;  // the field or form; none for stack and item trees
-    std::vector<ModelNode> nodes;
+    ModelNodes nodes;
     long lRoot = -1;
 };
 
@@ -273,6 +345,9 @@ class ModelConsumer {
     virtual void End(const std::vector<ModelFunctionUse>& functions) = 0;
     // Whether the elements of every object code are wanted.
     bool bObjectCode = false;
+    // Whether the nodes of the trees are wanted; without them a tree
+    // record's model holds only its owner.
+    bool bTreeNodes = true;
 };
 
 // The consumer of the run; null for the analyser, which fills nothing.
@@ -292,7 +367,7 @@ void ModelScanEnded();
 // elements when wanted), and with bKeepCode its object code kept for the
 // tree printer; with no pExpression it is ReadExpressionLine itself.
 void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKeepCode = false);
-// A field id and its name.
+// A field id, as the model holds it.
 ModelId ModelFieldId(U2 u2FieldId);
 
 // The kind of a record type ("form_field") and the report's title for it

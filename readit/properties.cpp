@@ -198,8 +198,6 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pK
             U2 u2FontId = ReadFontProperty();
             if (pKept) {
                 pKept->font.u2Id = u2FontId;
-                if (u2FontId < pFontNamesF.size())
-                    pKept->font.sName = pFontNamesF[u2FontId].szFontName;
                 pKept->bHasFont = true;
             }
             break;

@@ -194,7 +194,7 @@ void ReadTree(const char* szDescription1, const char* szDescription2, U4 u4Recor
     ClearNodeStack();
     if (bKeep) ReleaseKeptTree(u4RecordLength);
     KeptTreeRelease release(bKeep);
-    if (pModelRecordF) {
+    if (pModelRecordF && pConsumerF->bTreeNodes) {
         ReadTreeNodes<true>(bKeep, &pModelRecordF->tree);
     } else {
         ReadTreeNodes<false>(bKeep, nullptr);
@@ -224,7 +224,7 @@ void ReadTreeRecord(const char* szTitle, U4 u4RecordLength, TreeOwner eOwner,
         CheckFormId(u2FormId);
         szDescription2 = szFormName(u2FormId);
         Print("ad", "    FormId:  %u :%s:\n", u2FormId, szDescription2);
-        if (pModelRecordF) pModelRecordF->tree.owner = {u2FormId, szDescription2};
+        if (pModelRecordF) pModelRecordF->tree.owner = {u2FormId};
     }
     ReadTree(szDescription1, szDescription2, u4RecordLength);
 }

@@ -88,10 +88,9 @@ TEST_F(ModelTest, ReadersFillEveryRecordInFileOrder) {
 
     const ModelItem& field = consumer.records[5].item;
     EXPECT_EQ(field.field.u2Id, 2U);
-    EXPECT_EQ(field.field.sName, "Amount");
     EXPECT_EQ(field.rectangle, (std::array<U2, 4>{10, 20, 30, 40}));
     ASSERT_EQ(field.properties.size(), 5U);
-    EXPECT_EQ(field.properties[0].font.sName, "Arial");
+    EXPECT_EQ(field.properties[0].font.u2Id, 1U);
     EXPECT_EQ(std::string(field.properties[1].szName), "FORMAT_FIXED");
     EXPECT_EQ(field.properties[1].u1Value, 2U);
     EXPECT_EQ(Words(field.properties[2].sides), (std::vector<std::string>{"top", "left"}));
@@ -102,7 +101,7 @@ TEST_F(ModelTest, ReadersFillEveryRecordInFileOrder) {
     ASSERT_EQ(tree.nodes.size(), 2U);
     EXPECT_EQ(tree.lRoot, 1);
     EXPECT_EQ(tree.nodes[1].lFirstChild, 0);
-    EXPECT_EQ(tree.nodes[1].field.sName, "Name");
+    EXPECT_EQ(tree.nodes[1].field.u2Id, 1U);
     EXPECT_EQ(tree.nodes[0].conclusion.sText, "Name*2");
     EXPECT_TRUE(tree.nodes[0].conclusion.elements.empty());
 
@@ -129,7 +128,7 @@ TEST_F(ModelTest, ObjectCodeElementsOnRequest) {
     const ModelExpression& conclusion = consumer.records.back().tree.nodes.at(0).conclusion;
     ASSERT_EQ(conclusion.elements.size(), 2U);
     EXPECT_EQ(std::string(conclusion.elements[0].szOpcodeName), "NAME");
-    EXPECT_EQ(conclusion.elements[0].sResolved, "Name");
+    EXPECT_EQ(conclusion.elements[0].u2Id, 1U);
     EXPECT_EQ(std::string(conclusion.elements[1].szOpcodeName), "FUNCTION");
     EXPECT_EQ(conclusion.elements[1].u2Id, 16U);
     EXPECT_EQ(conclusion.elements[1].u1ArgumentCount, 1U);
@@ -146,6 +145,25 @@ TEST_F(ModelTest, ReportUnchangedByTheConsumer) {
         EXPECT_EQ(with.status, without.status) << options;
         EXPECT_EQ(with.output, without.output) << options;
     }
+}
+
+// A consumer that wants no tree nodes gets a tree's owner alone, with the
+// same report; the records behind the tree are as before.
+TEST_F(ModelTest, TreeNodesOnlyWhenWanted) {
+    RunResult with = RunWithConsumer(SampleFile(), "-t");
+    ASSERT_EQ(with.status, 0) << with.output;
+    const std::vector<ModelRecord> full = consumer.records;
+    consumer = KeepingConsumer();
+    consumer.bTreeNodes = false;
+    RunResult without = RunWithConsumer(SampleFile(), "-t");
+    EXPECT_EQ(without.output, with.output);
+    ASSERT_EQ(consumer.records.size(), full.size());
+    const ModelTree& tree = consumer.records[6].tree;
+    EXPECT_EQ(tree.owner.u2Id, full[6].tree.owner.u2Id);
+    EXPECT_TRUE(tree.nodes.empty());
+    EXPECT_EQ(tree.lRoot, -1);
+    EXPECT_EQ(consumer.records[7].fieldData.values.at(0).sText,
+              full[7].fieldData.values.at(0).sText);
 }
 
 // The links-only mode reads no record for the model.

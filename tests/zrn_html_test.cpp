@@ -11,8 +11,11 @@
 #include "readit/model.h"
 #include "tests/browser/hostile_application.h"
 #include "tests/support/form_builder.h"
+#include "tests/support/link_builder.h"
 #include "tests/support/run_harness.h"
+#include "tests/support/zrn_builder.h"
 #include "vedavad/run.h"
+#include "zrn/check.h"
 #include "zrn/html_model.h"
 #include "zrn/html_output.h"
 #include "zrn/html_page.h"
@@ -107,13 +110,53 @@ TEST(HtmlEscapeTest, OutputLargerThanItsBlockComesOutWhole) {
     EXPECT_EQ(sPage, "<p>" + sLarge + sLarge + "</p>");
 }
 
+// Keeps what the tests look at: the names and the palette, every tree as
+// printed, and the drawn items.
+class KeptApplication : public ModelConsumer {
+  public:
+    void Header(const ModelHeader&) override {}
+    void Record(const ModelRecord& record) override {
+        if (looks.Keep(record)) return;
+        switch (record.u2Type) {
+            case kFieldTree:
+            case kFieldEventTree:
+            case kStackTree:
+            case kFormTree:
+            case kItemTree:
+                trees.push_back(PrintedTree(record.u2Type, record.tree));
+                break;
+            case kFormSize:
+                ++forms;
+                break;
+            default:
+                if ((record.u2Type >= kFormField && record.u2Type <= kFormPattern) ||
+                    record.u2Type == kFormOval || record.u2Type == kFormLine ||
+                    record.u2Type == kFormTable) {
+                    items.push_back({record.u2Type, record.lOffset, record.item});
+                }
+                break;
+        }
+    }
+    void End(const std::vector<ModelFunctionUse>&) override {}
+
+    struct Item {
+        U2 u2Type;
+        FilePos lOffset;
+        ModelItem item;
+    };
+    ApplicationLooks looks;
+    std::vector<TreeView> trees;
+    int forms = 0;
+    std::vector<Item> items;
+};
+
 class HtmlViewTest : public AnalyserTest {
   protected:
-    // Reads the file into the view, the report of "vedavad -t" beside it.
-    std::string ReadView(const ByteVector& file, ApplicationView& view) {
+    // Reads the file into kept, the report of "vedavad -t" beside it.
+    std::string ReadKept(const ByteVector& file, KeptApplication& kept) {
         WriteFile("app.zrn", file);
         std::string sReport;
-        pConsumerF = &view;
+        pConsumerF = &kept;
         RunVedavadCaptured({"vedavad", "-t", "app.zrn"}, &sReport);
         pConsumerF = nullptr;
         return sReport;
@@ -121,21 +164,17 @@ class HtmlViewTest : public AnalyserTest {
 };
 
 TEST_F(HtmlViewTest, TreesReadAsTheAnalyserPrintsThem) {
-    ApplicationView view;
-    std::vector<std::string> report = Lines(ReadView(ReadFile(VEDAVAD_EXAMPLE), view));
-    std::vector<TreeView> trees;
-    for (const FieldView& field : view.fields) {
-        trees.insert(trees.end(), field.trees.begin(), field.trees.end());
-    }
-    trees.insert(trees.end(), view.stackTrees.begin(), view.stackTrees.end());
-    for (const FormView& form : view.forms) {
-        trees.insert(trees.end(), form.formTrees.begin(), form.formTrees.end());
-        trees.insert(trees.end(), form.itemTrees.begin(), form.itemTrees.end());
-    }
+    KeptApplication kept;
+    std::vector<std::string> report = Lines(ReadKept(ReadFile(VEDAVAD_EXAMPLE), kept));
+    const std::vector<TreeView>& trees = kept.trees;
     ASSERT_EQ(trees.size(), 5U);
     for (const TreeView& tree : trees) {
         // A line of an expression may hold line breaks, as in the report.
-        std::vector<std::string> lines = Lines(tree.sText + "\n");
+        std::vector<std::string> lines;
+        for (const std::string& sLine : ReadableTreeLines(kept.looks, tree)) {
+            std::vector<std::string> parts = Lines(sLine + "\n");
+            lines.insert(lines.end(), parts.begin(), parts.end());
+        }
         // The title stands behind the progress indicator in the report.
         auto at = std::find_if(report.begin(), report.end(), [&](const std::string& s) {
             return s.size() >= lines[0].size() &&
@@ -150,14 +189,17 @@ TEST_F(HtmlViewTest, TreesReadAsTheAnalyserPrintsThem) {
 }
 
 TEST_F(HtmlViewTest, NothingFromAHostileFileBecomesMarkup) {
-    ApplicationView view;
-    ReadView(HostileApplication().End().Build(), view);
-    ASSERT_EQ(view.forms.size(), 2U);
+    WriteFile("app.zrn", HostileApplication().End().Build());
+    ApplicationFile file("app.zrn");
+    PageIndex index;
+    CheckResult first = IndexPage(file, index);
+    ASSERT_EQ(index.forms.size(), 2U);
     TextDecoder decoder;
     std::string sPage;
     {
         PageOutput out(&sPage, decoder);
-        WritePage(out, view, "<app>.zrn", CheckResult(), "n0nce");
+        CheckResult result = WritePage(out, file, index, first, "<app>.zrn", "n0nce");
+        EXPECT_TRUE(result.sIoError.empty()) << result.sIoError;
     }
     for (const char* szMarkup : {"<script>window", "<img", "<svg onload", "<b>", "\" onmouseover",
                                  "</title></style>", "<app>", "\x01", "\x1b", "\xC2\x85"}) {
@@ -176,6 +218,53 @@ TEST_F(HtmlViewTest, NothingFromAHostileFileBecomesMarkup) {
     // A font name can add nothing to the drawing's style.
     EXPECT_NE(sPage.find("font-family=\"&#39;Arial  body  display none  x &#39;, sans-serif\""),
               std::string::npos);
+}
+
+// The page reads the one open file three times; when a read finds another
+// verdict than the first, the file changed in between, and the page fails.
+TEST_F(HtmlViewTest, AFileThatChangesBetweenTheReadsFails) {
+    ZrnBuilder sound = StandardFile();
+    sound.Record(kFieldHelp, FieldHelpBody(1, "help"));
+    WriteFile("app.zrn", sound.End().Build());
+    ApplicationFile file("app.zrn");
+    PageIndex index;
+    CheckResult first = IndexPage(file, index);
+    ASSERT_TRUE(first.sIoError.empty());
+    EXPECT_EQ(first.eVerdict, Verdict::kSound);
+    // The same file, written over where it stands, with a bad record.
+    ZrnBuilder bad = StandardFile();
+    bad.Record(kFieldHelp, FieldHelpBody(9, "no such field"));
+    WriteFile("app.zrn", bad.End().Build());
+    TextDecoder decoder;
+    std::string sPage;
+    PageOutput out(&sPage, decoder);
+    CheckResult result = WritePage(out, file, index, first, "app.zrn", "n0nce");
+    EXPECT_EQ(result.sIoError, "the file changed while it was read");
+}
+
+TEST(SameVerdictTest, EveryPartOfTheVerdictCounts) {
+    CheckResult base;
+    base.eVerdict = Verdict::kRepaired;
+    base.dropped = {{100, 12, 20, "Invalid FieldId -- 9"}};
+    const std::vector<std::pair<const char*, void (*)(CheckResult&)>> changes = {
+        {"verdict", [](CheckResult& r) { r.eVerdict = Verdict::kSound; }},
+        {"error", [](CheckResult& r) { r.sError = "Premature end of file"; }},
+        {"error offset", [](CheckResult& r) { r.lErrorOffset = 4; }},
+        {"error type", [](CheckResult& r) { r.u2ErrorType = 7; }},
+        {"in the header", [](CheckResult& r) { r.bErrorInHeader = true; }},
+        {"a drop more", [](CheckResult& r) { r.dropped.push_back(r.dropped[0]); }},
+        {"drop offset", [](CheckResult& r) { r.dropped[0].lOffset = 101; }},
+        {"drop type", [](CheckResult& r) { r.dropped[0].u2Type = 13; }},
+        {"drop size", [](CheckResult& r) { r.dropped[0].lSize = 21; }},
+        {"drop message", [](CheckResult& r) { r.dropped[0].sMessage = "other"; }},
+    };
+    EXPECT_TRUE(bSameVerdict(base, base));
+    for (const auto& [szWhat, change] : changes) {
+        CheckResult other = base;
+        change(other);
+        EXPECT_FALSE(bSameVerdict(base, other)) << szWhat;
+        EXPECT_FALSE(bSameVerdict(other, base)) << szWhat;
+    }
 }
 
 // The item lines of a drawing: one line per drawn item.
@@ -198,16 +287,20 @@ TEST_F(HtmlViewTest, LinesAndGreyLevelsAreDrawnAsTheirPropertiesSay) {
     file.Record(kFormLine, FormLine(5, 6, 7, 8, Properties()));
     const std::string sThird = std::to_string(file.Offset());
     file.Record(kFormPattern, FormPattern({10, 20, 30, 40}, 11, Properties({BorderColor(2)})));
-    ApplicationView view;
-    ReadView(file.End().Build(), view);
-    ASSERT_EQ(view.forms.size(), 1U);
+    KeptApplication kept;
+    ReadKept(file.End().Build(), kept);
+    ASSERT_EQ(kept.forms, 1);
     TextDecoder decoder;
     std::string sDrawing;
     {
         PageOutput out(&sDrawing, decoder);
         DrawingOptions options;
         options.bStandalone = true;
-        DrawForm(out, view, view.forms[0], options);
+        FormDrawer drawer(out, kept.looks, options, 1, 300, 200);
+        for (const KeptApplication::Item& item : kept.items) {
+            drawer.Item(item.u2Type, item.lOffset, item.item);
+        }
+        drawer.End();
     }
     std::vector<std::string> items = ItemLines(sDrawing);
     ASSERT_EQ(items.size(), 3U);

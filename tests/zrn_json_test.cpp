@@ -10,7 +10,9 @@
 
 #include <cctype>
 
+#include "tests/support/form_builder.h"
 #include "tests/support/link_builder.h"
+#include "tests/support/objcode_builder.h"
 #include "tests/support/run_harness.h"
 #include "tests/support/zrn_run.h"
 #include "zrn/encoding.h"
@@ -184,6 +186,72 @@ TEST_F(ZrnJsonTest, TheWalkCatchesAMissingOrMovedValue) {
     EXPECT_FALSE(bSubsequence(printed, {"3", "66"}));
 }
 
+// The one record of the model is cleared in place for every record: a
+// record is described as it is when it is read alone, however full the
+// records of its kind in front of it were.
+TEST_F(ZrnJsonTest, ARecordIsDescribedAsAloneWhateverCameBeforeIt) {
+    ExtendedLink full;
+    full.type = kBtrieveLinkType;
+    full.linkName = "Full";
+    full.tableName = "T";
+    full.index = "I";
+    full.primaryTable = "P";
+    full.dictionaryPath = "D";
+    full.dataPath = "E";
+    full.flags = 0x7F;
+    full.mappings = {{"M", 1, 2, 1}, {"N", 2, 0, 0}};
+    full.filters = {{"F", 1, 0, Elements({Name(2), Number("1"), Op(Add)})}};
+    full.virtualFields = {{"V", 0, Elements({Number("2")}), 1}};
+    ExtendedLink bare;
+    bare.linkName = "Bare";
+    const struct {
+        const char* szWhat;
+        unsigned first;
+        Bytes firstBody;
+        unsigned second;
+        Bytes secondBody;
+    } cases[] = {
+        {"items", kFormTable,
+         FormTable({.name = "Table", .rect = {1, 2, 3, 4}, .cellDepth = 5, .rows = 6},
+                   {{.fieldId = 1, .width = 7, .properties = Properties({FormatFixed(2)})}},
+                   Properties({BorderMask(5), FormatPicture("!X")})),
+         kFormField, FormField(2, {8, 9, 10, 11}, Properties())},
+        {"pictures and texts", kFormPicture,
+         FormPicture({1, 1, 1, 1}, {BitmapEntry("a.bmp")}, Properties({FontProperty(1)})),
+         kFormText, FormText("", {2, 2, 2, 2}, Properties())},
+        {"trees", kFieldTree,
+         OwnedTree(1, Tree({ConclusionNode(0, Code({Otherwise()}), Code({Name(1)})),
+                            BranchNode(kHasChild, Code({Otherwise()}), 2)})),
+         kStackTree, Tree({NullNode(0, Code({Otherwise()}))})},
+        {"field data", kFieldExpect, FieldExpectBody(1, {NumberData("1"), TextData("t")}),
+         kFieldHelp, FieldHelpBody(2, "")},
+        {"links", kTbrxLink, TbrxLinkBody("L", "T", 1, {{"A", 1, 2}, {"B", 2, 1}}, "I"), kAsciiLink,
+         AsciiLinkBody("", "", 0, {})},
+        {"extended links", kLinkInformation, ExtendedLinkBody(full), kLinkInformation,
+         ExtendedLinkBody(bare)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        std::string sDescriptions[2];
+        for (int iAfter = 0; iAfter < 2; ++iAfter) {
+            ZrnBuilder file = StandardFile();
+            if (iAfter == 1) file.Record(c.first, c.firstBody);
+            file.Record(c.second, c.secondBody);
+            WriteFile("app.zrn", file.End().Build());
+            ChildResult run = RunZrn({"json", "--object-code", "app.zrn"});
+            ASSERT_EQ(run.status, 0) << run.errors;
+            rapidjson::Document document = ParseJson(run.output);
+            rapidjson::Value& last = document["records"][document["records"].Size() - 1];
+            last.RemoveMember("offset");
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            last.Accept(writer);
+            sDescriptions[iAfter] = buffer.GetString();
+        }
+        EXPECT_EQ(sDescriptions[1], sDescriptions[0]);
+    }
+}
+
 TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
     WriteFile("bad.zrn", StandardFile()
                              .Record(kFieldHelp, FieldHelpBody(1, "first"))
@@ -304,6 +372,74 @@ TEST_F(ZrnJsonTest, TextsAreEscapedAsRapidjsonEscapesThem) {
         ASSERT_NE(uAt, std::string::npos) << member;
         uFrom = uAt + member.size();
     }
+}
+
+// A name beside its identifier is written whole up to 256 bytes between its
+// quotes, escapes and converted bytes counted as written; a longer one is
+// cut at a character to the most that fits, and marked. The names record
+// keeps it whole.
+TEST_F(ZrnJsonTest, NamesBesideIdentifiersAreCutAt256WrittenBytes) {
+    const struct {
+        std::string sName;
+        std::size_t uKept;  // the bytes of the name (in its code page) written
+    } cases[] = {
+        {std::string(256, 'a'), 256},
+        {std::string(257, 'a'), 256},
+        {std::string(32767, 'a'), 256},
+        {std::string(128, '"'), 128},  // two bytes each: 256
+        {std::string(129, '"'), 128},
+        {std::string(300, '\x01'), 42},  // \u0001: six bytes each
+        {std::string(43, '\x01'), 42},
+        {std::string(42, '\x01'), 42},
+        {std::string(85, '\x80'), 85},  // the euro sign: three bytes each
+        {std::string(86, '\x80'), 85},
+        {"b" + std::string(200, '\xe9'), 128},  // 1 + 127 x 2 bytes = 255
+        {std::string(255, 'c') + "\t", 255},    // the escape would make 257
+    };
+    std::vector<std::string> names;
+    for (const auto& c : cases) names.push_back(c.sName);
+    ZrnBuilder file = StandardFile(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        file.Record(kFieldHelp, FieldHelpBody(static_cast<unsigned>(i + 1), "h"));
+    }
+    WriteFile("names.zrn", file.End().Build());
+    ChildResult run = RunZrn({"json", "names.zrn"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    rapidjson::Document document = ParseJson(run.output);
+    const rapidjson::Value& records = document["records"];
+    TextDecoder decoder;
+    std::size_t uCase = 0;
+    for (const auto& record : records.GetArray()) {
+        if (std::string(record["kind"].GetString()) == "field_names") {
+            // The names record holds every name whole.
+            const rapidjson::Value& fields = record["fields"];
+            ASSERT_EQ(fields.Size(), names.size());
+            for (rapidjson::SizeType i = 0; i < fields.Size(); ++i) {
+                std::string sWhole;
+                decoder.ToUtf8(names[i], sWhole);
+                EXPECT_EQ(fields[i]["name"].GetString(), sWhole);
+            }
+        }
+        if (std::string(record["kind"].GetString()) != "field_help") continue;
+        ASSERT_LT(uCase, std::size(cases));
+        const auto& c = cases[uCase++];
+        SCOPED_TRACE(uCase);
+        std::string sKept;
+        decoder.ToUtf8(c.sName.substr(0, c.uKept), sKept);
+        EXPECT_EQ(
+            std::string(record["field_name"].GetString(), record["field_name"].GetStringLength()),
+            sKept);
+        const bool bCut = c.uKept < c.sName.size();
+        EXPECT_EQ(record.HasMember("field_name_truncated"), bCut);
+        if (bCut) {
+            EXPECT_TRUE(record["field_name_truncated"].GetBool());
+        }
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.String(sKept.data(), static_cast<rapidjson::SizeType>(sKept.size()));
+        EXPECT_LE(buffer.GetSize(), 256U + 2U);
+    }
+    EXPECT_EQ(uCase, std::size(cases));
 }
 
 TEST_F(ZrnJsonTest, ObjectCodeElementsOnRequest) {

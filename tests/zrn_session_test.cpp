@@ -458,6 +458,46 @@ TEST_F(ZrnSessionTest, TheDocumentToAFileAndTheLineOfAFileNotSound) {
     EXPECT_EQ(full.status, 1);
 }
 
+// The page and the drawings are new files too: a link planted at a name is
+// replaced, never followed; the application itself is refused as an output;
+// an output is no more readable than the application; a protected file,
+// of which nothing can be drawn, leaves no folder of drawings.
+TEST_F(ZrnSessionTest, PagesAndDrawingsAreNewFilesNoWiderThanTheApplication) {
+    const ByteVector example =
+        ReadFile((std::filesystem::path(VEDAVAD_EXAMPLE_DIRECTORY) / "example.zrn").string());
+    WriteFile("app.zrn", example);
+    ::chmod("app.zrn", 0600);
+    WriteFile("victim", {'k', 'e', 'e', 'p'});
+    ::chmod("victim", 0600);
+    std::filesystem::create_directory("drawings");
+    std::filesystem::create_symlink("../victim", "drawings/Order.svg");
+    std::filesystem::create_symlink("victim", "page.html");
+    const ChildResult svg = Zrn({"svg", "-o", "drawings", "app.zrn"});
+    EXPECT_EQ(svg.status, 0) << svg.errors;
+    const ChildResult html = Zrn({"html", "-o", "page.html", "app.zrn"});
+    EXPECT_EQ(html.status, 0) << html.errors;
+    EXPECT_EQ(ReadFile("victim"), (ByteVector{'k', 'e', 'e', 'p'}));
+    for (const char* szOutput : {"drawings/Order.svg", "page.html"}) {
+        EXPECT_FALSE(std::filesystem::is_symlink(szOutput)) << szOutput;
+        struct stat st;
+        ASSERT_EQ(::stat(szOutput, &st), 0) << szOutput;
+        EXPECT_EQ(st.st_mode & 0777, 0600U) << szOutput;
+    }
+    const ChildResult itself = Zrn({"html", "-o", "app.zrn", "app.zrn"});
+    EXPECT_EQ(itself.status, 8);
+    EXPECT_EQ(itself.errors, "zrn: app.zrn: is the application file itself\n");
+    EXPECT_EQ(ReadFile("app.zrn"), example);
+
+    WriteFile(
+        "locked.zrn",
+        ReadFile(
+            (std::filesystem::path(VEDAVAD_EXAMPLE_DIRECTORY) / "example-locked.zrn").string()));
+    const ChildResult locked = Zrn({"svg", "-o", "locked-drawings", "locked.zrn"});
+    EXPECT_EQ(locked.status, 2);
+    EXPECT_EQ(locked.errors, "zrn: locked.zrn: protected by a password\n");
+    EXPECT_FALSE(std::filesystem::exists("locked-drawings"));
+}
+
 // Damaged copies of the bundled example, with bytes changed at random: for
 // every one the check through the map comes to the analyser's verdict, drops
 // as many records, and its repaired copy is the analyser's last fixed copy,

@@ -31,6 +31,7 @@ class FinalPassConsumer : public ModelConsumer {
   public:
     explicit FinalPassConsumer(ModelConsumer& target) : target_(target) {
         bObjectCode = target.bObjectCode;
+        bTreeNodes = target.bTreeNodes;
     }
     void Header(const ModelHeader& header) override {
         uThisPass_ = 0;

@@ -187,6 +187,7 @@ void PageOutput::Flush() {
         if (iWritten < 0 && errno == EINTR) continue;
         if (iWritten <= 0) {
             bFailed_ = true;
+            iError_ = iWritten < 0 ? errno : ENOSPC;
             break;
         }
         uDone += static_cast<std::size_t>(iWritten);

@@ -45,6 +45,21 @@ class PageOutput {
         FromFile(sFromFile, true);
         return *this;
     }
+    // A name from the file written where it refers to something shown
+    // whole elsewhere (a field's name beside a link, in a tree, on a form):
+    // its first uMost bytes and an ellipsis when it is longer, so that the
+    // page grows with the file and not with the references.
+    PageOutput& ShortText(std::string_view sFromFile, std::size_t uMost = kShownName) {
+        if (sFromFile.size() <= uMost) return Text(sFromFile);
+        return Text(sFromFile.substr(0, uMost)).Markup(kEllipsis);
+    }
+    PageOutput& ShortAttribute(std::string_view sFromFile, std::size_t uMost = kShownName) {
+        if (sFromFile.size() <= uMost) return Attribute(sFromFile);
+        return Attribute(sFromFile.substr(0, uMost)).Markup(kEllipsis);
+    }
+    static constexpr std::size_t kShownName = 64;
+    static constexpr const char* kEllipsis = "\xE2\x80\xA6";  // …
+
     // Text that is UTF-8 already (the program's words, file names, messages).
     PageOutput& Utf8(std::string_view sUtf8);
     PageOutput& Number(long long llValue);
@@ -52,6 +67,8 @@ class PageOutput {
     void Flush();
     // False once a write to the descriptor failed.
     bool bGood() const { return !bFailed_; }
+    // The error number of the write that failed.
+    int iError() const { return iError_; }
 
   private:
     // The block is written to the descriptor whenever it is full: large
@@ -77,4 +94,5 @@ class PageOutput {
     std::string sConverted_;
     std::string sEscaped_;
     bool bFailed_ = false;
+    int iError_ = 0;
 };

@@ -1,46 +1,49 @@
-// Writing the page from the view, section by section.
+// Writing the page: its head from the index, the forms as the second read
+// draws them, the records in file order as the third read tells them, and
+// its end from the index.
 #include "zrn/html_page.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "zrn/html_script.h"
 #include "zrn/svg_form.h"
 
 namespace {
 
-enum : U2 { kFormFieldRecord = 7, kFormTableRecord = 31 };
-
-class PageWriter {
-  public:
-    PageWriter(PageOutput& out, const ApplicationView& view) : out_(out), view_(view) {}
-
-    void Page(const std::string& sFile, const CheckResult& result, const std::string& sNonce);
-
-  private:
-    void Verdict(const CheckResult& result);
-    void Contents();
-    void Form(const FormView& form, std::size_t uIndex);
-    void Trees(const std::vector<TreeView>& trees);
-    void FieldPanel(U2 u2FieldId);
-    void Occurrences(U2 u2FieldId);
-    void Properties(const std::vector<ModelProperty>& properties);
-    void Values(const char* szHeading, const std::vector<ModelValue>& values, bool bIndexed);
-    void FieldLinks(U2 u2FieldId);
-    void Links();
-    void Link(const LinkView& link, std::size_t uIndex);
-    void ExtendedLink(const ModelLinkInformation& link);
-    void Fonts();
-    void Functions();
-    void Check(const CheckResult& result);
-    void FieldReference(const ModelId& field);
-    void Expression(const ModelExpression& expression);
-
-    PageOutput& out_;
-    const ApplicationView& view_;
+enum : U2 {
+    kIgnoreRemoteRecord = 2,
+    kFormSizeRecord = 6,
+    kFormFieldRecord = 7,
+    kFieldTreeRecord = 11,
+    kFieldHelpRecord = 12,
+    kFieldValueRecord = 13,
+    kFieldExpectRecord = 18,
+    kFieldEventTreeRecord = 26,
+    kStackTreeRecord = 27,
+    kFormTreeRecord = 28,
+    kItemTreeRecord = 30,
+    kFormTableRecord = 31,
+    kLinkInformationRecord = 35,
+    kColumnValueRecord = 37,
 };
+
+bool bIsDrawnItem(U2 u2Type) {
+    return (u2Type >= 7 && u2Type <= 10) || u2Type == 23 || u2Type == 24 || u2Type == 31;
+}
+
+bool bIsLink(U2 u2Type) {
+    return (u2Type >= 14 && u2Type <= 16) || (u2Type >= 19 && u2Type <= 22) || u2Type == 25 ||
+           u2Type == 38 || u2Type == kLinkInformationRecord;
+}
+
+// The start of a name in a heading of a record about its field or form: the
+// whole name heads the panel or the form.
+constexpr std::size_t kHeadingName = 32;
 
 const char* szVerdictSentence(Verdict eVerdict) {
     switch (eVerdict) {
@@ -80,6 +83,65 @@ std::string ValueText(const ModelValue& value) {
     return s;
 }
 
+class PageWriter {
+  public:
+    PageWriter(PageOutput& out, const PageIndex& index)
+        : out_(out), index_(index), looks_(index.looks) {}
+
+    void Head(const std::string& sFile, const CheckResult& result, const std::string& sNonce);
+    // The second read.
+    void FormSize(const ModelRecord& record);
+    void Item(const ModelRecord& record);
+    void EndForm();
+    void Panels();
+    // The third read.
+    void BeginRecords();
+    void Record(const ModelRecord& record);
+    void EndRecords();
+    void Tail(const CheckResult& result, const std::string& sNonce);
+
+  private:
+    void Verdict(const CheckResult& result);
+    void Contents();
+    void Tree(const TreeView& tree);
+    void Properties(const std::vector<ModelProperty>& properties);
+    void Values(const std::vector<ModelValue>& values, bool bIndexed);
+    void FieldReference(const ModelId& field);
+    void Expression(const ModelExpression& expression);
+    void ExtendedLink(const ModelLinkInformation& link);
+    void Link(const ModelRecord& record);
+    void Fonts();
+    void Functions();
+    void Check(const CheckResult& result);
+    // A record about a field: opened with its heading (szWhat, then the
+    // field's name as a link to its panel), closed by EndPart.
+    void BeginPart(U2 u2FieldId, const char* szWhat);
+    void EndPart() { out_.Markup("</div>\n"); }
+    // A record about a form (number u4Form from 1; 0 for none), which the
+    // script shows beside the form.
+    void BeginFormPart(U4 u4Form) {
+        out_.Markup("<div class=\"part\"");
+        if (u4Form != 0) out_.Markup(" data-form=\"").Number(u4Form).Markup("\"");
+        out_.Markup(">");
+    }
+    void FormLink(U4 u4Form, U2 u2FormId);
+    void Place(const ModelRecord& record);
+    void Columns(const ModelRecord& record);
+    void LinkRoles(const ModelRecord& record, std::size_t uLink);
+
+    PageOutput& out_;
+    const PageIndex& index_;
+    const ApplicationLooks& looks_;
+    // The form being drawn by the second read, and its number from 1.
+    std::unique_ptr<FormDrawer> pDrawer_;
+    std::size_t uForm_ = 0;
+    // The third read: the form last sized, the last form of each id, the
+    // links met.
+    U4 u4Form_ = 0;
+    std::unordered_map<U2, U4> lastFormOfId_;
+    std::size_t uLinks_ = 0;
+};
+
 void PageWriter::Verdict(const CheckResult& result) {
     const char* szWord = szVerdictWord(result.eVerdict);
     out_.Markup("<p><span class=\"verdict verdict-")
@@ -105,69 +167,68 @@ void PageWriter::Verdict(const CheckResult& result) {
 void PageWriter::Contents() {
     out_.Markup("<nav class=\"contents\" aria-label=\"Contents\">");
     std::size_t uIndex = 0;
-    for (const FormView& form : view_.forms) {
+    for (const FormEntry& form : index_.forms) {
         ++uIndex;
         out_.Markup("<a href=\"#form-")
             .Number(static_cast<long long>(uIndex))
             .Markup("\">Form ")
-            .Text(form.sName)
+            .ShortText(looks_.sFormName(form.u2FormId))
             .Markup("</a>");
     }
     out_.Markup(
-        "<a href=\"#fields\">Fields</a><a href=\"#stack\">Stack tree</a>"
-        "<a href=\"#links\">Links</a><a href=\"#fonts\">Fonts</a>"
-        "<a href=\"#functions\">Functions</a><a href=\"#check\">Check</a></nav>\n");
+        "<a href=\"#fields\">Fields</a><a href=\"#records\">Records</a>"
+        "<a href=\"#fonts\">Fonts</a><a href=\"#functions\">Functions</a>"
+        "<a href=\"#check\">Check</a></nav>\n");
 }
 
-void PageWriter::Trees(const std::vector<TreeView>& trees) {
-    for (const TreeView& tree : trees) {
-        out_.Markup("<pre class=\"tree\">").Text(tree.sText).Markup("</pre>\n");
+void PageWriter::Tree(const TreeView& tree) {
+    out_.Markup("<pre class=\"tree\"><span>").Utf8(szTreeTitle(tree.u2Type));
+    if (bTreeTitleNamesOwner(tree.u2Type)) {
+        out_.ShortText(tree.u2Type == 28 ? looks_.sFormName(tree.u2Owner)
+                                         : looks_.sFieldName(tree.u2Owner));
     }
-}
-
-void PageWriter::Form(const FormView& form, std::size_t uIndex) {
-    std::string sPrefix = "f" + std::to_string(uIndex);
-    out_.Markup("<section class=\"form\" id=\"form-")
-        .Number(static_cast<long long>(uIndex))
-        .Markup("\"><h2>Form ")
-        .Text(form.sName)
-        .Markup(" <span class=\"id\">form ")
-        .Number(form.u2FormId)
-        .Markup(", ")
-        .Number(form.u2Width)
-        .Markup(" × ")
-        .Number(form.u2Height)
-        .Markup(", ")
-        .Number(static_cast<long long>(form.items.size()))
-        .Markup(form.items.size() == 1 ? " item" : " items")
-        .Markup("</span></h2>\n<div class=\"form-row\"><div class=\"drawing\">");
-    DrawingOptions options;
-    options.sIdPrefix = sPrefix;
-    options.bFieldLinks = true;
-    DrawForm(out_, view_, form, options);
-    out_.Markup(
-        "</div>\n<aside class=\"side\"><div class=\"selection\" aria-live=\"polite\">"
-        "<p class=\"hint\">Select a field (click it, or Tab to it and press Enter) to see its "
-        "logic.</p></div>\n");
-    if (!form.formTrees.empty()) {
-        out_.Markup("<h3>Form tree</h3>\n");
-        Trees(form.formTrees);
+    out_.Markup("</span>");
+    for (const TreeLine& line : tree.lines) {
+        out_.Markup("\n<span style=\"--d:").Number(line.u4Depth).Markup("\">");
+        const char* szThen = line.u4Depth > 1 ? "Then " : "";
+        switch (line.eKind) {
+            case TreeLineKind::kIf:
+                out_.Markup("If ").Text(tree.Text(line));
+                break;
+            case TreeLineKind::kBranch:
+                out_.Markup("Branch on ").ShortText(looks_.sFieldName(line.u2Field));
+                break;
+            case TreeLineKind::kBranchYesNo:
+                out_.Markup("Branch on Yes/No");
+                break;
+            case TreeLineKind::kConclusion:
+                out_.Markup(szThen).Text(tree.Text(line));
+                break;
+            case TreeLineKind::kNull:
+                out_.Markup(szThen).Markup("ERR");
+                break;
+            case TreeLineKind::kEvent:
+                out_.Markup("Branch on Event");
+                break;
+        }
+        out_.Markup("</span>");
     }
-    if (!form.itemTrees.empty()) {
-        out_.Markup("<h3>Item trees</h3>\n");
-        Trees(form.itemTrees);
-    }
-    out_.Markup("</aside></div></section>\n");
+    out_.Markup("</pre>\n");
 }
 
 void PageWriter::Properties(const std::vector<ModelProperty>& properties) {
+    // The end tag alone shows nothing.
+    if (std::all_of(properties.begin(), properties.end(),
+                    [](const ModelProperty& property) { return property.u1Code == 6; })) {
+        return;
+    }
     out_.Markup("<ul class=\"props\">");
     for (const ModelProperty& property : properties) {
         if (property.u1Code == 6) continue;  // the end tag
         out_.Markup("<li><code>").Utf8(property.szName).Markup("</code>");
         if (property.bHasFont) {
             out_.Markup(" ")
-                .Text(property.font.sName)
+                .ShortText(looks_.sFontName(property.font.u2Id))
                 .Markup(" (font ")
                 .Number(property.font.u2Id)
                 .Markup(")");
@@ -188,54 +249,8 @@ void PageWriter::Properties(const std::vector<ModelProperty>& properties) {
     out_.Markup("</ul>");
 }
 
-void PageWriter::Occurrences(U2 u2FieldId) {
-    const FieldView* pField = view_.pField(u2FieldId);
-    if (pField == nullptr || pField->occurrences.empty()) {
-        out_.Markup("<h4>On the forms</h4><p class=\"none\">on no form</p>");
-        return;
-    }
-    out_.Markup("<h4>On the forms</h4>");
-    for (const FieldOccurrence& occurrence : pField->occurrences) {
-        const FormView& form = view_.forms[occurrence.u4Form];
-        const ModelItem& item = form.items[occurrence.u4Item].item;
-        long long llForm = static_cast<long long>(occurrence.u4Form) + 1;
-        if (occurrence.u4Column == FieldOccurrence::kNoColumn) {
-            out_.Markup("<p>Form <a href=\"#form-")
-                .Number(llForm)
-                .Markup("\">")
-                .Text(form.sName)
-                .Markup("</a> at ")
-                .Number(item.rectangle[0])
-                .Markup(", ")
-                .Number(item.rectangle[1])
-                .Markup(", ")
-                .Number(item.rectangle[2])
-                .Markup(" × ")
-                .Number(item.rectangle[3])
-                .Markup("</p>");
-            Properties(item.properties);
-        } else {
-            const ModelColumn& column = item.columns[occurrence.u4Column];
-            out_.Markup("<p>Column of table <q>")
-                .Text(item.sText)
-                .Markup("</q> on form <a href=\"#form-")
-                .Number(llForm)
-                .Markup("\">")
-                .Text(form.sName)
-                .Markup("</a>, ")
-                .Number(column.u2ColWidth)
-                .Markup(" wide, background colour ")
-                .Number(column.u1ColBGColor)
-                .Markup("</p>");
-            Properties(column.properties);
-        }
-    }
-}
-
-void PageWriter::Values(const char* szHeading, const std::vector<ModelValue>& values,
-                        bool bIndexed) {
-    if (values.empty()) return;
-    out_.Markup("<h4>").Utf8(szHeading).Markup("</h4><ul class=\"props\">");
+void PageWriter::Values(const std::vector<ModelValue>& values, bool bIndexed) {
+    out_.Markup("<ul class=\"props\">");
     for (const ModelValue& value : values) {
         out_.Markup("<li>");
         if (bIndexed) out_.Markup("row ").Number(value.u2Index).Markup(": ");
@@ -250,89 +265,6 @@ void PageWriter::Values(const char* szHeading, const std::vector<ModelValue>& va
     out_.Markup("</ul>");
 }
 
-void PageWriter::FieldLinks(U2 u2FieldId) {
-    const FieldView* pField = view_.pField(u2FieldId);
-    if (pField == nullptr) return;
-    bool bAny = false;
-    std::vector<std::string> roles;
-    for (U4 u4Link : pField->links) {
-        const LinkView& link = view_.links[u4Link];
-        std::size_t uIndex = std::size_t{u4Link} + 1;
-        roles.clear();
-        if (link.bExtended) {
-            const ModelLinkInformation& information = view_.Information(link);
-            for (const ModelMapping& mapping : information.mappings) {
-                if (mapping.readField.u2Id == u2FieldId)
-                    roles.push_back("reads it from " + mapping.sTableFieldName);
-                if (mapping.writeField.u2Id == u2FieldId)
-                    roles.push_back("writes it to " + mapping.sTableFieldName);
-                if (mapping.locateField.u2Id == u2FieldId)
-                    roles.push_back("locates by it in " + mapping.sTableFieldName);
-            }
-            for (const ModelVirtualField& field : information.virtualFields) {
-                if (field.field.u2Id == u2FieldId) roles.push_back("virtual field " + field.sName);
-            }
-        } else {
-            for (const ModelLinkField& field : view_.Link(link).fields) {
-                bool bPair = field.writeField.u2Id != 0 || !field.sName.empty();
-                std::string sWhere = field.sName.empty() ? std::string() : " " + field.sName;
-                if (field.readField.u2Id == u2FieldId) {
-                    roles.push_back(bPair ? "reads it from" + sWhere : "lists it");
-                }
-                if (field.writeField.u2Id == u2FieldId) roles.push_back("writes it to" + sWhere);
-            }
-        }
-        if (roles.empty()) continue;
-        if (!bAny) out_.Markup("<h4>Links</h4><ul class=\"props\">");
-        bAny = true;
-        out_.Markup("<li><a href=\"#link-")
-            .Number(static_cast<long long>(uIndex))
-            .Markup("\">")
-            .Text(link.bExtended ? view_.Information(link).sLinkName : view_.Link(link).sLinkName)
-            .Markup("</a> <span class=\"id\">(")
-            .Utf8(link.szTitle)
-            .Markup(")</span>: ");
-        for (std::size_t i = 0; i < roles.size(); ++i) {
-            if (i > 0) out_.Markup("; ");
-            out_.Text(roles[i]);
-        }
-        out_.Markup("</li>");
-    }
-    if (bAny) out_.Markup("</ul>");
-}
-
-void PageWriter::FieldPanel(U2 u2FieldId) {
-    const std::string& sName = view_.sFieldName(u2FieldId);
-    out_.Markup("<section class=\"panel\" id=\"")
-        .Markup(FieldAnchor(u2FieldId))
-        .Markup("\" tabindex=\"-1\" aria-label=\"Field ")
-        .Attribute(sName)
-        .Markup("\"><h3>")
-        .Text(sName)
-        .Markup(" <span class=\"id\">field ")
-        .Number(u2FieldId)
-        .Markup("</span></h3>");
-    Occurrences(u2FieldId);
-    if (const FieldView* pField = view_.pField(u2FieldId)) {
-        if (pField->bHasHelp) {
-            out_.Markup("<h4>Help</h4><pre class=\"help\">")
-                .Text(pField->sHelpText)
-                .Markup("</pre>");
-        }
-        Values("Expected values", pField->expected, false);
-        Values("Stored value", pField->stored, false);
-        Values("Stored column values", pField->columns, true);
-        if (!pField->trees.empty()) {
-            out_.Markup("<h4>Trees</h4>");
-            Trees(pField->trees);
-        }
-    }
-    FieldLinks(u2FieldId);
-    out_.Markup("</section><span class=\"place\" id=\"place-")
-        .Markup(FieldAnchor(u2FieldId))
-        .Markup("\"></span>\n");
-}
-
 void PageWriter::FieldReference(const ModelId& field) {
     if (field.u2Id == 0) {
         out_.Markup("<span class=\"none\">none</span>");
@@ -341,7 +273,7 @@ void PageWriter::FieldReference(const ModelId& field) {
     out_.Markup("<a href=\"#")
         .Markup(FieldAnchor(field.u2Id))
         .Markup("\">")
-        .Text(field.sName)
+        .ShortText(looks_.sFieldName(field.u2Id))
         .Markup("</a>");
 }
 
@@ -420,9 +352,10 @@ void PageWriter::ExtendedLink(const ModelLinkInformation& link) {
     }
 }
 
-void PageWriter::Link(const LinkView& view, std::size_t uIndex) {
-    const std::string& sName =
-        view.bExtended ? view_.Information(view).sLinkName : view_.Link(view).sLinkName;
+void PageWriter::Link(const ModelRecord& record) {
+    const bool bExtended = record.u2Type == kLinkInformationRecord;
+    const std::string& sName = bExtended ? record.linkInformation.sLinkName : record.link.sLinkName;
+    const std::size_t uIndex = ++uLinks_;
     out_.Markup("<section class=\"panel link\" id=\"link-")
         .Number(static_cast<long long>(uIndex))
         .Markup("\"><h3>");
@@ -432,16 +365,17 @@ void PageWriter::Link(const LinkView& view, std::size_t uIndex) {
         out_.Text(sName);
     }
     out_.Markup(" <span class=\"id\">")
-        .Utf8(view.szTitle)
+        .Utf8(record.szTitle)
         .Markup(" at offset ")
-        .Number(view.lOffset)
+        .Number(record.lOffset)
         .Markup("</span></h3>");
-    if (view.bExtended) {
-        ExtendedLink(view_.Information(view));
+    if (bExtended) {
+        ExtendedLink(record.linkInformation);
         out_.Markup("</section>\n");
+        LinkRoles(record, uIndex);
         return;
     }
-    const ModelLink& link = view_.Link(view);
+    const ModelLink& link = record.link;
     out_.Markup("<p>");
     bool bFirst = true;
     auto item = [&](const char* szLabel, const std::string& sValue) {
@@ -475,24 +409,342 @@ void PageWriter::Link(const LinkView& view, std::size_t uIndex) {
         out_.Markup("</table>");
     }
     out_.Markup("</section>\n");
+    LinkRoles(record, uIndex);
 }
 
-void PageWriter::Links() {
-    out_.Markup("<section id=\"links\"><h2>Links</h2>\n");
-    if (view_.links.empty()) out_.Markup("<p class=\"none\">no links</p>");
-    std::size_t uIndex = 0;
-    for (const LinkView& link : view_.links) Link(link, ++uIndex);
+void PageWriter::BeginPart(U2 u2FieldId, const char* szWhat) {
+    out_.Markup("<div class=\"part\" data-field=\"")
+        .Number(u2FieldId)
+        .Markup("\"><h4>")
+        .Utf8(szWhat)
+        .Markup(" <a href=\"#")
+        .Markup(FieldAnchor(u2FieldId))
+        .Markup("\">")
+        .ShortText(looks_.sFieldName(u2FieldId), kHeadingName)
+        .Markup("</a>");
+}
+
+void PageWriter::FormLink(U4 u4Form, U2 u2FormId) {
+    if (u4Form == 0) {
+        out_.Markup("form ").ShortText(looks_.sFormName(u2FormId), kHeadingName);
+        return;
+    }
+    out_.Markup("form <a href=\"#form-")
+        .Number(u4Form)
+        .Markup("\">")
+        .ShortText(looks_.sFormName(u2FormId), kHeadingName)
+        .Markup("</a>");
+}
+
+// A form field: where it stands and its formats.
+void PageWriter::Place(const ModelRecord& record) {
+    const ModelItem& item = record.item;
+    BeginPart(item.field.u2Id, "Place of");
+    out_.Markup("</h4><p>");
+    if (u4Form_ == 0) {
+        out_.Markup("Before any form");
+    } else {
+        out_.Markup("On ");
+        FormLink(u4Form_, index_.forms[u4Form_ - 1].u2FormId);
+    }
+    out_.Markup(" at ")
+        .Number(item.rectangle[0])
+        .Markup(", ")
+        .Number(item.rectangle[1])
+        .Markup(", ")
+        .Number(item.rectangle[2])
+        .Markup(" × ")
+        .Number(item.rectangle[3])
+        .Markup("</p>");
+    Properties(item.properties);
+    EndPart();
+}
+
+// The columns of a table, by field: one part for each field, in the order
+// of its first column, listing its columns.
+void PageWriter::Columns(const ModelRecord& record) {
+    const ModelItem& item = record.item;
+    std::vector<std::pair<U2, U4>> byField;
+    for (std::size_t i = 0; i < item.columns.size(); ++i) {
+        if (item.columns[i].field.u2Id != 0)
+            byField.push_back({item.columns[i].field.u2Id, static_cast<U4>(i)});
+    }
+    std::stable_sort(byField.begin(), byField.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < byField.size();) {
+        const U2 u2FieldId = byField[i].first;
+        BeginPart(u2FieldId, "Columns of");
+        out_.Markup(" in table <q>").ShortText(item.sText, kHeadingName).Markup("</q> on ");
+        if (u4Form_ == 0) {
+            out_.Markup("no form");
+        } else {
+            FormLink(u4Form_, index_.forms[u4Form_ - 1].u2FormId);
+        }
+        out_.Markup("</h4><ul class=\"props\">");
+        for (; i < byField.size() && byField[i].first == u2FieldId; ++i) {
+            const ModelColumn& column = item.columns[byField[i].second];
+            out_.Markup("<li>column ")
+                .Number(static_cast<long long>(byField[i].second) + 1)
+                .Markup(": ")
+                .Number(column.u2ColWidth)
+                .Markup(" wide, background colour ")
+                .Number(column.u1ColBGColor);
+            Properties(column.properties);
+            out_.Markup("</li>");
+        }
+        out_.Markup("</ul>");
+        EndPart();
+    }
+}
+
+// What a link does with each field it names: one part for each field, in
+// the order of its first entry, each role in the order of the entries.
+void PageWriter::LinkRoles(const ModelRecord& record, std::size_t uLink) {
+    struct Role {
+        U2 u2Field;
+        U4 u4Entry;
+        const char* szRole;
+        const std::string* pWhere;  // the outside field, or null
+    };
+    std::vector<Role> roles;
+    auto note = [&roles](U2 u2Field, std::size_t uEntry, const char* szRole,
+                         const std::string* pWhere) {
+        if (u2Field != 0) roles.push_back({u2Field, static_cast<U4>(uEntry), szRole, pWhere});
+    };
+    if (record.u2Type == kLinkInformationRecord) {
+        const ModelLinkInformation& link = record.linkInformation;
+        for (std::size_t i = 0; i < link.mappings.size(); ++i) {
+            const ModelMapping& mapping = link.mappings[i];
+            note(mapping.readField.u2Id, i, "reads it from ", &mapping.sTableFieldName);
+            note(mapping.writeField.u2Id, i, "writes it to ", &mapping.sTableFieldName);
+            note(mapping.locateField.u2Id, i, "locates by it in ", &mapping.sTableFieldName);
+        }
+        for (std::size_t i = 0; i < link.virtualFields.size(); ++i) {
+            note(link.virtualFields[i].field.u2Id, i, "virtual field ",
+                 &link.virtualFields[i].sName);
+        }
+    } else {
+        for (std::size_t i = 0; i < record.link.fields.size(); ++i) {
+            const ModelLinkField& field = record.link.fields[i];
+            const bool bPair = field.writeField.u2Id != 0 || !field.sName.empty();
+            const std::string* pWhere = field.sName.empty() ? nullptr : &field.sName;
+            note(field.readField.u2Id, i, bPair ? "reads it from" : "lists it", pWhere);
+            note(field.writeField.u2Id, i, "writes it to", pWhere);
+        }
+    }
+    std::stable_sort(roles.begin(), roles.end(),
+                     [](const Role& a, const Role& b) { return a.u2Field < b.u2Field; });
+    const std::string& sName = record.u2Type == kLinkInformationRecord
+                                   ? record.linkInformation.sLinkName
+                                   : record.link.sLinkName;
+    for (std::size_t i = 0; i < roles.size();) {
+        const U2 u2FieldId = roles[i].u2Field;
+        BeginPart(u2FieldId, "Link of");
+        out_.Markup(": <a href=\"#link-")
+            .Number(static_cast<long long>(uLink))
+            .Markup("\">")
+            .ShortText(sName, kHeadingName)
+            .Markup("</a> <span class=\"id\">(")
+            .Utf8(record.szTitle)
+            .Markup(")</span></h4><p>");
+        for (bool bFirst = true; i < roles.size() && roles[i].u2Field == u2FieldId; ++i) {
+            if (!bFirst) out_.Markup("; ");
+            bFirst = false;
+            const Role& role = roles[i];
+            out_.Markup(role.szRole);
+            // The old links name the outside field after a blank; the
+            // extended link's roles end in one.
+            if (role.pWhere != nullptr) {
+                if (record.u2Type != kLinkInformationRecord) out_.Markup(" ");
+                out_.Text(*role.pWhere);
+            }
+        }
+        out_.Markup("</p>");
+        EndPart();
+    }
+}
+
+void PageWriter::FormSize(const ModelRecord& record) {
+    EndForm();
+    ++uForm_;
+    FormEntry form;
+    if (uForm_ <= index_.forms.size()) form = index_.forms[uForm_ - 1];
+    out_.Markup("<section class=\"form\" id=\"form-")
+        .Number(static_cast<long long>(uForm_))
+        .Markup("\"><h2>Form ");
+    // The name whole once, at the first form of its id.
+    const std::string& sName = looks_.sFormName(record.item.form.u2Id);
+    if (form.bFirstOfId) {
+        out_.Text(sName);
+    } else {
+        out_.ShortText(sName);
+    }
+    out_.Markup(" <span class=\"id\">form ")
+        .Number(record.item.form.u2Id)
+        .Markup(", ")
+        .Number(record.item.rectangle[2])
+        .Markup(" × ")
+        .Number(record.item.rectangle[3])
+        .Markup(", ")
+        .Number(form.u4Items)
+        .Markup(form.u4Items == 1 ? " item" : " items")
+        .Markup("</span></h2>\n<div class=\"form-row\"><div class=\"drawing\">");
+    DrawingOptions options;
+    options.sIdPrefix = "f" + std::to_string(uForm_);
+    options.bFieldLinks = true;
+    options.bWholeName = false;  // the heading has it
+    pDrawer_ = std::make_unique<FormDrawer>(out_, looks_, options, record.item.form.u2Id,
+                                            record.item.rectangle[2], record.item.rectangle[3]);
+}
+
+void PageWriter::Item(const ModelRecord& record) {
+    if (pDrawer_) pDrawer_->Item(record.u2Type, record.lOffset, record.item);
+}
+
+void PageWriter::EndForm() {
+    if (!pDrawer_) return;
+    pDrawer_->End();
+    pDrawer_.reset();
+    out_.Markup(
+        "</div>\n<aside class=\"side\"><div class=\"selection\" aria-live=\"polite\">"
+        "<p class=\"hint\">Select a field (click it, or Tab to it and press Enter) to see its "
+        "logic.</p></div></aside></div></section>\n");
+}
+
+void PageWriter::Panels() {
+    EndForm();
+    if (index_.llLoneItems > 0) {
+        out_.Markup("<p>")
+            .Number(index_.llLoneItems)
+            .Markup(" drawn items come before any form size and belong to no form.</p>\n");
+    }
+    out_.Markup("<section id=\"fields\"><h2>Fields</h2>\n");
+    const std::size_t uCount = std::min<std::size_t>(looks_.fieldNames.size(), 65535);
+    if (uCount == 0) {
+        out_.Markup("<p class=\"none\">no fields</p>");
+    } else {
+        out_.Markup(
+            "<p class=\"hint\">What the records say of a field (its places, help, values, "
+            "trees and links) is marked with its name under <a href=\"#records\">Records</a>, "
+            "and gathered into its panel when it is selected.</p>\n");
+    }
+    // The field's name whole, once: the panel's heading, which names the
+    // panel too.
+    for (std::size_t u = 1; u <= uCount; ++u) {
+        const U2 u2FieldId = static_cast<U2>(u);
+        out_.Markup("<section class=\"panel\" id=\"")
+            .Markup(FieldAnchor(u2FieldId))
+            .Markup("\" tabindex=\"-1\" aria-labelledby=\"name-")
+            .Markup(FieldAnchor(u2FieldId))
+            .Markup("\"><h3 id=\"name-")
+            .Markup(FieldAnchor(u2FieldId))
+            .Markup("\">")
+            .Text(looks_.sFieldName(u2FieldId))
+            .Markup(" <span class=\"id\">field ")
+            .Number(u2FieldId)
+            .Markup(
+                "</span></h3><div class=\"parts\"></div></section><span class=\"place\" "
+                "id=\"place-")
+            .Markup(FieldAnchor(u2FieldId))
+            .Markup("\"></span>\n");
+    }
+    out_.Markup("</section>\n");
+}
+
+void PageWriter::BeginRecords() {
+    out_.Markup("<section id=\"records\"><h2>Records</h2>\n");
+}
+
+void PageWriter::Record(const ModelRecord& record) {
+    const U2 u2Type = record.u2Type;
+    if (bIsLink(u2Type)) {
+        Link(record);
+        return;
+    }
+    switch (u2Type) {
+        case kFormSizeRecord:
+            ++u4Form_;
+            lastFormOfId_[record.item.form.u2Id] = u4Form_;
+            break;
+        case kFormFieldRecord:
+            if (record.item.field.u2Id != 0) Place(record);
+            break;
+        case kFormTableRecord:
+            Columns(record);
+            break;
+        case kFieldHelpRecord:
+            BeginPart(record.fieldData.field.u2Id, "Help of");
+            out_.Markup("</h4><pre class=\"help\">")
+                .Text(record.fieldData.sHelpText)
+                .Markup("</pre>");
+            EndPart();
+            break;
+        case kFieldValueRecord:
+        case kColumnValueRecord:
+        case kFieldExpectRecord:
+            BeginPart(record.fieldData.field.u2Id, u2Type == kFieldValueRecord ? "Stored value of"
+                                                   : u2Type == kColumnValueRecord
+                                                       ? "Stored column values of"
+                                                       : "Expected values of");
+            out_.Markup("</h4>");
+            Values(record.fieldData.values, u2Type == kColumnValueRecord);
+            EndPart();
+            break;
+        case kFieldTreeRecord:
+        case kFieldEventTreeRecord:
+            BeginPart(record.tree.owner.u2Id,
+                      u2Type == kFieldTreeRecord ? "Value tree of" : "Event tree of");
+            out_.Markup("</h4>");
+            Tree(PrintedTree(u2Type, record.tree));
+            EndPart();
+            break;
+        case kFormTreeRecord: {
+            auto found = lastFormOfId_.find(record.tree.owner.u2Id);
+            const U4 u4Form = found == lastFormOfId_.end() ? 0 : found->second;
+            BeginFormPart(u4Form);
+            out_.Markup("<h4>Form tree of ");
+            FormLink(u4Form, record.tree.owner.u2Id);
+            out_.Markup("</h4>");
+            Tree(PrintedTree(u2Type, record.tree));
+            EndPart();
+            break;
+        }
+        case kItemTreeRecord:
+            BeginFormPart(u4Form_);
+            out_.Markup("<h4>Item tree");
+            if (u4Form_ == 0) {
+                out_.Markup(" before any form");
+            } else {
+                out_.Markup(" of ");
+                FormLink(u4Form_, index_.forms[u4Form_ - 1].u2FormId);
+            }
+            out_.Markup("</h4>");
+            Tree(PrintedTree(u2Type, record.tree));
+            EndPart();
+            break;
+        case kStackTreeRecord:
+            out_.Markup("<div class=\"part\"><h4>Stack tree</h4>");
+            Tree(PrintedTree(u2Type, record.tree));
+            EndPart();
+            break;
+        default:
+            break;
+    }
+}
+
+void PageWriter::EndRecords() {
+    if (uLinks_ == 0) out_.Markup("<p class=\"none\">no links</p>");
     out_.Markup("</section>\n");
 }
 
 void PageWriter::Fonts() {
     out_.Markup("<section id=\"fonts\"><h2>Fonts</h2>\n");
-    if (view_.fonts.empty()) {
+    if (looks_.fonts.empty()) {
         out_.Markup("<p class=\"none\">no fonts; texts are drawn in 10 point Arial</p>");
     } else {
         out_.Markup("<table><tr><th>Font</th><th>Name</th><th>Size</th><th>Attributes</th></tr>");
         U2 u2Id = 0;
-        for (const ModelFont& font : view_.fonts) {
+        for (const ModelFont& font : looks_.fonts) {
             out_.Markup("<tr><td>")
                 .Number(++u2Id)
                 .Markup("</td><td>")
@@ -511,11 +763,11 @@ void PageWriter::Fonts() {
 
 void PageWriter::Functions() {
     out_.Markup("<section id=\"functions\"><h2>Functions used</h2>\n");
-    if (view_.functions.empty()) {
+    if (index_.functions.empty()) {
         out_.Markup("<p class=\"none\">none</p>");
     } else {
         out_.Markup("<table><tr><th>Function</th><th>Uses</th><th></th></tr>");
-        for (const ModelFunctionUse& function : view_.functions) {
+        for (const ModelFunctionUse& function : index_.functions) {
             out_.Markup("<tr><td><code>")
                 .Text(function.sName)
                 .Markup("</code></td><td>")
@@ -553,17 +805,17 @@ void PageWriter::Check(const CheckResult& result) {
         }
         out_.Markup("</table>");
     }
-    out_.Markup("<p>Records read: ").Number(view_.llRecords);
-    if (view_.bHeaderSeen) out_.Markup("; file format version ").Number(view_.header.u2Version);
-    if (view_.bHasIgnoreRemote)
-        out_.Markup(view_.u1IgnoreRemote != 0 ? "; remote requests are ignored"
-                                              : "; remote requests are answered");
-    out_.Markup(view_.bHasPalette ? "; colours from the file's palette"
-                                  : "; colours from the default palette");
+    out_.Markup("<p>Records read: ").Number(index_.llRecords);
+    if (index_.bHeaderSeen) out_.Markup("; file format version ").Number(index_.header.u2Version);
+    if (index_.bHasIgnoreRemote)
+        out_.Markup(index_.u1IgnoreRemote != 0 ? "; remote requests are ignored"
+                                               : "; remote requests are answered");
+    out_.Markup(looks_.bHasPalette ? "; colours from the file's palette"
+                                   : "; colours from the default palette");
     out_.Markup(".</p></section>\n");
 }
 
-void PageWriter::Page(const std::string& sFile, const CheckResult& result,
+void PageWriter::Head(const std::string& sFile, const CheckResult& result,
                       const std::string& sNonce) {
     out_.Markup(
             "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
@@ -582,27 +834,10 @@ void PageWriter::Page(const std::string& sFile, const CheckResult& result,
     out_.Markup("</header>\n");
     Contents();
     out_.Markup("<main>\n");
-    if (view_.forms.empty()) out_.Markup("<p class=\"none\">No form could be read.</p>\n");
-    std::size_t uIndex = 0;
-    for (const FormView& form : view_.forms) Form(form, ++uIndex);
-    if (!view_.loneItems.empty()) {
-        out_.Markup("<p>")
-            .Number(static_cast<long long>(view_.loneItems.size()))
-            .Markup(" drawn items come before any form size and belong to no form.</p>\n");
-    }
-    out_.Markup("<section id=\"fields\"><h2>Fields</h2>\n");
-    U2 u2Count = static_cast<U2>(std::min<std::size_t>(view_.fieldNames.size(), 65535));
-    if (u2Count == 0) out_.Markup("<p class=\"none\">no fields</p>");
-    for (U2 u2Id = 1; u2Id != 0 && u2Id <= u2Count; ++u2Id) FieldPanel(u2Id);
-    out_.Markup("</section>\n<section id=\"stack\"><h2>Stack tree</h2>\n");
-    if (view_.stackTrees.empty()) out_.Markup("<p class=\"none\">no stack tree</p>");
-    Trees(view_.stackTrees);
-    if (!view_.itemTreesWithoutForm.empty()) {
-        out_.Markup("<h3>Item trees before any form</h3>");
-        Trees(view_.itemTreesWithoutForm);
-    }
-    out_.Markup("</section>\n");
-    Links();
+    if (index_.forms.empty()) out_.Markup("<p class=\"none\">No form could be read.</p>\n");
+}
+
+void PageWriter::Tail(const CheckResult& result, const std::string& sNonce) {
     Fonts();
     Functions();
     Check(result);
@@ -613,12 +848,111 @@ void PageWriter::Page(const std::string& sFile, const CheckResult& result,
         .Markup("</script>\n</body></html>\n");
 }
 
+// The consumers of the second and third reads.
+class FormsRead : public ModelConsumer {
+  public:
+    explicit FormsRead(PageWriter& writer) : writer_(writer) { bTreeNodes = false; }
+    void Header(const ModelHeader&) override {}
+    void Record(const ModelRecord& record) override {
+        if (record.u2Type == kFormSizeRecord) {
+            writer_.FormSize(record);
+        } else if (bIsDrawnItem(record.u2Type)) {
+            writer_.Item(record);
+        }
+    }
+    void End(const std::vector<ModelFunctionUse>&) override {}
+
+  private:
+    PageWriter& writer_;
+};
+
+class RecordsRead : public ModelConsumer {
+  public:
+    explicit RecordsRead(PageWriter& writer) : writer_(writer) {}
+    void Header(const ModelHeader&) override {}
+    void Record(const ModelRecord& record) override { writer_.Record(record); }
+    void End(const std::vector<ModelFunctionUse>&) override {}
+
+  private:
+    PageWriter& writer_;
+};
+
 }  // namespace
 
-void WritePage(PageOutput& out, const ApplicationView& view, const std::string& sFile,
-               const CheckResult& result, const std::string& sNonce) {
-    PageWriter writer(out, view);
-    writer.Page(sFile, result, sNonce);
+void PageIndex::Header(const ModelHeader& newHeader) {
+    bHeaderSeen = true;
+    header = newHeader;
+}
+
+void PageIndex::Record(const ModelRecord& record) {
+    ++llRecords;
+    if (looks.Keep(record)) return;
+    const U2 u2Type = record.u2Type;
+    if (u2Type == kFormSizeRecord) {
+        FormEntry& form = forms.emplace_back();
+        form.u2FormId = record.item.form.u2Id;
+        form.u2Width = record.item.rectangle[2];
+        form.u2Height = record.item.rectangle[3];
+        form.bFirstOfId = formIds_.insert(form.u2FormId).second;
+    } else if (bIsDrawnItem(u2Type)) {
+        if (forms.empty()) {
+            ++llLoneItems;
+        } else {
+            ++forms.back().u4Items;
+        }
+    } else if (u2Type == kIgnoreRemoteRecord) {
+        bHasIgnoreRemote = true;
+        u1IgnoreRemote = record.u1IgnoreRemote;
+    } else if (bIsLink(u2Type)) {
+        ++llLinks;
+    }
+}
+
+void PageIndex::End(const std::vector<ModelFunctionUse>& used) {
+    functions = used;
+}
+
+CheckResult IndexPage(ApplicationFile& file, PageIndex& index) {
+    return file.Check(&index);
+}
+
+bool bSameVerdict(const CheckResult& first, const CheckResult& second) {
+    if (first.eVerdict != second.eVerdict || first.sError != second.sError ||
+        first.lErrorOffset != second.lErrorOffset || first.u2ErrorType != second.u2ErrorType ||
+        first.bErrorInHeader != second.bErrorInHeader ||
+        first.dropped.size() != second.dropped.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < first.dropped.size(); ++i) {
+        const DroppedRecord& a = first.dropped[i];
+        const DroppedRecord& b = second.dropped[i];
+        if (a.lOffset != b.lOffset || a.u2Type != b.u2Type || a.lSize != b.lSize ||
+            a.sMessage != b.sMessage) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CheckResult WritePage(PageOutput& out, ApplicationFile& file, const PageIndex& index,
+                      const CheckResult& first, const std::string& sFile,
+                      const std::string& sNonce) {
+    PageWriter writer(out, index);
+    writer.Head(sFile, first, sNonce);
+    FormsRead forms(writer);
+    CheckResult second = file.Check(&forms);
+    writer.Panels();
+    if (!second.sIoError.empty()) return second;
+    writer.BeginRecords();
+    RecordsRead records(writer);
+    CheckResult third = file.Check(&records);
+    writer.EndRecords();
+    if (!third.sIoError.empty()) return third;
+    writer.Tail(third, sNonce);
+    if (!bSameVerdict(first, second) || !bSameVerdict(first, third)) {
+        third.sIoError = "the file changed while it was read";
+    }
+    return third;
 }
 
 std::string SafeFileName(const std::string& sFormName, std::unordered_map<std::string, int>& used) {

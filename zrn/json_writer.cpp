@@ -6,11 +6,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "vedavad/functions.h"
+#include "vedavad/names.h"
 #include "vedavad/objcode.h"
 
 namespace {
@@ -215,8 +218,21 @@ void JsonDocument::BoolMember(std::string_view key, bool bValue) {
     writer_.BoolMember(key, bValue);
 }
 
-void JsonDocument::IdMembers(std::string_view idKey, std::string_view nameKey, const ModelId& id) {
-    IdMembers(idKey, nameKey, id.u2Id, id.sName);
+// The records are written as the scan tells them, while the analyser's
+// name tables are those in force for the record.
+void JsonDocument::FieldIdMembers(std::string_view idKey, std::string_view nameKey, U2 u2FieldId) {
+    IdMembers(idKey, nameKey, u2FieldId,
+              bFieldIdNamed(u2FieldId) ? sFieldName(u2FieldId) : kNoFieldNameF);
+}
+
+void JsonDocument::FormIdMembers(std::string_view idKey, std::string_view nameKey, U2 u2FormId) {
+    IdMembers(idKey, nameKey, u2FormId,
+              u2FormId < pFormNamesF.size() ? pFormNamesF[u2FormId] : kNoFieldNameF);
+}
+
+void JsonDocument::FontIdMembers(std::string_view idKey, std::string_view nameKey, U2 u2FontId) {
+    IdMembers(idKey, nameKey, u2FontId,
+              u2FontId < pFontNamesF.size() ? pFontNamesF[u2FontId].szFontName : kNoFieldNameF);
 }
 
 void JsonDocument::IdMembers(std::string_view idKey, std::string_view nameKey, U2 u2Id,
@@ -225,7 +241,64 @@ void JsonDocument::IdMembers(std::string_view idKey, std::string_view nameKey, U
     if (sName.empty() && u2Id == 0) {
         writer_.NullMember(nameKey);
     } else {
-        TextMember(nameKey, sName);
+        NameBesideId(nameKey, sName);
+    }
+}
+
+std::size_t uFittingJsonPrefix(std::string_view sUtf8, std::size_t uLimit) {
+    std::size_t uWritten = 0;
+    std::size_t i = 0;
+    while (i < sUtf8.size()) {
+        const unsigned char c = static_cast<unsigned char>(sUtf8[i]);
+        std::size_t uBytes = 1;
+        std::size_t uWidth = 1;
+        if (c >= 0xF0) {
+            uBytes = uWidth = 4;
+        } else if (c >= 0xE0) {
+            uBytes = uWidth = 3;
+        } else if (c >= 0xC0) {
+            uBytes = uWidth = 2;
+        } else if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' ||
+                   c == '\t') {
+            uWidth = 2;
+        } else if (c < 0x20) {
+            uWidth = 6;  // \u00XX
+        }
+        if (uWritten + uWidth > uLimit) return i;
+        uWritten += uWidth;
+        i += std::min(uBytes, sUtf8.size() - i);
+    }
+    return i;
+}
+
+void JsonDocument::NameBesideId(std::string_view key, const std::string& sName) {
+    // Six bytes a character at the most: a short name always fits.
+    if (sName.size() * 6 <= kLongestNameBesideId) {
+        TextMember(key, sName);
+        return;
+    }
+    // Only the start of a long name can be written: no code page gives a
+    // character for fewer than a quarter of its bytes, and the bytes after
+    // a cut character lie beyond what fits.
+    constexpr std::size_t kLongestStart = 4 * kLongestNameBesideId + 4;
+    std::string_view text = std::string_view(sName).substr(0, kLongestStart);
+    const bool bStartOnly = text.size() < sName.size();
+    if (!decoder_.bKeepsAscii() || ExamineText(text).bHigh) {
+        decoder_.ToUtf8(text, sConverted_);
+        text = sConverted_;
+    }
+    const std::size_t uFitting = uFittingJsonPrefix(text, kLongestNameBesideId);
+    const bool bCut = bStartOnly || uFitting < text.size();
+    text = text.substr(0, uFitting);
+    if (!ExamineText(text).bEscaped) {
+        writer_.PlainMember(key, text);
+    } else {
+        writer_.PlainKey(key);
+        writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    }
+    if (bCut) {
+        sNameKey_.assign(key).append("_truncated");
+        BoolMember(sNameKey_, true);
     }
 }
 
@@ -281,12 +354,12 @@ void JsonDocument::Element(const ModelElement& element) {
     switch (element.u1Opcode) {
         case FUNCTION:
             UintMember("function_id", element.u2Id);
-            TextMember("function_name", element.sResolved);
+            TextMember("function_name", szFunctionIdToName(element.u2Id, false));
             UintMember("argument_count", element.u1ArgumentCount);
             break;
         case NAME:
         case REFERENCE:
-            IdMembers("field_id", "field_name", element.u2Id, element.sResolved);
+            IdMembers("field_id", "field_name", element.u2Id, sFieldName(element.u2Id));
             break;
         case NUMBER:
         case TEXT:
@@ -297,7 +370,7 @@ void JsonDocument::Element(const ModelElement& element) {
             break;
         case ERROR:
             UintMember("value", element.u1Value);
-            TextMember("error_text", element.sResolved);
+            TextMember("error_text", szErrorString(element.u1Value));
             break;
         case ADDIN:
             TextMember("addin_name", element.sText);
@@ -305,7 +378,7 @@ void JsonDocument::Element(const ModelElement& element) {
             break;
         case EVENT:
             UintMember("event_id", element.u2Id);
-            TextMember("event_name", element.sResolved);
+            TextMember("event_name", szEventIdToString(element.u2Id));
             break;
         case IFN_SKIP:
         case SKIP:
@@ -337,7 +410,7 @@ void JsonDocument::Properties(std::string_view key, const std::vector<ModelPrope
                 writer_.EndArray();
             }
         }
-        if (property.bHasFont) IdMembers("font_id", "font_name", property.font);
+        if (property.bHasFont) FontIdMembers("font_id", "font_name", property.font.u2Id);
         if (property.bHasPicture) TextMember("picture_string", property.sPictureString);
         writer_.EndObject();
     }
@@ -391,10 +464,10 @@ void JsonDocument::Tree(const ModelRecord& record) {
     switch (record.u2Type) {
         case 11:
         case 26:
-            IdMembers("field_id", "field_name", tree.owner);
+            FieldIdMembers("field_id", "field_name", tree.owner.u2Id);
             break;
         case 28:
-            IdMembers("form_id", "form_name", tree.owner);
+            FormIdMembers("form_id", "form_name", tree.owner.u2Id);
             break;
         default:
             break;
@@ -414,7 +487,7 @@ void JsonDocument::Tree(const ModelRecord& record) {
         BoolMember("has_sibling", (node.u1NodeDef & 0x80) != 0);
         Expression("condition", node.condition);
         if (node.u1Kind == 1) {
-            IdMembers("field_id", "field_name", node.field);
+            FieldIdMembers("field_id", "field_name", node.field.u2Id);
             BoolMember("yes_no", node.field.u2Id == 0);
         }
         if (node.u1Kind == 2) Expression("conclusion", node.conclusion);
@@ -482,12 +555,12 @@ void JsonDocument::Link(const ModelRecord& record) {
         writer_.StartObject();
         if (bPairs && u2Type != 14) {
             TextMember(szPairName, field.sName);
-            IdMembers("read_field_id", "read_field_name", field.readField);
-            IdMembers("write_field_id", "write_field_name", field.writeField);
+            FieldIdMembers("read_field_id", "read_field_name", field.readField.u2Id);
+            FieldIdMembers("write_field_id", "write_field_name", field.writeField.u2Id);
         } else {
             if (bPairs) TextMember(szPairName, field.sName);
             if (bImports) TextMember("remote_item", field.sName);
-            IdMembers("field_id", "field_name", field.readField);
+            FieldIdMembers("field_id", "field_name", field.readField.u2Id);
         }
         writer_.EndObject();
     }
@@ -527,9 +600,9 @@ void JsonDocument::LinkInformation(const ModelLinkInformation& link) {
     for (const ModelMapping& mapping : link.mappings) {
         writer_.StartObject();
         TextMember("table_field_name", mapping.sTableFieldName);
-        IdMembers("read_field_id", "read_field_name", mapping.readField);
-        IdMembers("write_field_id", "write_field_name", mapping.writeField);
-        IdMembers("locate_field_id", "locate_field_name", mapping.locateField);
+        FieldIdMembers("read_field_id", "read_field_name", mapping.readField.u2Id);
+        FieldIdMembers("write_field_id", "write_field_name", mapping.writeField.u2Id);
+        FieldIdMembers("locate_field_id", "locate_field_name", mapping.locateField.u2Id);
         writer_.EndObject();
     }
     writer_.EndArray();
@@ -552,7 +625,7 @@ void JsonDocument::LinkInformation(const ModelLinkInformation& link) {
         TextMember("virtual_field_name", field.sName);
         UintMember("not_null_code", field.u1NotNullCode);
         Expression("virtual_field_expression", field.expression);
-        IdMembers("field_id", "field_name", field.field);
+        FieldIdMembers("field_id", "field_name", field.field.u2Id);
         writer_.EndObject();
     }
     writer_.EndArray();
@@ -600,12 +673,12 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             break;
         }
         case 6:
-            IdMembers("form_id", "form_name", item.form);
+            FormIdMembers("form_id", "form_name", item.form.u2Id);
             UintMember("x_size", item.rectangle[2]);
             UintMember("y_size", item.rectangle[3]);
             break;
         case 7:
-            IdMembers("field_id", "field_name", item.field);
+            FieldIdMembers("field_id", "field_name", item.field.u2Id);
             Rectangle(item);
             Properties("properties", item.properties);
             break;
@@ -663,7 +736,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             writer_.ArrayMember("columns");
             for (const ModelColumn& column : item.columns) {
                 writer_.StartObject();
-                IdMembers("field_id", "field_name", column.field);
+                FieldIdMembers("field_id", "field_name", column.field.u2Id);
                 UintMember("col_width", column.u2ColWidth);
                 UintMember("col_bg_color", column.u1ColBGColor);
                 Properties("properties", column.properties);
@@ -680,11 +753,11 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             Tree(record);
             break;
         case 12:
-            IdMembers("field_id", "field_name", record.fieldData.field);
+            FieldIdMembers("field_id", "field_name", record.fieldData.field.u2Id);
             TextMember("help_text", record.fieldData.sHelpText);
             break;
         case 13:
-            IdMembers("field_id", "field_name", record.fieldData.field);
+            FieldIdMembers("field_id", "field_name", record.fieldData.field.u2Id);
             Key("value");
             if (record.fieldData.values.empty()) {
                 writer_.Null();
@@ -694,7 +767,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             break;
         case 18:
         case 37:
-            IdMembers("field_id", "field_name", record.fieldData.field);
+            FieldIdMembers("field_id", "field_name", record.fieldData.field.u2Id);
             bDataIndex_ = record.u2Type == 37;
             UintMember(record.u2Type == 37 ? "data_count" : "number_of_values",
                        static_cast<unsigned>(record.fieldData.values.size()));

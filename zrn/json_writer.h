@@ -219,6 +219,16 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
     }
 };
 
+// The most bytes of a name written beside its identifier, between the
+// quotes and escapes counted: a longer name is cut at a character and
+// followed by the member "<key>_truncated": true. The whole name is in its
+// names record.
+constexpr std::size_t kLongestNameBesideId = 256;
+
+// The length of the longest start of sUtf8 (valid UTF-8) that a JSON writer
+// puts into at most uLimit bytes between the quotes, whole characters only.
+std::size_t uFittingJsonPrefix(std::string_view sUtf8, std::size_t uLimit);
+
 // Writes one verdict object: file, verdict, dropped, error.
 void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResult& result);
 
@@ -241,9 +251,14 @@ class JsonDocument : public ModelConsumer {
     void NameMember(std::string_view key, const char* szName);
     void UintMember(std::string_view key, unsigned uValue);
     void BoolMember(std::string_view key, bool bValue);
-    void IdMembers(std::string_view idKey, std::string_view nameKey, const ModelId& id);
+    // An identifier and, beside it, the name it has in the name table now
+    // in force (null for 0), cut to kLongestNameBesideId.
+    void FieldIdMembers(std::string_view idKey, std::string_view nameKey, U2 u2FieldId);
+    void FormIdMembers(std::string_view idKey, std::string_view nameKey, U2 u2FormId);
+    void FontIdMembers(std::string_view idKey, std::string_view nameKey, U2 u2FontId);
     void IdMembers(std::string_view idKey, std::string_view nameKey, U2 u2Id,
                    const std::string& sName);
+    void NameBesideId(std::string_view key, const std::string& sName);
     void OpenRecords();
     void Expression(std::string_view key, const ModelExpression& expression);
     void Element(const ModelElement& element);

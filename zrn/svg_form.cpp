@@ -150,10 +150,10 @@ std::string FamilyOf(const std::string& sName) {
     return sKept.empty() ? std::string(szGeneric) : "'" + sKept + "', " + szGeneric;
 }
 
-FontLook FontOf(const ApplicationView& view, U2 u2FontId) {
+FontLook FontOf(const ApplicationLooks& looks, U2 u2FontId) {
     FontLook font;
-    if (u2FontId == 0 || u2FontId > view.fonts.size()) return font;
-    const ModelFont& entry = view.fonts[u2FontId - 1U];
+    if (u2FontId == 0 || u2FontId > looks.fonts.size()) return font;
+    const ModelFont& entry = looks.fonts[u2FontId - 1U];
     font.sFamily = FamilyOf(entry.sName);
     if (entry.u2Size != 0) font.dSize = entry.u2Size * 4.0 / 3.0;
     font.bBold = (entry.u1Attrs & kFontBold) != 0;
@@ -188,38 +188,47 @@ std::string Units(double dValue) {
 // The drawing of one form: the output, the view and the running state.
 class FormDrawing {
   public:
-    FormDrawing(PageOutput& out, const ApplicationView& view, const DrawingOptions& options)
-        : out_(out), view_(view), options_(options) {}
+    FormDrawing(PageOutput& out, const ApplicationLooks& looks, const DrawingOptions& options)
+        : out_(out), looks_(looks), options_(options) {}
 
-    void Draw(const FormView& form);
+    void Begin(U2 u2FormId, U2 u2Width, U2 u2Height);
+    void Item(U2 u2Type, FilePos lOffset, const ModelItem& item);
+    void End();
 
   private:
-    void Item(const DrawnItem& drawn);
     void Field(const ModelItem& item, const Look& look);
     void FormTextItem(const ModelItem& item, const Look& look);
     void Picture(const ModelItem& item, const Look& look);
-    void PatternOrOval(const DrawnItem& drawn, const Look& look);
+    void PatternOrOval(U2 u2Type, const ModelItem& item, const Look& look);
     void Line(const ModelItem& item, const Look& look);
     void Table(const ModelItem& item, const Look& look);
     void Borders(double dWidth, double dHeight, const Look& look);
-    void PatternDefinitions(const FormView& form);
-    std::string PatternFill(U1 u1Pattern, int iColor, double* pdOpacity) const;
+    void PatternDefinitions();
+    // The fill of a pattern; a hatch is noted for the definitions at the
+    // end of the drawing.
+    std::string PatternFill(U1 u1Pattern, int iColor, double* pdOpacity);
 
-    // <text> of one or more lines in a box of the local coordinates.
+    // <text> of one or more lines in a box of the local coordinates. With
+    // bElide (a name shown whole in its field's panel) a line that cannot
+    // fit the box's width is cut short with an ellipsis, and a box too
+    // narrow for a character gets no text.
     void Text(std::string_view sText, bool bFromFile, double dX, double dY, double dWidth,
               double dHeight, const FontLook& font, const std::string& sColor, int iAlignment,
-              bool bMiddle);
+              bool bMiddle, bool bElide = false);
+    void TextLine(std::string_view sLine, bool bFromFile, std::size_t uFitting);
     void FontAttributes(const FontLook& font);
     void Rect(double dX, double dY, double dWidth, double dHeight, const char* szFill,
               const char* szStroke, const char* szExtra = "");
-    void BeginLink(U2 u2FieldId, const char* szWhat);
+    void BeginLink(U2 u2FieldId, const char* szWhat, bool bTitle);
+    // The longest start of a name that a link of the drawing gives.
+    static constexpr std::size_t kDrawnName = 32;
     void EndLink();
     // The local box of an item (clips what is drawn in it).
     void BeginBox(const ModelItem& item);
     void EndBox() { out_.Markup("</svg>"); }
 
     PageOutput& out_;
-    const ApplicationView& view_;
+    const ApplicationLooks& looks_;
     const DrawingOptions& options_;
     std::set<std::pair<unsigned, unsigned>> hatches_;  // pattern, colour
 };
@@ -254,9 +263,27 @@ void FormDrawing::FontAttributes(const FontLook& font) {
     if (font.bUnderline) out_.Markup(" text-decoration=\"underline\"");
 }
 
+// The characters that fit a width: half the font's size each, on average.
+std::size_t uFittingCharacters(double dWidth, const FontLook& font) {
+    if (!(dWidth > 0)) return 0;
+    return static_cast<std::size_t>(dWidth / (font.dSize * 0.5));
+}
+
+void FormDrawing::TextLine(std::string_view sLine, bool bFromFile, std::size_t uFitting) {
+    if (sLine.size() <= uFitting) {
+        bFromFile ? out_.Text(sLine) : out_.Utf8(sLine);
+        return;
+    }
+    sLine = sLine.substr(0, uFitting - 1);
+    bFromFile ? out_.Text(sLine) : out_.Utf8(sLine);
+    out_.Markup(PageOutput::kEllipsis);
+}
+
 void FormDrawing::Text(std::string_view sText, bool bFromFile, double dX, double dY, double dWidth,
                        double dHeight, const FontLook& font, const std::string& sColor,
-                       int iAlignment, bool bMiddle) {
+                       int iAlignment, bool bMiddle, bool bElide) {
+    std::size_t uFitting = bElide ? uFittingCharacters(dWidth, font) : std::string_view::npos;
+    if (uFitting == 0) return;
     std::vector<std::string_view> lines;
     for (std::size_t uStart = 0;;) {
         std::size_t uEnd = sText.find('\n', uStart);
@@ -293,32 +320,38 @@ void FormDrawing::Text(std::string_view sText, bool bFromFile, double dX, double
     out_.Markup(">");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines.size() == 1) {
-            bFromFile ? out_.Text(lines[i]) : out_.Utf8(lines[i]);
+            TextLine(lines[i], bFromFile, uFitting);
             break;
         }
         out_.Markup("<tspan x=\"").Markup(Units(dAnchorX)).Markup("\"");
         if (i > 0) out_.Markup(" dy=\"").Markup(Units(dLine)).Markup("\"");
         out_.Markup(">");
-        bFromFile ? out_.Text(lines[i]) : out_.Utf8(lines[i]);
+        TextLine(lines[i], bFromFile, uFitting);
         out_.Markup("</tspan>");
     }
     out_.Markup("</text>");
 }
 
-void FormDrawing::BeginLink(U2 u2FieldId, const char* szWhat) {
+void FormDrawing::BeginLink(U2 u2FieldId, const char* szWhat, bool bTitle) {
     if (!options_.bFieldLinks) return;
-    const std::string& sName = view_.sFieldName(u2FieldId);
+    const std::string& sName = looks_.sFieldName(u2FieldId);
     out_.Markup("<a class=\"field\" href=\"#")
         .Markup(FieldAnchor(u2FieldId))
         .Markup("\" data-field=\"")
         .Number(u2FieldId)
         .Markup("\" aria-label=\"")
         .Utf8(szWhat)
-        .Markup(" ")
-        .Attribute(sName.empty() ? std::string("without a name") : sName)
-        .Markup("\"><title>")
-        .Text(sName)
-        .Markup("</title>");
+        .Markup(" ");
+    // The whole name is the heading of the field's panel. A field item
+    // shows its name on hover too; a table's column, of which a record holds
+    // thousands, only by its label.
+    if (sName.empty()) {
+        out_.Markup("without a name");
+    } else {
+        out_.ShortAttribute(sName, kDrawnName);
+    }
+    out_.Markup("\">");
+    if (bTitle) out_.Markup("<title>").ShortText(sName, kDrawnName).Markup("</title>");
 }
 
 void FormDrawing::EndLink() {
@@ -339,7 +372,7 @@ void FormDrawing::BeginBox(const ModelItem& item) {
 
 void FormDrawing::Borders(double dWidth, double dHeight, const Look& look) {
     if (look.iBorderMask <= 0) return;
-    std::string sColor = ColorOf(view_, look.iBorderColor < 0 ? 0U : unsigned(look.iBorderColor));
+    std::string sColor = ColorOf(looks_, look.iBorderColor < 0 ? 0U : unsigned(look.iBorderColor));
     struct Side {
         int iBit;
         double x1, y1, x2, y2;
@@ -385,20 +418,20 @@ void FrameRect(PageOutput& out, const ModelItem& item, const std::string& sFill)
 void FormDrawing::Field(const ModelItem& item, const Look& look) {
     double dWidth = item.rectangle[2];
     double dHeight = item.rectangle[3];
-    const std::string& sName = view_.sFieldName(item.field.u2Id);
-    FontLook prompt = FontOf(view_, look.u2Font);
-    FontLook edit = FontOf(view_, look.u2EditFont != 0 ? look.u2EditFont : look.u2Font);
+    const std::string& sName = looks_.sFieldName(item.field.u2Id);
+    FontLook prompt = FontOf(looks_, look.u2Font);
+    FontLook edit = FontOf(looks_, look.u2EditFont != 0 ? look.u2EditFont : look.u2Font);
     std::string sPromptColor =
-        ColorOf(view_, look.iPromptColor < 0 ? 0U : unsigned(look.iPromptColor));
-    std::string sEditColor = ColorOf(view_, look.iEditColor < 0 ? 0U : unsigned(look.iEditColor));
+        ColorOf(looks_, look.iPromptColor < 0 ? 0U : unsigned(look.iPromptColor));
+    std::string sEditColor = ColorOf(looks_, look.iEditColor < 0 ? 0U : unsigned(look.iEditColor));
     std::string sBox = look.iBackgroundColor < 0 ? std::string("#ffffff")
-                                                 : ColorOf(view_, unsigned(look.iBackgroundColor));
+                                                 : ColorOf(looks_, unsigned(look.iBackgroundColor));
     int iAlign = look.iAlignment < 0 ? 0 : look.iAlignment;
     switch (look.eControl) {
         case Control::kButton:
             Rect(1, 1, dWidth - 2, dHeight - 2, "#e4e4e4", "#505050", " rx=\"3\"");
             Rect(2, 2, dWidth - 4, dHeight - 4, "none", "#ffffff", " rx=\"2\"");
-            Text(sName, true, 0, 0, dWidth, dHeight, prompt, sPromptColor, 2, true);
+            Text(sName, true, 0, 0, dWidth, dHeight, prompt, sPromptColor, 2, true, true);
             return;
         case Control::kCheckBox:
         case Control::kRadio: {
@@ -419,7 +452,7 @@ void FormDrawing::Field(const ModelItem& item, const Look& look) {
             }
             if (!look.bNoTitle) {
                 Text(sName, true, dMark + 6, 0, dWidth - dMark - 6, dHeight, prompt, sPromptColor,
-                     0, true);
+                     0, true, true);
             }
             return;
         }
@@ -432,12 +465,12 @@ void FormDrawing::Field(const ModelItem& item, const Look& look) {
     double dLine = prompt.dSize * 1.25;
     if (!look.bNoTitle) {
         if (dHeight >= 2 * dLine + 4) {
-            Text(sName, true, 0, 0, dWidth, dLine, prompt, sPromptColor, 0, false);
+            Text(sName, true, 0, 0, dWidth, dLine, prompt, sPromptColor, 0, false, true);
             dBoxY = dLine + 2;
         } else {
             double dTitle =
                 std::min(dWidth * 0.45, static_cast<double>(sName.size()) * prompt.dSize * 0.5 + 8);
-            Text(sName, true, 0, 0, dTitle, dHeight, prompt, sPromptColor, 0, true);
+            Text(sName, true, 0, 0, dTitle, dHeight, prompt, sPromptColor, 0, true, true);
             dBoxX = dTitle;
         }
     }
@@ -481,12 +514,12 @@ void FormDrawing::Field(const ModelItem& item, const Look& look) {
     bool bPlaceholder = look.pPicture != nullptr;
     if (bPlaceholder) sShown = *look.pPicture;
     Text(sShown, true, dBoxX + 2, dBoxY + 2, dTextWidth - 4, dBoxHeight - 4, edit, sEditColor,
-         iAlign == 3 ? 0 : iAlign, bMiddle);
+         iAlign == 3 ? 0 : iAlign, bMiddle, true);
 }
 
 void FormDrawing::FormTextItem(const ModelItem& item, const Look& look) {
-    FontLook font = FontOf(view_, look.u2Font);
-    std::string sColor = ColorOf(view_, look.iPromptColor < 0 ? 0U : unsigned(look.iPromptColor));
+    FontLook font = FontOf(looks_, look.u2Font);
+    std::string sColor = ColorOf(looks_, look.iPromptColor < 0 ? 0U : unsigned(look.iPromptColor));
     int iAlign = look.iAlignment < 0 ? 0 : look.iAlignment;
     Text(item.sText, true, 0, 0, item.rectangle[2], item.rectangle[3], font, sColor,
          iAlign == 3 ? 0 : iAlign, false);
@@ -550,29 +583,25 @@ void FormDrawing::Picture(const ModelItem& item, const Look& /*look*/) {
 // border colour at that share over the background.
 constexpr double kGreyShares[] = {0.0, 0.06, 0.13, 0.19, 0.25, 0.50, 0.75, 1.0};
 
-std::string FormDrawing::PatternFill(U1 u1Pattern, int iColor, double* pdOpacity) const {
+std::string FormDrawing::PatternFill(U1 u1Pattern, int iColor, double* pdOpacity) {
     *pdOpacity = 1;
     unsigned uColor = iColor < 0 ? 0U : unsigned(iColor);
     if (u1Pattern <= 5) {
+        hatches_.insert({u1Pattern, uColor});
         return "url(#" + options_.sIdPrefix + "-hatch-" + std::to_string(u1Pattern) + "-" +
                std::to_string(uColor) + ")";
     }
     if (u1Pattern <= 13) {
         *pdOpacity = kGreyShares[u1Pattern - 6];
-        return ColorOf(view_, uColor);
+        return ColorOf(looks_, uColor);
     }
     *pdOpacity = 0;
     return "none";
 }
 
-void FormDrawing::PatternDefinitions(const FormView& form) {
-    for (const DrawnItem& drawn : form.items) {
-        if ((drawn.u2Type == kFormPattern || drawn.u2Type == kFormOval) &&
-            drawn.item.u1Pattern <= 5) {
-            int iColor = LookOf(drawn.item.properties).iBorderColor;
-            hatches_.insert({drawn.item.u1Pattern, iColor < 0 ? 0U : unsigned(iColor)});
-        }
-    }
+// The hatches that the items used, defined after them: a reference to a
+// pattern finds it wherever it stands in the drawing.
+void FormDrawing::PatternDefinitions() {
     if (hatches_.empty()) return;
     static constexpr const char* kHatchPaths[] = {
         "M0 4h8",                        // horizontal
@@ -593,20 +622,19 @@ void FormDrawing::PatternDefinitions(const FormView& form) {
             .Markup("\" patternUnits=\"userSpaceOnUse\" width=\"8\" height=\"8\"><path d=\"")
             .Markup(kHatchPaths[uPattern])
             .Markup("\" stroke=\"")
-            .Markup(ColorOf(view_, uColor))
+            .Markup(ColorOf(looks_, uColor))
             .Markup("\" stroke-width=\"1\"/></pattern>");
     }
     out_.Markup("</defs>");
 }
 
-void FormDrawing::PatternOrOval(const DrawnItem& drawn, const Look& look) {
-    const ModelItem& item = drawn.item;
+void FormDrawing::PatternOrOval(U2 u2Type, const ModelItem& item, const Look& look) {
     double dWidth = item.rectangle[2];
     double dHeight = item.rectangle[3];
     double dOpacity = 1;
     std::string sFill = PatternFill(item.u1Pattern, look.iBorderColor, &dOpacity);
     std::string sOpacity = dOpacity < 1 ? " fill-opacity=\"" + Units(dOpacity) + "\"" : "";
-    if (drawn.u2Type == kFormOval) {
+    if (u2Type == kFormOval) {
         std::string sCenter = "<ellipse cx=\"" + Units(dWidth / 2) + "\" cy=\"" +
                               Units(dHeight / 2) + "\" rx=\"" +
                               Units(std::max(0.0, dWidth / 2 - 0.5)) + "\" ry=\"" +
@@ -614,7 +642,7 @@ void FormDrawing::PatternOrOval(const DrawnItem& drawn, const Look& look) {
         if (look.iBackgroundColor >= 0) {
             out_.Markup(sCenter)
                 .Markup(" fill=\"")
-                .Markup(ColorOf(view_, unsigned(look.iBackgroundColor)))
+                .Markup(ColorOf(looks_, unsigned(look.iBackgroundColor)))
                 .Markup("\"/>");
         }
         out_.Markup(sCenter)
@@ -623,12 +651,12 @@ void FormDrawing::PatternOrOval(const DrawnItem& drawn, const Look& look) {
             .Markup("\"")
             .Markup(sOpacity)
             .Markup(" stroke=\"")
-            .Markup(ColorOf(view_, look.iBorderColor < 0 ? 0U : unsigned(look.iBorderColor)))
+            .Markup(ColorOf(looks_, look.iBorderColor < 0 ? 0U : unsigned(look.iBorderColor)))
             .Markup("\"/>");
         return;
     }
     if (look.iBackgroundColor >= 0) {
-        Rect(0, 0, dWidth, dHeight, ColorOf(view_, unsigned(look.iBackgroundColor)).c_str(),
+        Rect(0, 0, dWidth, dHeight, ColorOf(looks_, unsigned(look.iBackgroundColor)).c_str(),
              "none");
     }
     Rect(0, 0, dWidth, dHeight, sFill.c_str(), "none", sOpacity.c_str());
@@ -652,7 +680,7 @@ void FormDrawing::Line(const ModelItem& item, const Look& look) {
         .Markup("\" stroke=\"")
         .Markup(bInvisible
                     ? std::string("none")
-                    : ColorOf(view_, look.iBorderColor < 0 ? 0U : unsigned(look.iBorderColor)))
+                    : ColorOf(looks_, look.iBorderColor < 0 ? 0U : unsigned(look.iBorderColor)))
         .Markup("\" stroke-width=\"1.5\"")
         .Markup(szDashes)
         .Markup("/>");
@@ -661,11 +689,11 @@ void FormDrawing::Line(const ModelItem& item, const Look& look) {
 void FormDrawing::Table(const ModelItem& item, const Look& look) {
     double dWidth = item.rectangle[2];
     double dHeight = item.rectangle[3];
-    FontLook font = FontOf(view_, look.u2Font);
-    std::string sPrompt = ColorOf(view_, look.iPromptColor < 0 ? 0U : unsigned(look.iPromptColor));
+    FontLook font = FontOf(looks_, look.u2Font);
+    std::string sPrompt = ColorOf(looks_, look.iPromptColor < 0 ? 0U : unsigned(look.iPromptColor));
     Rect(0.5, 0.5, dWidth - 1, dHeight - 1,
          look.iBackgroundColor < 0 ? "#ffffff"
-                                   : ColorOf(view_, unsigned(look.iBackgroundColor)).c_str(),
+                                   : ColorOf(looks_, unsigned(look.iBackgroundColor)).c_str(),
          "#606060");
     double dLabel = item.u2TabLblDepth;
     if (dLabel > 0) {
@@ -685,30 +713,44 @@ void FormDrawing::Table(const ModelItem& item, const Look& look) {
         double dColumn = std::min<double>(column.u2ColWidth, dWidth - dBar - dX);
         Look columnLook = LookOf(column.properties);
         FontLook columnFont =
-            FontOf(view_, columnLook.u2Font != 0 ? columnLook.u2Font : look.u2Font);
-        BeginLink(column.field.u2Id, "Column");
+            FontOf(looks_, columnLook.u2Font != 0 ? columnLook.u2Font : look.u2Font);
+        BeginLink(column.field.u2Id, "Column", false);
         out_.Markup("<g class=\"column\">");
         Rect(dX + 0.5, dCells, dColumn, dHeight - dCells - 0.5,
-             ColorOf(view_, column.u1ColBGColor).c_str(), "#909090");
+             ColorOf(looks_, column.u1ColBGColor).c_str(), "#909090");
         if (dHeader > 0) {
             Rect(dX + 0.5, dLabel + 0.5, dColumn, dHeader, "#eeeeee", "#606060");
             if (!columnLook.bNoTitle) {
                 int iAlign = columnLook.iAlignment < 0 ? 0 : columnLook.iAlignment;
-                Text(view_.sFieldName(column.field.u2Id), true, dX + 2, dLabel, dColumn - 4,
-                     dHeader, columnFont, sPrompt, iAlign == 3 ? 0 : iAlign, true);
+                Text(looks_.sFieldName(column.field.u2Id), true, dX + 2, dLabel, dColumn - 4,
+                     dHeader, columnFont, sPrompt, iAlign == 3 ? 0 : iAlign, true, true);
             }
         }
         out_.Markup("</g>");
         EndLink();
         dX += dColumn;
     }
-    // The row lines.
+    // The row lines, one unit high at every cell depth below the labels
+    // while they stay above the bottom edge, are the dashes of one vertical
+    // stroke as wide as the rows: the same few bytes however many rows.
     if (item.u2CellDepth > 0) {
-        out_.Markup("<path d=\"");
-        for (double dY = dCells + item.u2CellDepth; dY < dHeight - 1; dY += item.u2CellDepth) {
-            out_.Markup("M0 ").Markup(Units(dY + 0.5)).Markup("h").Markup(Units(dWidth - dBar));
+        const double dDepth = item.u2CellDepth;
+        const double dFirst = dCells + dDepth;
+        if (dFirst < dHeight - 1) {
+            const double dLines = std::floor((dHeight - 1 - dFirst - 1e-9) / dDepth) + 1;
+            const double dRows = dWidth - dBar;
+            out_.Markup("<path class=\"rows\" d=\"M")
+                .Markup(Units(dRows / 2))
+                .Markup(" ")
+                .Markup(Units(dFirst))
+                .Markup("v")
+                .Markup(Units((dLines - 1) * dDepth + 1))
+                .Markup("\" stroke=\"#c0c0c0\" stroke-width=\"")
+                .Markup(Units(std::max(0.0, dRows)))
+                .Markup("\" stroke-dasharray=\"1 ")
+                .Markup(Units(dDepth - 1))
+                .Markup("\"/>");
         }
-        out_.Markup("\" stroke=\"#c0c0c0\"/>");
     }
     if (dBar > 0) {
         Rect(dWidth - dBar, dCells, dBar - 0.5, dHeight - dCells - 0.5, "#e8e8e8", "#a0a0a0");
@@ -716,26 +758,25 @@ void FormDrawing::Table(const ModelItem& item, const Look& look) {
     Borders(dWidth, dHeight, look);
 }
 
-void FormDrawing::Item(const DrawnItem& drawn) {
-    const ModelItem& item = drawn.item;
+void FormDrawing::Item(U2 u2Type, FilePos lOffset, const ModelItem& item) {
     Look look = LookOf(item.properties);
-    bool bField = drawn.u2Type == kFormField;
-    if (bField) BeginLink(item.field.u2Id, "Field");
+    bool bField = u2Type == kFormField;
+    if (bField) BeginLink(item.field.u2Id, "Field", true);
     out_.Markup("<g class=\"item\" data-kind=\"")
-        .Markup(szModelRecordKind(drawn.u2Type))
+        .Markup(szModelRecordKind(u2Type))
         .Markup("\" data-offset=\"")
-        .Number(drawn.lOffset)
+        .Number(lOffset)
         .Markup("\"");
     if (bField) out_.Markup(" data-field=\"").Number(item.field.u2Id).Markup("\"");
     out_.Markup(">");
-    if (drawn.u2Type == kFormLine) {
+    if (u2Type == kFormLine) {
         Line(item, look);
     } else {
         std::string sFill = "none";
         if (bField) sFill = "transparent";
         FrameRect(out_, item, sFill);
         BeginBox(item);
-        switch (drawn.u2Type) {
+        switch (u2Type) {
             case kFormField:
                 Field(item, look);
                 Borders(item.rectangle[2], item.rectangle[3], look);
@@ -743,7 +784,7 @@ void FormDrawing::Item(const DrawnItem& drawn) {
             case kFormText:
                 if (look.iBackgroundColor >= 0) {
                     Rect(0, 0, item.rectangle[2], item.rectangle[3],
-                         ColorOf(view_, unsigned(look.iBackgroundColor)).c_str(), "none");
+                         ColorOf(looks_, unsigned(look.iBackgroundColor)).c_str(), "none");
                 }
                 FormTextItem(item, look);
                 Borders(item.rectangle[2], item.rectangle[3], look);
@@ -754,7 +795,7 @@ void FormDrawing::Item(const DrawnItem& drawn) {
                 break;
             case kFormPattern:
             case kFormOval:
-                PatternOrOval(drawn, look);
+                PatternOrOval(u2Type, item, look);
                 break;
             case kFormTable:
                 Table(item, look);
@@ -766,55 +807,76 @@ void FormDrawing::Item(const DrawnItem& drawn) {
     }
     out_.Markup("</g>");
     if (bField) EndLink();
+    out_.Markup("\n");
 }
 
-void FormDrawing::Draw(const FormView& form) {
+void FormDrawing::Begin(U2 u2FormId, U2 u2Width, U2 u2Height) {
+    const std::string& sName = looks_.sFormName(u2FormId);
     if (options_.bStandalone) {
         out_.Markup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     }
     out_.Markup("<svg");
     if (options_.bStandalone) out_.Markup(" xmlns=\"http://www.w3.org/2000/svg\"");
     out_.Markup(" class=\"form-drawing\" viewBox=\"0 0 ")
-        .Number(form.u2Width)
+        .Number(u2Width)
         .Markup(" ")
-        .Number(form.u2Height)
+        .Number(u2Height)
         .Markup("\" width=\"")
-        .Number(form.u2Width)
+        .Number(u2Width)
         .Markup("\" height=\"")
-        .Number(form.u2Height)
+        .Number(u2Height)
         .Markup("\" role=\"group\" aria-label=\"Form ")
-        .Attribute(form.sName)
+        .ShortAttribute(sName)
         .Markup("\" data-form=\"")
-        .Number(form.u2FormId)
-        .Markup("\"><title>")
-        .Text(form.sName)
-        .Markup("</title>");
-    PatternDefinitions(form);
-    out_.Markup("<rect class=\"form-background\" width=\"")
-        .Number(form.u2Width)
-        .Markup("\" height=\"")
-        .Number(form.u2Height)
-        .Markup("\" fill=\"#ffffff\"/>\n");
-    for (const DrawnItem& drawn : form.items) {
-        Item(drawn);
-        out_.Markup("\n");
+        .Number(u2FormId)
+        .Markup("\"><title>");
+    if (options_.bWholeName) {
+        out_.Text(sName);
+    } else {
+        out_.ShortText(sName);
     }
+    out_.Markup("</title><rect class=\"form-background\" width=\"")
+        .Number(u2Width)
+        .Markup("\" height=\"")
+        .Number(u2Height)
+        .Markup("\" fill=\"#ffffff\"/>\n");
+}
+
+void FormDrawing::End() {
+    PatternDefinitions();
     out_.Markup("</svg>");
     if (options_.bStandalone) out_.Markup("\n");
 }
 
 }  // namespace
 
-std::string ColorOf(const ApplicationView& view, unsigned uColor) {
-    return std::string(view.ColorText(uColor));
+std::string ColorOf(const ApplicationLooks& looks, unsigned uColor) {
+    return std::string(looks.ColorText(uColor));
 }
 
 std::string FieldAnchor(U2 u2FieldId) {
     return "field-" + std::to_string(u2FieldId);
 }
 
-void DrawForm(PageOutput& out, const ApplicationView& view, const FormView& form,
-              const DrawingOptions& options) {
-    FormDrawing drawing(out, view, options);
-    drawing.Draw(form);
+struct FormDrawer::Drawing {
+    Drawing(PageOutput& out, const ApplicationLooks& looks, const DrawingOptions& options)
+        : options(options), drawing(out, looks, this->options) {}
+    DrawingOptions options;
+    FormDrawing drawing;
+};
+
+FormDrawer::FormDrawer(PageOutput& out, const ApplicationLooks& looks,
+                       const DrawingOptions& options, U2 u2FormId, U2 u2Width, U2 u2Height)
+    : pDrawing_(std::make_unique<Drawing>(out, looks, options)) {
+    pDrawing_->drawing.Begin(u2FormId, u2Width, u2Height);
+}
+
+FormDrawer::~FormDrawer() = default;
+
+void FormDrawer::Item(U2 u2Type, FilePos lOffset, const ModelItem& item) {
+    pDrawing_->drawing.Item(u2Type, lOffset, item);
+}
+
+void FormDrawer::End() {
+    pDrawing_->drawing.End();
 }

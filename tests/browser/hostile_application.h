@@ -67,4 +67,43 @@ inline ZrnBuilder HostileApplication() {
     return file;
 }
 
+// A name longer than any that is written whole beside its identifier: 300
+// bytes, quotes, backslashes and control characters among them (which JSON
+// escapes), and bytes that become two or three of UTF-8.
+inline std::string LongHostileName(char cKind) {
+    std::string sName(1, cKind);
+    const std::string kPiece = "\"\\\x01\t\xe9\x80<&>ab";
+    while (sName.size() < 300) sName += kPiece;
+    return sName.substr(0, 300);
+}
+
+// An application whose form, field and font have long names, each named by
+// its identifier wherever a record can: a form size, a form field with a
+// font, a table column, the owner and a branch of a tree, an expression,
+// help, a value, a link's pair and an extended link's mapping.
+inline ZrnBuilder LongNamesApplication() {
+    ZrnBuilder file(20);
+    file.EmptyPassword()
+        .FormNames({LongHostileName('F')})
+        .FieldNames({LongHostileName('A'), "Short"})
+        .FontNames({{LongHostileName('T'), 10, 0}});
+    file.Record(kFormSize, FormSize(1, 400, 300))
+        .Record(kFormField, FormField(1, {10, 10, 100, 20}, Properties({FontProperty(1)})))
+        .Record(kFormTable,
+                FormTable({.rect = {10, 40, 300, 100}, .colLblDepth = 18, .cellDepth = 10},
+                          {{.fieldId = 1, .width = 100}}, Properties()));
+    file.Record(kFieldTree,
+                OwnedTree(1, Tree({ConclusionNode(0, Code({Otherwise()}), Code({Name(1)})),
+                                   BranchNode(kHasChild, Code({Otherwise()}), 1)})))
+        .Record(kFormTree, OwnedTree(1, Tree({NullNode(0, Code({Otherwise()}))})))
+        .Record(kFieldHelp, FieldHelpBody(1, "help"))
+        .Record(kFieldValue, FieldValueBody(1, TypedValue(0, NumberData("1"))))
+        .Record(kDbaseLink, DbaseLinkBody("L", "D", 0, {{"T", 1, 1}}, "I"));
+    ExtendedLink link;
+    link.linkName = "X";
+    link.mappings.push_back({"T", 1, 1, 1});
+    file.Record(kLinkInformation, ExtendedLinkBody(link));
+    return file;
+}
+
 }  // namespace zrn

@@ -6,8 +6,9 @@
 // request outside the page; every form is drawn with the form's size as its
 // viewBox and one element per drawn item at the item's rectangle (as zrn
 // json reports them); Tab reaches every field; a click on a field, and Enter
-// on a focused one, shows its panel with its name and the readable lines of
-// its trees as the analyser prints them; the standalone drawings of zrn svg
+// on a focused one, shows its panel with its name and every record marked
+// with the field gathered into it, the readable lines of its trees as the
+// analyser prints them among them; the standalone drawings of zrn svg
 // are well-formed SVG. A screenshot of each form is written under
 // BUILD_DIRECTORY/browser/screenshots.
 'use strict';
@@ -108,6 +109,14 @@ function analyserTrees(file) {
   return blocks.map((block) => block.join('\n'));
 }
 
+// The readable lines of the page's trees: a line's depth is a number on
+// the page, four blanks a level in the analyser's report.
+function readableTrees(blocks) {
+  return blocks.map((block) => Array.from(block.children).map((line) =>
+    ' '.repeat(4 * Number(line.style.getPropertyValue('--d') || 0)) + line.textContent)
+    .join('\n'));
+}
+
 async function checkPage(browser, name, file, expectedStatus, screenshots) {
   const output = fs.mkdtempSync(path.join(os.tmpdir(), 'zrn-page-'));
   const pagePath = path.join(output, `${name}.html`);
@@ -176,9 +185,16 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
     links.filter((link) => !(link.getAttribute('aria-label') || '').trim()).length);
   assert.equal(unnamed, 0, `${name}: every field has an accessible name`);
 
-  // Every tree on the page reads as the analyser prints it.
+  // Every tree on the page reads as the analyser prints it: each line's
+  // depth, which the page gives as a number that the style sheet indents
+  // by, is the analyser's indentation of four blanks a level, and the
+  // indentation shows.
   const trees = analyserTrees(file);
-  const pageTrees = await page.$$eval('pre.tree', (blocks) => blocks.map((b) => b.textContent));
+  const pageTrees = await page.$$eval('pre.tree', readableTrees);
+  const indented = await page.$$eval('pre.tree > span', (lines) => lines.filter((line) =>
+    Number(line.style.getPropertyValue('--d') || 0) > 0 &&
+    parseFloat(getComputedStyle(line).paddingLeft) <= 0).length);
+  assert.equal(indented, 0, `${name}: every deeper tree line is indented`);
   assert.deepEqual([...pageTrees].sort(), [...trees].sort(), `${name}: the readable trees`);
 
   // A click on each field with trees shows its panel beside its form; so
@@ -188,9 +204,13 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
     label: link.getAttribute('aria-label'),
   })));
   let clicked = 0;
+  let fieldTreesShown = 0;
   for (let i = 0; i < links.length; ++i) {
-    const panelTrees = await page.$$eval(`#field-${links[i].field} pre.tree`,
-                                         (blocks) => blocks.map((b) => b.textContent));
+    // The records marked with the field stand in file order until it is
+    // selected, and are then gathered into its panel.
+    const marked = `.part[data-field="${links[i].field}"]`;
+    const panelTrees = await page.$$eval(`#records ${marked} pre.tree`, readableTrees);
+    const partCount = await page.$$eval(marked, (parts) => parts.length);
     const viaKeyboard = i % 2 === 1;
     if (viaKeyboard) {
       await page.evaluate((index) => document.querySelectorAll('a.field')[index].focus(), i);
@@ -206,9 +226,14 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
       if (!panel) return null;
       const box = panel.getBoundingClientRect();
       return {text: panel.innerText, visible: box.width > 0 && box.height > 0,
-              heading: panel.querySelector('h3').textContent};
+              heading: panel.querySelector('h3').textContent,
+              parts: panel.querySelectorAll(`.part[data-field="${field}"]`).length,
+              elsewhere: document.querySelectorAll(`#records .part[data-field="${field}"]`).length};
     }, i, links[i].field);
     assert.ok(shown && shown.visible, `${name}: panel of ${links[i].label} shown`);
+    assert.equal(shown.parts, partCount, `${name}: the records of ${links[i].label} in its panel`);
+    assert.equal(shown.elsewhere, 0, `${name}: no record of ${links[i].label} left behind`);
+    fieldTreesShown += panelTrees.length;
     for (const tree of panelTrees) {
       assert.ok(trees.includes(tree), `${name}: tree of ${links[i].label}`);
       assert.ok(shown.text.includes(tree.split('\n')[0]), `${name}: panel shows its tree`);
@@ -216,6 +241,13 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
     clicked += 1;
   }
   assert.equal(clicked, links.length);
+  // A field drawn on a form with a tree of its own shows it in its panel.
+  const drawnFields = new Set(links.map((link) => link.field));
+  const withTrees = await page.$$eval('.part[data-field]', (parts) =>
+    parts.filter((part) => part.querySelector('pre.tree')).map((part) => part.dataset.field));
+  if (withTrees.some((field) => drawnFields.has(field))) {
+    assert.ok(fieldTreesShown > 0, `${name}: field trees shown in panels`);
+  }
 
   // Nothing from the file became markup.
   const injected = await page.evaluate(() => ({
@@ -232,7 +264,12 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
   // The standalone drawings are well-formed SVG of the same forms.
   const svgDirectory = path.join(output, 'svg');
   run(zrn, ['svg', '-o', svgDirectory, file], [expectedStatus]);
-  const svgFiles = fs.readdirSync(svgDirectory).filter((entry) => entry.endsWith('.svg'));
+  // A protected file, of which nothing can be read, leaves no folder.
+  const svgFiles = fs.existsSync(svgDirectory) ?
+      fs.readdirSync(svgDirectory).filter((entry) => entry.endsWith('.svg')) :
+      [];
+  assert.equal(fs.existsSync(svgDirectory), expectedStatus !== 2,
+               `${name}: the drawings' folder is made for a file that can be read`);
   assert.equal(svgFiles.length, forms.length, `${name}: one drawing file per form`);
   for (const svgFile of svgFiles) {
     const text = fs.readFileSync(path.join(svgDirectory, svgFile), 'utf8');

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Times zrn json, zrn html and zrn svg against vedavad -a on the same large
+# synthetic file (the one bench/compare.sh uses), in one run, and prints the
+# ratios and the peak memory of each command.
+#   bench/compare_zrn.sh [MEGABYTES]   (default 200; builds a Release binary in build-release/)
+#   REPEAT=N bench/compare_zrn.sh ...  (rounds, default 5)
+#   COMMANDS="json html" bench/compare_zrn.sh ...  (which zrn commands, default json html svg)
+# Every round runs all the commands one after the other, so that a slow spell
+# of a shared machine falls on all of them; each command's time is the median
+# of its rounds (user plus system seconds), its memory the highest peak seen.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+size="${1:-200}"
+rounds="${REPEAT:-5}"
+commands="${COMMANDS:-json html svg}"
+build=build-release
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEDAVAD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target vedavad zrn make_large >/dev/null
+file="$build/large-${size}MB.zrn"
+[ -f "$file" ] || "$build/make_large" "$file" "$size"
+vedavad="$PWD/$build/vedavad"
+zrn="$PWD/$build/zrn"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$file" "$work/large.zrn"
+cd "$work"
+cat large.zrn >/dev/null  # warm the page cache
+
+measure() {  # label, command...: prints "label seconds peak-KiB"
+    # As bench/compare.sh: the peak memory from time(1), the user and system
+    # time from the shell's count of what its children used.
+    local label=$1 used
+    shift
+    used=$( (/usr/bin/time -f "%M" -o memory.txt "$@" >/dev/null 2>&1 || true; times) | tail -n 1)
+    awk -v label="$label" -v used="$used" '{
+        split(used, t, " ")
+        split(t[1], u, /[ms]/); user = u[1] * 60 + u[2]
+        split(t[2], k, /[ms]/); kernel = k[1] * 60 + k[2]
+        printf "%s %.3f %s\n", label, user + kernel, $1
+    }' memory.txt
+}
+
+for ((round = 1; round <= rounds; ++round)); do
+    measure vedavad-a "$vedavad" -a large.zrn
+    for command in $commands; do
+        case $command in
+            json) measure zrn-json "$zrn" json large.zrn ;;
+            html) measure zrn-html "$zrn" html -o page.html large.zrn ;;
+            svg) rm -rf drawings; measure zrn-svg "$zrn" svg -o drawings large.zrn ;;
+        esac
+    done
+done >results.txt
+
+order="vedavad-a"
+for command in $commands; do order="$order zrn-$command"; done
+sort -k1,1 -k2,2n results.txt | awk -v size="$size" -v rounds="$rounds" -v order="$order" '
+    { n[$1]++; t[$1, n[$1]] = $2; if ($3 > m[$1]) m[$1] = $3 }
+    function median(c) { return (n[c] % 2) ? t[c, (n[c] + 1) / 2] : (t[c, n[c] / 2] + t[c, n[c] / 2 + 1]) / 2 }
+    END {
+        count = split(order, names, " ")
+        printf "file: %s MB synthetic application file, %s rounds\n", size, rounds
+        printf "%-12s %9s %9s %9s %11s\n", "command", "median s", "fastest", "slowest", "peak MiB"
+        for (i = 1; i <= count; ++i) {
+            c = names[i]
+            printf "%-12s %9.3f %9.3f %9.3f %11.1f\n", c, median(c), t[c, 1], t[c, n[c]], m[c] / 1024
+        }
+        printf "\nratios (lower is better)    of the medians   of the fastest\n"
+        for (i = 2; i <= count; ++i) {
+            c = names[i]
+            printf "  %-10s / vedavad -a %14.2f %16.2f\n", c, median(c) / median("vedavad-a"), t[c, 1] / t["vedavad-a", 1]
+        }
+    }'
