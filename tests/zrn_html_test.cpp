@@ -58,6 +58,10 @@ TEST(HtmlEscapeTest, EscapesForTextAndAttributes) {
     }
 }
 
+// FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE in UTF-8.
+const std::string kIsolate = "\xE2\x81\xA8";
+const std::string kEndIsolate = "\xE2\x81\xA9";
+
 TEST(HtmlEscapeTest, FileTextIsDecodedFromItsCodePage) {
     TextDecoder decoder;
     std::string sPage;
@@ -65,7 +69,41 @@ TEST(HtmlEscapeTest, FileTextIsDecodedFromItsCodePage) {
         PageOutput out(&sPage, decoder);
         out.Text("caf\xE9 \x80 <b>").Markup("<b>");
     }
-    EXPECT_EQ(sPage, "caf\xC3\xA9 \xE2\x82\xAC &lt;b&gt;<b>");
+    EXPECT_EQ(sPage, kIsolate + "caf\xC3\xA9 \xE2\x82\xAC &lt;b&gt;" + kEndIsolate + "<b>");
+}
+
+// Text from the file beyond ASCII may hold right-to-left letters and the
+// controls of direction: it stands between FIRST STRONG ISOLATE and POP
+// DIRECTIONAL ISOLATE, so that an override it opens ends with it and the
+// page's own words keep their order. ASCII text and attributes are as they
+// are.
+TEST(HtmlEscapeTest, FileTextBeyondAsciiIsIsolated) {
+    TextDecoder hebrew;
+    ASSERT_TRUE(hebrew.Select("CP1255"));
+    struct Case {
+        std::string sInput;
+        std::string sText;
+    };
+    const Case cases[] = {
+        {"Orders", "Orders"},
+        {"\xF9\xEC\xE5\xED", kIsolate + "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" + kEndIsolate},
+        // U+200F RIGHT-TO-LEFT MARK, which turns what stands beside it.
+        {"\xFE"
+         "abc",
+         kIsolate +
+             "\xE2\x80\x8F"
+             "abc" +
+             kEndIsolate},
+    };
+    for (const Case& c : cases) {
+        std::string sPage;
+        {
+            PageOutput out(&sPage, hebrew);
+            out.Markup("<h3>Link of: ").Text(c.sInput).Markup(" (record)</h3>").Attribute(c.sInput);
+        }
+        EXPECT_TRUE(sPage.starts_with("<h3>Link of: " + c.sText + " (record)</h3>")) << sPage;
+        EXPECT_EQ(sPage.find("\xE2\x81\xA8", sPage.find("</h3>")), std::string::npos);
+    }
 }
 
 TEST(HtmlEscapeTest, FileTextIsEscapedByteByByteInTextAndAttributes) {
@@ -85,8 +123,10 @@ TEST(HtmlEscapeTest, FileTextIsEscapedByteByByteInTextAndAttributes) {
          "b",
          "a\xEF\xBF\xBD"
          "b"},
-        {"code page characters", "\x80\xE9", "\xE2\x82\xAC\xC3\xA9", "\xE2\x82\xAC\xC3\xA9"},
-        {"a byte that is a C1 control", "x\x81y", "x\xEF\xBF\xBDy", "x\xEF\xBF\xBDy"},
+        {"code page characters", "\x80\xE9", kIsolate + "\xE2\x82\xAC\xC3\xA9" + kEndIsolate,
+         "\xE2\x82\xAC\xC3\xA9"},
+        {"a byte that is a C1 control", "x\x81y", kIsolate + "x\xEF\xBF\xBDy" + kEndIsolate,
+         "x\xEF\xBF\xBDy"},
     };
     for (const FileTextCase& test : cases) {
         TextDecoder decoder;
@@ -213,6 +253,10 @@ TEST_F(HtmlViewTest, NothingFromAHostileFileBecomesMarkup) {
     }
     EXPECT_EQ(uScripts, 1U);
     EXPECT_NE(sPage.find("<script nonce=\"n0nce\">"), std::string::npos);
+    // Nor can a base or a form that the file slips in send anything anywhere.
+    EXPECT_NE(sPage.find("default-src 'none'; style-src 'unsafe-inline'; img-src data:; "
+                         "base-uri 'none'; form-action 'none'; script-src 'nonce-n0nce'"),
+              std::string::npos);
     EXPECT_NE(sPage.find("&quot;&gt;&lt;script&gt;window.__zrnInjected=1&lt;/script&gt;"),
               std::string::npos);
     // A font name can add nothing to the drawing's style.

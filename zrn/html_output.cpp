@@ -110,6 +110,20 @@ constexpr PlainBytes kPlainBytes;
 }  // namespace
 
 void PageOutput::FromFile(std::string_view sFromFile, bool bAttribute) {
+    // Text from the file that holds more than ASCII may hold right-to-left
+    // letters or the controls of direction (U+202A to U+202E, U+2066 to
+    // U+2069): it is isolated, between FIRST STRONG ISOLATE and POP
+    // DIRECTIONAL ISOLATE, so that it never turns the page's own words
+    // around it, and whatever it opens ends with it. This works in the
+    // page's text and in the drawings' alike.
+    const bool bIsolated = !bAttribute && std::any_of(sFromFile.begin(), sFromFile.end(),
+                                                      [](char c) { return (c & 0x80) != 0; });
+    if (bIsolated) Put("\xE2\x81\xA8");
+    FromFileText(sFromFile, bAttribute);
+    if (bIsolated) Put("\xE2\x81\xA9");
+}
+
+void PageOutput::FromFileText(std::string_view sFromFile, bool bAttribute) {
     if (!decoder_.bKeepsAscii()) {
         decoder_.ToUtf8(sFromFile, sConverted_);
         sEscaped_.clear();

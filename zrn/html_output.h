@@ -85,6 +85,7 @@ class PageOutput {
     }
     void PutLarge(std::string_view sBytes);
     void FromFile(std::string_view sFromFile, bool bAttribute);
+    void FromFileText(std::string_view sFromFile, bool bAttribute);
 
     int fd_ = -1;
     std::string* pCapture_ = nullptr;

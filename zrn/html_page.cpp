@@ -415,7 +415,7 @@ void PageWriter::Link(const ModelRecord& record) {
 void PageWriter::BeginPart(U2 u2FieldId, const char* szWhat) {
     out_.Markup("<div class=\"part\" data-field=\"")
         .Number(u2FieldId)
-        .Markup("\"><h4>")
+        .Markup("\"><h3>")
         .Utf8(szWhat)
         .Markup(" <a href=\"#")
         .Markup(FieldAnchor(u2FieldId))
@@ -440,7 +440,7 @@ void PageWriter::FormLink(U4 u4Form, U2 u2FormId) {
 void PageWriter::Place(const ModelRecord& record) {
     const ModelItem& item = record.item;
     BeginPart(item.field.u2Id, "Place of");
-    out_.Markup("</h4><p>");
+    out_.Markup("</h3><p>");
     if (u4Form_ == 0) {
         out_.Markup("Before any form");
     } else {
@@ -480,7 +480,7 @@ void PageWriter::Columns(const ModelRecord& record) {
         } else {
             FormLink(u4Form_, index_.forms[u4Form_ - 1].u2FormId);
         }
-        out_.Markup("</h4><ul class=\"props\">");
+        out_.Markup("</h3><ul class=\"props\">");
         for (; i < byField.size() && byField[i].first == u2FieldId; ++i) {
             const ModelColumn& column = item.columns[byField[i].second];
             out_.Markup("<li>column ")
@@ -540,13 +540,14 @@ void PageWriter::LinkRoles(const ModelRecord& record, std::size_t uLink) {
     for (std::size_t i = 0; i < roles.size();) {
         const U2 u2FieldId = roles[i].u2Field;
         BeginPart(u2FieldId, "Link of");
-        out_.Markup(": <a href=\"#link-")
-            .Number(static_cast<long long>(uLink))
-            .Markup("\">")
-            .ShortText(sName, kHeadingName)
-            .Markup("</a> <span class=\"id\">(")
-            .Utf8(record.szTitle)
-            .Markup(")</span></h4><p>");
+        out_.Markup(": <a href=\"#link-").Number(static_cast<long long>(uLink)).Markup("\">");
+        // A link without a name is named for what it is.
+        if (sName.empty()) {
+            out_.Markup("the link without a name");
+        } else {
+            out_.ShortText(sName, kHeadingName);
+        }
+        out_.Markup("</a> <span class=\"id\">(").Utf8(record.szTitle).Markup(")</span></h3><p>");
         for (bool bFirst = true; i < roles.size() && roles[i].u2Field == u2FieldId; ++i) {
             if (!bFirst) out_.Markup("; ");
             bFirst = false;
@@ -674,7 +675,7 @@ void PageWriter::Record(const ModelRecord& record) {
             break;
         case kFieldHelpRecord:
             BeginPart(record.fieldData.field.u2Id, "Help of");
-            out_.Markup("</h4><pre class=\"help\">")
+            out_.Markup("</h3><pre class=\"help\">")
                 .Text(record.fieldData.sHelpText)
                 .Markup("</pre>");
             EndPart();
@@ -686,7 +687,7 @@ void PageWriter::Record(const ModelRecord& record) {
                                                    : u2Type == kColumnValueRecord
                                                        ? "Stored column values of"
                                                        : "Expected values of");
-            out_.Markup("</h4>");
+            out_.Markup("</h3>");
             Values(record.fieldData.values, u2Type == kColumnValueRecord);
             EndPart();
             break;
@@ -694,7 +695,7 @@ void PageWriter::Record(const ModelRecord& record) {
         case kFieldEventTreeRecord:
             BeginPart(record.tree.owner.u2Id,
                       u2Type == kFieldTreeRecord ? "Value tree of" : "Event tree of");
-            out_.Markup("</h4>");
+            out_.Markup("</h3>");
             Tree(PrintedTree(u2Type, record.tree));
             EndPart();
             break;
@@ -702,28 +703,28 @@ void PageWriter::Record(const ModelRecord& record) {
             auto found = lastFormOfId_.find(record.tree.owner.u2Id);
             const U4 u4Form = found == lastFormOfId_.end() ? 0 : found->second;
             BeginFormPart(u4Form);
-            out_.Markup("<h4>Form tree of ");
+            out_.Markup("<h3>Form tree of ");
             FormLink(u4Form, record.tree.owner.u2Id);
-            out_.Markup("</h4>");
+            out_.Markup("</h3>");
             Tree(PrintedTree(u2Type, record.tree));
             EndPart();
             break;
         }
         case kItemTreeRecord:
             BeginFormPart(u4Form_);
-            out_.Markup("<h4>Item tree");
+            out_.Markup("<h3>Item tree");
             if (u4Form_ == 0) {
                 out_.Markup(" before any form");
             } else {
                 out_.Markup(" of ");
                 FormLink(u4Form_, index_.forms[u4Form_ - 1].u2FormId);
             }
-            out_.Markup("</h4>");
+            out_.Markup("</h3>");
             Tree(PrintedTree(u2Type, record.tree));
             EndPart();
             break;
         case kStackTreeRecord:
-            out_.Markup("<div class=\"part\"><h4>Stack tree</h4>");
+            out_.Markup("<div class=\"part\"><h3>Stack tree</h3>");
             Tree(PrintedTree(u2Type, record.tree));
             EndPart();
             break;
@@ -766,7 +767,7 @@ void PageWriter::Functions() {
     if (index_.functions.empty()) {
         out_.Markup("<p class=\"none\">none</p>");
     } else {
-        out_.Markup("<table><tr><th>Function</th><th>Uses</th><th></th></tr>");
+        out_.Markup("<table><tr><th>Function</th><th>Uses</th><th>Known</th></tr>");
         for (const ModelFunctionUse& function : index_.functions) {
             out_.Markup("<tr><td><code>")
                 .Text(function.sName)
@@ -821,7 +822,8 @@ void PageWriter::Head(const std::string& sFile, const CheckResult& result,
             "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-            "style-src 'unsafe-inline'; img-src data:; script-src 'nonce-")
+            "style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'; "
+            "script-src 'nonce-")
         .Markup(sNonce)
         .Markup("'\">\n<title>")
         .Utf8(sFile)

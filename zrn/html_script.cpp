@@ -35,7 +35,7 @@ aside.side { flex: 1 1 320px; min-width: 280px; max-width: 640px; }
   margin: 10px 0; }
 .panel:target, .panel.selected { border-color: #0a64d8; box-shadow: 0 0 0 2px rgba(10,100,216,.25); }
 .panel h3 { margin: 2px 0 6px; font-size: 17px; }
-.panel h4, .part h4 { margin: 10px 0 2px; font-size: 14px; color: #404850; }
+.part h3 { margin: 10px 0 2px; font-size: 14px; color: #404850; }
 .part { margin: 4px 0 10px; }
 .id { color: #6a6a6a; font-weight: normal; font-size: 13px; }
 pre.tree, pre.help { background: #f2f4f6; padding: 6px 8px; margin: 4px 0; overflow-x: auto;

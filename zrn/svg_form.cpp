@@ -230,6 +230,8 @@ class FormDrawing {
     PageOutput& out_;
     const ApplicationLooks& looks_;
     const DrawingOptions& options_;
+    // Whether the link being drawn holds its picture in a hidden group.
+    bool bHiddenContent_ = false;
     std::set<std::pair<unsigned, unsigned>> hatches_;  // pattern, colour
 };
 
@@ -339,23 +341,26 @@ void FormDrawing::BeginLink(U2 u2FieldId, const char* szWhat, bool bTitle) {
         .Markup(FieldAnchor(u2FieldId))
         .Markup("\" data-field=\"")
         .Number(u2FieldId)
-        .Markup("\" aria-label=\"")
-        .Utf8(szWhat)
-        .Markup(" ");
-    // The whole name is the heading of the field's panel. A field item
-    // shows its name on hover too; a table's column, of which a record holds
-    // thousands, only by its label.
+        .Markup("\">");
+    bHiddenContent_ = bTitle;
+    if (!bTitle) return;
+    // A field item is named by its title, which it shows on hover too; what
+    // is drawn inside it (the name as far as it fits, a format's sample) is
+    // the picture of the field, not its name, and is left out of what a
+    // screen reader says. A table's column, of which a record holds
+    // thousands, is named by its label alone.
+    out_.Markup("<title>").Utf8(szWhat).Markup(" ");
     if (sName.empty()) {
         out_.Markup("without a name");
     } else {
-        out_.ShortAttribute(sName, kDrawnName);
+        out_.ShortText(sName, kDrawnName);
     }
-    out_.Markup("\">");
-    if (bTitle) out_.Markup("<title>").ShortText(sName, kDrawnName).Markup("</title>");
+    out_.Markup("</title><g aria-hidden=\"true\">");
 }
 
 void FormDrawing::EndLink() {
-    if (options_.bFieldLinks) out_.Markup("</a>");
+    if (!options_.bFieldLinks) return;
+    out_.Markup(bHiddenContent_ ? "</g></a>" : "</a>");
 }
 
 void FormDrawing::BeginBox(const ModelItem& item) {

@@ -181,8 +181,11 @@ async function checkPage(browser, name, file, expectedStatus, screenshots) {
     if (index >= 0) reached.add(index);
   }
   assert.equal(reached.size, fieldCount, `${name}: Tab reaches every field`);
-  const unnamed = await page.$$eval('a.field', (links) =>
-    links.filter((link) => !(link.getAttribute('aria-label') || '').trim()).length);
+  // A field item is named by its title, a table's column by its label.
+  const unnamed = await page.$$eval('a.field', (links) => links.filter((link) => {
+    const title = link.querySelector(':scope > title');
+    return !((title ? title.textContent : link.textContent) || '').trim();
+  }).length);
   assert.equal(unnamed, 0, `${name}: every field has an accessible name`);
 
   // Every tree on the page reads as the analyser prints it: each line's
