@@ -332,6 +332,30 @@ TEST_F(ZrnPoolTest, ASignalFromOutsideEndsOnlyTheCheckOfItsWorker) {
     }
 }
 
+// An interruption of zrn itself (SIGINT, SIGTERM, SIGHUP, SIGPIPE) stops
+// and reaps its workers, stopped ones too, and then ends zrn by the same
+// signal; nothing is left in the folder of repaired copies.
+TEST_F(ZrnPoolTest, AnInterruptionStopsAndReapsTheWorkersAndEndsBySignal) {
+    WriteFile("stall.zrn", SoundFile());
+    for (const int iSignal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        std::filesystem::create_directory("fixes");
+        const pid_t zrn = StartZrn({"check", "--jobs", "3", "--repair-dir", "fixes", "stall.zrn",
+                                    "stall.zrn", "stall.zrn", "bad.zrn"},
+                                   {"ZRN_TEST_STALL_ON=stall.zrn"});
+        ASSERT_GT(zrn, 0);
+        EXPECT_EQ(StoppedChildren(zrn, 3).size(), 3U) << iSignal;
+        ::kill(zrn, iSignal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(zrn, &status, 0), zrn);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == iSignal) << status;
+        ExpectNoProcessLeft();
+        for (const auto& entry : std::filesystem::directory_iterator("fixes")) {
+            EXPECT_EQ(entry.path().filename().string(), "bad.repaired.zrn") << iSignal;
+        }
+        std::filesystem::remove_all("fixes");
+    }
+}
+
 // The workers end with their parent, however it ends, each of them in the
 // middle of a check here; and there are never more workers than files.
 TEST_F(ZrnPoolTest, TheWorkersEndWithTheirParent) {

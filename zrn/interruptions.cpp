@@ -48,8 +48,11 @@ class HeldSignals {
 
 void OnInterruption(int iSignal) {
     const int iSavedErrno = errno;
+    // A stopped child takes the signal once it goes on.
     for (int i = 0; i < kChildSlots; ++i) {
-        if (childrenF[i] > 0) ::kill(childrenF[i], SIGTERM);
+        if (childrenF[i] <= 0) continue;
+        ::kill(childrenF[i], SIGTERM);
+        ::kill(childrenF[i], SIGCONT);
     }
     for (int i = 0; i < kChildSlots; ++i) {
         if (childrenF[i] <= 0) continue;
