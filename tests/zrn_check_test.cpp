@@ -195,6 +195,13 @@ TEST_F(ZrnCheckTest, UsageAndInputErrorsGoToStandardErrorWithTheirStatus) {
          "zrn: json: unknown encoding 'no-such-code-page'\n",
          16},
         {{"json", "missing.zrn"}, "zrn: missing.zrn: No such file or directory\n", 8},
+        // A folder for the copies that is not there is named as missing.
+        {{"check", "--repair-dir", "nowhere", "sound.zrn"},
+         "zrn: nowhere: No such file or directory\n",
+         8},
+        {{"check", "--repair-dir", "sound.zrn", "sound.zrn"},
+         "zrn: sound.zrn: Not a directory\n",
+         8},
         // Code pages that would turn the program's own ASCII words into
         // other text are refused.
         {{"json", "-e", "UTF-16LE", "sound.zrn"},
