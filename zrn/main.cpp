@@ -2,6 +2,8 @@
 // at once (zrn check), and the whole application as JSON (zrn json).
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "vedavad_version.h"
@@ -62,10 +64,25 @@ int main(int argc, char** argv) {
                     ("no such command '" + std::string(argv[2]) + "' (try 'zrn --help')").c_str());
         return kExitUsage;
     }
-    if (sCommand == "check") return CheckCommand(argc - 1, argv + 1);
-    if (sCommand == "json") return JsonCommand(argc - 1, argv + 1);
-    if (sCommand == "html") return HtmlCommand(argc - 1, argv + 1);
-    if (sCommand == "svg") return SvgCommand(argc - 1, argv + 1);
-    ReportError(nullptr, ("no such command '" + sCommand + "' (try 'zrn --help')").c_str());
-    return kExitUsage;
+    using Command = int (*)(int, char**);
+    Command command = nullptr;
+    if (sCommand == "check") command = CheckCommand;
+    if (sCommand == "json") command = JsonCommand;
+    if (sCommand == "html") command = HtmlCommand;
+    if (sCommand == "svg") command = SvgCommand;
+    if (command == nullptr) {
+        ReportError(nullptr, ("no such command '" + sCommand + "' (try 'zrn --help')").c_str());
+        return kExitUsage;
+    }
+    // Memory that runs out outside a check (which says so itself) is zrn's
+    // own failure too, said as such; the outputs not yet named are dropped
+    // by their owners on the way out.
+    try {
+        return command(argc - 1, argv + 1);
+    } catch (const std::bad_alloc&) {
+        ReportError(nullptr, "out of memory");
+    } catch (const std::exception& failure) {
+        ReportError(nullptr, failure.what());
+    }
+    return kExitTrouble;
 }
