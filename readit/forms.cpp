@@ -243,3 +243,7 @@ void ReadColorPalette(FilePos, U4 u4RecordLength) {
 void ResetFormRecords() {
     u2CurrentFormIdF = 0;
 }
+
+void PrintU2Line(std::string_view sLabel, unsigned uValue) {
+    Write("    %s:  %u\n", sLabel, uValue);
+}

@@ -23,6 +23,11 @@ template <std::size_t N>
     return u2Value;
 }
 
+// One "    LABEL:  VALUE" line of category "ad", its format written in place
+// in one body of its own, whatever the optimiser makes of the bodies that
+// Print shares among lines.
+void PrintU2Line(std::string_view sLabel, unsigned uValue);
+
 // Reads N U2 values in a row into u2Values, each printed under its label as
 // ReadU2Line prints it. When the read buffer holds them all they are taken
 // with one test of its reach, and the lines are tested once.
@@ -32,15 +37,13 @@ template <std::size_t N>
     if (const unsigned char* p = pTakeRun<2 * N>()) [[likely]] {
         for (std::size_t i = 0; i < N; ++i) u2Values[i] = LittleEndianAt<U2>(p + 2 * i);
         if (bCategoryOn("ad")) [[unlikely]] {
-            for (std::size_t i = 0; i < N; ++i) {
-                Print("ad", "    %s:  %u\n", labels[i], u2Values[i]);
-            }
+            for (std::size_t i = 0; i < N; ++i) PrintU2Line(labels[i], u2Values[i]);
         }
         return;
     }
     for (std::size_t i = 0; i < N; ++i) {
         u2Values[i] = U2IN();
-        Print("ad", "    %s:  %u\n", labels[i], u2Values[i]);
+        if (bCategoryOn("ad")) PrintU2Line(labels[i], u2Values[i]);
     }
 }
 
