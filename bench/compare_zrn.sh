@@ -10,6 +10,7 @@
 # of its rounds (user plus system seconds), its memory the highest peak seen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bench=$PWD/bench
 size="${1:-200}"
 rounds="${REPEAT:-5}"
 commands="${COMMANDS:-json html svg}"
@@ -26,19 +27,7 @@ cp "$file" "$work/large.zrn"
 cd "$work"
 cat large.zrn >/dev/null  # warm the page cache
 
-measure() {  # label, command...: prints "label seconds peak-KiB"
-    # As bench/compare.sh: the peak memory from time(1), the user and system
-    # time from the shell's count of what its children used.
-    local label=$1 used
-    shift
-    used=$( (/usr/bin/time -f "%M" -o memory.txt "$@" >/dev/null 2>&1 || true; times) | tail -n 1)
-    awk -v label="$label" -v used="$used" '{
-        split(used, t, " ")
-        split(t[1], u, /[ms]/); user = u[1] * 60 + u[2]
-        split(t[2], k, /[ms]/); kernel = k[1] * 60 + k[2]
-        printf "%s %.3f %s\n", label, user + kernel, $1
-    }' memory.txt
-}
+source "$bench/measure.sh"
 
 for ((round = 1; round <= rounds; ++round)); do
     measure vedavad-a "$vedavad" -a large.zrn

@@ -8,6 +8,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
+const {launchChromium} = require('./chromium.js');
+
 const [zrn, makeHostile, buildDirectory] = process.argv.slice(2);
 const browserDirectory = path.join(buildDirectory, 'browser');
 const modules = path.join(browserDirectory, 'node_modules');
@@ -26,22 +28,6 @@ try {
   fail(`puppeteer-core and axe-core are not installed in ${browserDirectory}; ` +
        `run: npm install --prefix ${browserDirectory} (after copying ` +
        `tests/browser/package.json there; 'make test' does both)`);
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const directory of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(directory, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch (error) {
-        // not here
-      }
-    }
-  }
-  fail('Chromium is not installed; run: apt-get install -y chromium (as root)');
 }
 
 // The violations of a page, a line each: the rule, its impact and the
@@ -76,12 +62,7 @@ async function main() {
     ['example-locked', path.join(buildDirectory, 'example-locked.zrn')],
     ['hostile', hostile],
   ];
-  const userDataDirectory = path.join(scratch, 'profile');
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', `--user-data-dir=${userDataDirectory}`];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args});
+  const browser = await launchChromium(puppeteer, path.join(scratch, 'profile'));
   let failed = 0;
   try {
     for (const [name, file] of cases) {

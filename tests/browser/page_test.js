@@ -18,6 +18,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
+const {launchChromium} = require('./chromium.js');
+
 const [zrn, vedavad, makeHostile, buildDirectory] = process.argv.slice(2);
 const browserDirectory = path.join(buildDirectory, 'browser');
 const installHint =
@@ -34,22 +36,6 @@ try {
   puppeteer = require(path.join(browserDirectory, 'node_modules', 'puppeteer-core'));
 } catch (error) {
   fail(`puppeteer-core is not installed in ${browserDirectory}; run: ${installHint}`);
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const directory of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(directory, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch (error) {
-        // not here
-      }
-    }
-  }
-  fail('Chromium is not installed; run: apt-get install -y chromium (as root)');
 }
 
 function run(program, args, allowed = [0], cwd = undefined) {
@@ -303,11 +289,7 @@ async function main() {
   const hostile = path.join(browserDirectory, 'hostile.zrn');
   run(makeHostile, [hostile]);
   const userDataDirectory = fs.mkdtempSync(path.join(os.tmpdir(), 'zrn-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${userDataDirectory}`];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args});
+  const browser = await launchChromium(puppeteer, userDataDirectory);
   let failed = 0;
   const cases = [
     ['example', path.join(buildDirectory, 'example.zrn'), 0],
