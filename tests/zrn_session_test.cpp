@@ -5,12 +5,15 @@
 // are never taken for the file's, and a damaged file's verdict says where.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <new>
 #include <random>
@@ -496,6 +499,55 @@ TEST_F(ZrnSessionTest, PagesAndDrawingsAreNewFilesNoWiderThanTheApplication) {
     EXPECT_EQ(locked.status, 2);
     EXPECT_EQ(locked.errors, "zrn: locked.zrn: protected by a password\n");
     EXPECT_FALSE(std::filesystem::exists("locked-drawings"));
+}
+
+// An output that cannot be written whole is zrn's failure, said with its
+// reason, and leaves no part of itself: the page to a full device, and the
+// drawings and the page under a limit of the file size.
+TEST_F(ZrnSessionTest, AnOutputThatCannotBeWrittenLeavesNothing) {
+    WriteFile(
+        "app.zrn",
+        ReadFile((std::filesystem::path(VEDAVAD_EXAMPLE_DIRECTORY) / "example.zrn").string()));
+    const int fdFull = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ChildOptions toFull;
+    toFull.output = fdFull;
+    toFull.bErrorsApart = true;
+    toFull.addressSpaceLimit = 0;
+    const ChildResult page = RunProgram(ZRN_BINARY, {ZRN_BINARY, "html", "app.zrn"}, toFull);
+    ::close(fdFull);
+    EXPECT_EQ(page.status, 8);
+    EXPECT_EQ(page.errors, "zrn: cannot write the page: No space left on device\n");
+
+    ChildOptions limited;
+    limited.bErrorsApart = true;
+    limited.addressSpaceLimit = 0;
+    limited.prepare = [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit size = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    };
+    const ChildResult drawings =
+        RunProgram(ZRN_BINARY, {ZRN_BINARY, "svg", "-o", "drawings", "app.zrn"}, limited);
+    EXPECT_EQ(drawings.status, 8);
+    EXPECT_TRUE(drawings.errors.find("cannot write the drawing: File too large") !=
+                std::string::npos)
+        << drawings.errors;
+    const ChildResult html =
+        RunProgram(ZRN_BINARY, {ZRN_BINARY, "html", "-o", "page.html", "app.zrn"}, limited);
+    EXPECT_EQ(html.status, 8);
+    EXPECT_EQ(html.errors, "zrn: page.html: cannot write the page: File too large\n");
+    EXPECT_FALSE(std::filesystem::exists("page.html"));
+    // Nothing but whole drawings, and no temporary, is left.
+    for (const auto& entry : std::filesystem::directory_iterator("drawings")) {
+        EXPECT_TRUE(entry.path().extension() == ".svg") << entry.path();
+        EXPECT_LE(entry.file_size(), 4096U);
+    }
+    EXPECT_EQ(std::count_if(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator(),
+                            [](const auto& entry) {
+                                return entry.path().filename().string().starts_with(".zrn-");
+                            }),
+              0);
 }
 
 // Damaged copies of the bundled example, with bytes changed at random: for
