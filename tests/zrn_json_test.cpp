@@ -14,6 +14,7 @@
 #include "tests/support/link_builder.h"
 #include "tests/support/objcode_builder.h"
 #include "tests/support/run_harness.h"
+#include "tests/support/verdict_files.h"
 #include "tests/support/zrn_run.h"
 #include "zrn/encoding.h"
 
@@ -297,6 +298,29 @@ TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
     EXPECT_EQ(missing.status, 8);
     EXPECT_EQ(missing.output, "");
     EXPECT_EQ(missing.errors, "zrn: missing.zrn: No such file or directory\n");
+}
+
+// Whatever the verdict, the document opens with the version of its format,
+// the schema's $id, before the file.
+TEST_F(ZrnJsonTest, EveryDocumentOpensWithItsFormat) {
+    const struct {
+        const char* szName;
+        ByteVector bytes;
+        int status;
+    } cases[] = {
+        {"sound.zrn", SoundFile(), 0},
+        {"twice-bad.zrn", TwiceBadFile(), 1},
+        {"locked.zrn", LockedFile(), 2},
+        {"cut.zrn", CutFile(), 4},
+    };
+    for (const auto& c : cases) {
+        WriteFile(c.szName, c.bytes);
+        ChildResult run = RunZrn({"json", c.szName});
+        EXPECT_EQ(run.status, c.status) << c.szName;
+        EXPECT_TRUE(run.output.starts_with(
+            std::string("{\"format\":\"urn:zrn:json:3\",\"file\":\"") + c.szName + "\","))
+            << run.output.substr(0, 80);
+    }
 }
 
 TEST_F(ZrnJsonTest, StringsAreConvertedFromTheirCodePage) {

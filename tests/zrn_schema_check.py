@@ -68,6 +68,10 @@ def main():
                     failures += 1
                     continue
                 output = json.loads(run.stdout.decode("utf-8"))
+                if output.get("format") != schema["$id"]:
+                    print(f"FAIL {path} {options}: format {output.get('format')!r}, not {schema['$id']}")
+                    failures += 1
+                    continue
                 if path == large:
                     # The validator takes seconds per megabyte: the large
                     # file's frame with its first and last records.

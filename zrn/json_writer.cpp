@@ -304,6 +304,7 @@ void JsonDocument::NameBesideId(std::string_view key, const std::string& sName) 
 
 void JsonDocument::Begin(const std::string& sFile) {
     writer_.StartObject();
+    writer_.PlainMember("format", kJsonFormat);
     Key("file");
     std::string sName = ValidUtf8(sFile);
     writer_.String(sName.data(), static_cast<rapidjson::SizeType>(sName.size()));

@@ -219,6 +219,10 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
     }
 };
 
+// The version of the format, first in the document: the $id of the schema
+// zrn/zrn.schema.json.
+constexpr std::string_view kJsonFormat = "urn:zrn:json:3";
+
 // The most bytes of a name written beside its identifier, between the
 // quotes and escapes counted: a longer name is cut at a character and
 // followed by the member "<key>_truncated": true. The whole name is in its
