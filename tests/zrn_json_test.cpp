@@ -481,5 +481,53 @@ TEST_F(ZrnJsonTest, ObjectCodeElementsOnRequest) {
         << listed.output.substr(0, 400);
 }
 
+// Wherever the JSON names a function (an element, the function usage, the
+// verdict's warnings) it is its keyword alone, whether the analyser writes
+// it with an opening parenthesis, with both, or with none; the analyser's
+// listing and zrn check --json keep the analyser's form.
+TEST_F(ZrnJsonTest, FunctionsAreNamedWithoutParentheses) {
+    // @ROUND(@TODAY,@FUNCTION20(@FUNCTION200)): a current function with
+    // arguments and one without, an obsolete one, one beyond the table.
+    WriteFile(
+        "functions.zrn",
+        StandardFile()
+            .Record(kFieldTree,
+                    OwnedTree(1, Tree({ConclusionNode(0, Code({}),
+                                                      Code({Function(148, 0), Function(200, 0),
+                                                            Function(20, 1), Function(14, 2)}))})))
+            .End()
+            .Build());
+    ChildResult run = RunZrn({"json", "--object-code", "functions.zrn"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    rapidjson::Document document = ParseJson(run.output);
+    const rapidjson::Value& records = document["records"];
+    const rapidjson::Value& conclusion = records[records.Size() - 1]["nodes"][0]["conclusion"];
+    EXPECT_STREQ(conclusion["text"].GetString(), "@ROUND(@TODAY,@FUNCTION20(@FUNCTION200))");
+    std::vector<std::string> names;
+    for (const auto& element : conclusion["elements"].GetArray()) {
+        names.emplace_back(element["function_name"].GetString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"@TODAY", "@FUNCTION200", "@FUNCTION20", "@ROUND"}));
+    names.clear();
+    for (const auto& use : document["function_usage"].GetArray()) {
+        names.push_back(std::to_string(use["function_id"].GetUint()) + " " +
+                        use["function_name"].GetString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"14 @ROUND", "20 @FUNCTION20", "148 @TODAY"}));
+    const rapidjson::Value& warnings = document["verdict"]["warnings"];
+    ASSERT_EQ(warnings.Size(), 1U);
+    EXPECT_STREQ(warnings[0]["function_name"].GetString(), "@FUNCTION20");
+
+    ChildResult check = RunZrn({"check", "--json", "functions.zrn"});
+    EXPECT_NE(check.output.find("\"function_name\":\"@FUNCTION20()\""), std::string::npos)
+        << check.output;
+    RunResult listing = Run({"-o", "functions.zrn"});
+    for (const char* szLine : {"FUNCTION @ROUND(), argument count = 2",
+                               "Warning:  Unrecognized function @FUNCTION20() used 1 time"}) {
+        EXPECT_NE(listing.output.find(szLine), std::string::npos) << szLine << "\n"
+                                                                  << listing.output;
+    }
+}
+
 }  // namespace
 }  // namespace zrn

@@ -84,6 +84,18 @@ void SnakeCase(const char* szLabel, std::string& sKey) {
     }
 }
 
+// A function's keyword as the JSON names it, without the parentheses that
+// the analyser's listing and warnings put after it: "@ROUND(" and
+// "@FUNCTION20()" are "@ROUND" and "@FUNCTION20".
+std::string_view BareFunctionName(std::string_view name) {
+    if (name.ends_with("()")) {
+        name.remove_suffix(2);
+    } else if (name.ends_with('(')) {
+        name.remove_suffix(1);
+    }
+    return name;
+}
+
 }  // namespace
 
 void JsonOutput::Flush() {
@@ -110,6 +122,12 @@ void JsonOutput::Flush() {
 
 void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResult& result) {
     writer.StartObject();
+    WriteVerdictMembers(writer, sFile, result, FunctionNaming::kAnalysers);
+    writer.EndObject();
+}
+
+void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const CheckResult& result,
+                         FunctionNaming eNaming) {
     writer.Key("file");
     std::string sName = ValidUtf8(sFile);
     writer.String(sName.data(), static_cast<rapidjson::SizeType>(sName.size()));
@@ -170,13 +188,15 @@ void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResul
         writer.Key("function_id");
         writer.Uint(warning.u2Id);
         writer.Key("function_name");
-        writer.String(warning.sName.data(), static_cast<rapidjson::SizeType>(warning.sName.size()));
+        const std::string_view name = eNaming == FunctionNaming::kBare
+                                          ? BareFunctionName(warning.sName)
+                                          : std::string_view(warning.sName);
+        writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
         writer.Key("count");
         writer.Int64(warning.llCount);
         writer.EndObject();
     }
     writer.EndArray();
-    writer.EndObject();
 }
 
 JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder)
@@ -355,7 +375,8 @@ void JsonDocument::Element(const ModelElement& element) {
     switch (element.u1Opcode) {
         case FUNCTION:
             UintMember("function_id", element.u2Id);
-            TextMember("function_name", szFunctionIdToName(element.u2Id, false));
+            writer_.PlainMember("function_name",
+                                BareFunctionName(szFunctionIdToName(element.u2Id, false)));
             UintMember("argument_count", element.u1ArgumentCount);
             break;
         case NAME:
@@ -838,8 +859,7 @@ void JsonDocument::End(const std::vector<ModelFunctionUse>& functions) {
     for (const ModelFunctionUse& use : functions) {
         writer_.StartObject();
         UintMember("function_id", use.u2Id);
-        Key("function_name");
-        writer_.String(use.sName.c_str());
+        writer_.PlainMember("function_name", BareFunctionName(use.sName));
         BoolMember("obsolete", use.bObsolete);
         writer_.Int64Member("count", use.llCount);
         writer_.EndObject();
@@ -855,7 +875,8 @@ void JsonDocument::Finish(const std::string& sFile, const CheckResult& result) {
         Key("function_usage");
         writer_.Null();
     }
-    Key("verdict");
-    WriteVerdict(writer_, sFile, result);
+    writer_.ObjectMember("verdict");
+    WriteVerdictMembers(writer_, sFile, result, FunctionNaming::kBare);
+    writer_.EndObject();
     writer_.EndObject();
 }

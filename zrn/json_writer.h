@@ -233,8 +233,17 @@ constexpr std::size_t kLongestNameBesideId = 256;
 // puts into at most uLimit bytes between the quotes, whole characters only.
 std::size_t uFittingJsonPrefix(std::string_view sUtf8, std::size_t uLimit);
 
-// Writes one verdict object: file, verdict, dropped, error.
+// How a verdict names an obsolete function: as the analyser's warning does
+// ("@FUNCTION20()", in zrn check --json), or bare as the rest of zrn json
+// names functions ("@FUNCTION20").
+enum class FunctionNaming { kAnalysers, kBare };
+
+// Writes one verdict object as zrn check --json gives it: file, verdict,
+// dropped, error, location, warnings.
 void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResult& result);
+// The same members into the object that is open.
+void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const CheckResult& result,
+                         FunctionNaming eNaming);
 
 // The whole document: Begin, then what the scan tells (Header, Record...,
 // End), then Finish with the verdict.
