@@ -9,6 +9,8 @@
 #include <rapidjson/writer.h>
 
 #include <cctype>
+#include <functional>
+#include <map>
 
 #include "tests/support/form_builder.h"
 #include "tests/support/link_builder.h"
@@ -471,7 +473,8 @@ TEST_F(ZrnJsonTest, ObjectCodeElementsOnRequest) {
     ChildResult listed = RunZrn({"json", "--object-code", VEDAVAD_EXAMPLE});
     ASSERT_EQ(listed.status, 0);
     EXPECT_EQ(plain.output.find("\"elements\""), std::string::npos);
-    EXPECT_NE(listed.output.find("{\"text\":\"@ROUND(Quantity*Unit Price,2)\",\"elements\":["
+    EXPECT_NE(listed.output.find("{\"kind\":\"expression\",\"text\":\"@ROUND(Quantity*Unit "
+                                 "Price,2)\",\"elements\":["
                                  "{\"opcode\":24,\"name\":\"NAME\",\"field_id\":2,\"field_name\":"
                                  "\"Quantity\"},{\"opcode\":24,\"name\":\"NAME\",\"field_id\":3,"
                                  "\"field_name\":\"Unit Price\"},{\"opcode\":4,\"name\":\"OP_"
@@ -479,6 +482,48 @@ TEST_F(ZrnJsonTest, ObjectCodeElementsOnRequest) {
                                  "{\"opcode\":23,\"name\":\"FUNCTION\",\"function_id\":"),
               std::string::npos)
         << listed.output.substr(0, 400);
+}
+
+// Every expression says what it is, first among its members, wherever it
+// stands: a tree node's condition and conclusion, a filter, a virtual field;
+// nothing else calls itself one.
+TEST_F(ZrnJsonTest, EveryExpressionSaysItIsOne) {
+    for (const char* szOption : {"--encoding=cp1252", "--object-code"}) {
+        ChildResult run = RunZrn({"json", szOption, VEDAVAD_EXAMPLE});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        rapidjson::Document document = ParseJson(run.output);
+        std::map<std::string, int> counts;
+        std::function<void(const rapidjson::Value&)> walk = [&](const rapidjson::Value& value) {
+            if (value.IsArray()) {
+                for (const auto& element : value.GetArray()) walk(element);
+                return;
+            }
+            if (!value.IsObject()) return;
+            for (const auto& member : value.GetObject()) {
+                const std::string key = member.name.GetString();
+                const rapidjson::Value& inner = member.value;
+                const bool bExpression = inner.IsObject() && inner.HasMember("kind") &&
+                                         inner["kind"].IsString() &&
+                                         std::string(inner["kind"].GetString()) == "expression";
+                const bool bExpressionKey = key == "condition" || key == "conclusion" ||
+                                            key == "filter" || key == "virtual_field_expression";
+                EXPECT_EQ(bExpression, bExpressionKey) << key;
+                if (bExpression) {
+                    ++counts[key];
+                    EXPECT_STREQ(inner.MemberBegin()->name.GetString(), "kind");
+                    EXPECT_TRUE(inner["text"].IsString());
+                    EXPECT_EQ(inner.HasMember("elements"),
+                              std::string(szOption) == "--object-code");
+                }
+                walk(inner);
+            }
+        };
+        walk(document["records"]);
+        for (const char* szKey :
+             {"condition", "conclusion", "filter", "virtual_field_expression"}) {
+            EXPECT_GT(counts[szKey], 0) << szKey;
+        }
+    }
 }
 
 // Wherever the JSON names a function (an element, the function usage, the

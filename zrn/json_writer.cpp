@@ -359,6 +359,7 @@ void JsonDocument::OpenRecords() {
 
 void JsonDocument::Expression(std::string_view key, const ModelExpression& expression) {
     writer_.ObjectMember(key);
+    writer_.PlainMember("kind", "expression");
     TextMember("text", expression.sText);
     if (bObjectCode) {
         writer_.ArrayMember("elements");
