@@ -44,6 +44,30 @@ def long_names_cut(document):
     return ok
 
 
+OUTSIDE_TABLES = ("dbase_name", "table_name", "file_name", "server_app")
+
+
+def outside_tables_named(schema):
+    """Whether every link's definition has one member for the outside table it
+    reads, required, whose description names that member for every kind."""
+    ok = True
+    for name, definition in schema["$defs"].items():
+        properties = definition.get("properties", {})
+        kind = properties.get("kind", {}).get("const", "")
+        if not name.startswith("record_") or "link" not in kind or kind == "dbase_link20":
+            continue
+        members = [member for member in OUTSIDE_TABLES if member in properties]
+        if len(members) != 1 or members[0] not in definition["required"]:
+            print(f"FAIL {name}: outside table in {members}")
+            ok = False
+            continue
+        description = properties[members[0]]["description"]
+        if not all(member in description for member in OUTSIDE_TABLES):
+            print(f"FAIL {name}: {members[0]} does not say what the other kinds call it")
+            ok = False
+    return ok
+
+
 def main():
     zrn, schema_path, build, make_large, make_hostile = sys.argv[1:6]
     with open(schema_path, encoding="utf-8") as f:
@@ -51,7 +75,7 @@ def main():
     jsonschema.Draft202012Validator.check_schema(schema)
     document = jsonschema.Draft202012Validator(schema)
     verdict = jsonschema.Draft202012Validator({"$ref": "#/$defs/verdict", "$defs": schema["$defs"]})
-    failures = 0
+    failures = 0 if outside_tables_named(schema) else 1
     with tempfile.TemporaryDirectory() as scratch:
         large = os.path.join(scratch, "large.zrn")
         subprocess.run([make_large, large, "1"], check=True, stdout=subprocess.DEVNULL)
@@ -88,7 +112,7 @@ def main():
             for error in errors[:5]:
                 print(f"FAIL check --json: {error.json_path}: {error.message}")
             failures += len(errors) > 0
-    print(f"{len(files) * 3 + 1 - failures} passed, {failures} failed")
+    print(f"{len(files) * 3 + 2 - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 
