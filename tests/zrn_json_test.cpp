@@ -526,6 +526,93 @@ TEST_F(ZrnJsonTest, EveryExpressionSaysItIsOne) {
     }
 }
 
+std::string ReadText(const std::string& path) {
+    const ByteVector bytes = ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The text between a line's member "line" and its closing brace: the
+// members that the document holds in its own place.
+std::string LineMembers(const std::string& line, const std::string& kind) {
+    const std::string start = "{\"line\":\"" + kind + "\",";
+    EXPECT_TRUE(line.starts_with(start)) << line.substr(0, 80);
+    EXPECT_TRUE(line.ends_with("}")) << line.substr(0, 80);
+    if (!line.starts_with(start) || line.size() < start.size() + 1) return "";
+    return line.substr(start.size(), line.size() - start.size() - 1);
+}
+
+// zrn json --lines writes the document line by line, byte for byte: the
+// header line holds the document's format, file and header, each record
+// line the record as the records array holds it, then the function usage
+// and the verdict; each says first what it is. The exit status and the
+// messages are the document's, whatever the verdict, and so is a document
+// written to a file.
+TEST_F(ZrnJsonTest, TheLinesHoldTheDocumentLineByLine) {
+    WriteFile("sound.zrn", SoundFile());
+    WriteFile("twice-bad.zrn", TwiceBadFile());
+    WriteFile("locked.zrn", LockedFile());
+    WriteFile("cut.zrn", CutFile());
+    const struct {
+        std::vector<std::string> args;  // after "json" and "--lines"
+        int status;
+    } cases[] = {
+        {{VEDAVAD_EXAMPLE}, 0},
+        {{"--object-code", VEDAVAD_EXAMPLE}, 0},
+        {{"--encoding", "cp437", VEDAVAD_EXAMPLE}, 0},
+        {{"sound.zrn"}, 0},
+        {{"twice-bad.zrn"}, 1},
+        {{"locked.zrn"}, 2},
+        {{"cut.zrn"}, 4},
+        {{"-o", "lines.json", "twice-bad.zrn"}, 1},
+        {{"missing.zrn"}, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = {"json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ChildResult document = RunZrn(args);
+        args.insert(args.begin() + 1, "--lines");
+        ChildResult lines = RunZrn(args);
+        EXPECT_EQ(document.status, c.status);
+        EXPECT_EQ(lines.status, c.status);
+        EXPECT_EQ(lines.errors, document.errors);
+        if (c.args[0] == "-o") {
+            EXPECT_EQ(lines.output, "");
+            lines.output = ReadText("lines.json");
+            args.erase(args.begin() + 1);
+            RunZrn(args);
+            document.output = ReadText("lines.json");
+        }
+        if (c.status == 8) {
+            EXPECT_EQ(lines.output, "");
+            continue;
+        }
+        ASSERT_TRUE(lines.output.ends_with("\n"));
+        std::vector<std::string> values = Lines(lines.output);
+        if (!values.empty() && values.back().empty()) values.pop_back();
+        ASSERT_GE(values.size(), 3U);
+        for (const std::string& value : values) ParseJson(value);
+        // {"format":...,"file":...,"header":...,"records":[...],
+        // "function_usage":...,"verdict":{...}}
+        const std::string& whole = document.output;
+        std::string expected = "{" + LineMembers(values[0], "header") + ",\"records\":[";
+        EXPECT_TRUE(values[0].starts_with("{\"line\":\"header\",\"format\":\"urn:zrn:json:3\","));
+        ASSERT_TRUE(whole.starts_with(expected)) << whole.substr(0, 200);
+        std::size_t uAt = expected.size();
+        for (std::size_t i = 1; i + 2 < values.size(); ++i) {
+            expected = (i > 1 ? ",{" : "{") + LineMembers(values[i], "record") + "}";
+            ASSERT_EQ(whole.compare(uAt, expected.size(), expected), 0)
+                << "record line " << i << ": " << values[i].substr(0, 120);
+            uAt += expected.size();
+        }
+        expected = "]," + LineMembers(values[values.size() - 2], "function_usage") +
+                   ",\"verdict\":{" + LineMembers(values.back(), "verdict") + "}}\n";
+        EXPECT_EQ(whole.substr(uAt), expected);
+        rapidjson::Document parsed = ParseJson(whole);
+        EXPECT_EQ(values.size(), parsed["records"].Size() + 3);
+    }
+}
+
 // Wherever the JSON names a function (an element, the function usage, the
 // verdict's warnings) it is its keyword alone, whether the analyser writes
 // it with an opening parenthesis, with both, or with none; the analyser's

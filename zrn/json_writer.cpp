@@ -199,8 +199,8 @@ void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const Che
     writer.EndArray();
 }
 
-JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder)
-    : writer_(writer), decoder_(decoder) {}
+JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder, JsonLayout eLayout)
+    : writer_(writer), decoder_(decoder), bLines_(eLayout == JsonLayout::kLines) {}
 
 void JsonDocument::Key(std::string_view key) {
     writer_.PlainKey(key);
@@ -323,16 +323,36 @@ void JsonDocument::NameBesideId(std::string_view key, const std::string& sName) 
 }
 
 void JsonDocument::Begin(const std::string& sFile) {
+    sFile_ = ValidUtf8(sFile);
+    // The lines start with the header's.
+    if (bLines_) return;
     writer_.StartObject();
+    FormatAndFile();
+}
+
+void JsonDocument::FormatAndFile() {
     writer_.PlainMember("format", kJsonFormat);
     Key("file");
-    std::string sName = ValidUtf8(sFile);
-    writer_.String(sName.data(), static_cast<rapidjson::SizeType>(sName.size()));
+    writer_.String(sFile_.data(), static_cast<rapidjson::SizeType>(sFile_.size()));
+}
+
+void JsonDocument::StartLine(std::string_view line) {
+    writer_.StartObject();
+    writer_.PlainMember("line", line);
+}
+
+void JsonDocument::EndLine() {
+    writer_.EndObject();
+    writer_.EndLine();
 }
 
 void JsonDocument::Header(const ModelHeader& header) {
     if (bHeaderWritten_) return;
     bHeaderWritten_ = true;
+    if (bLines_) {
+        StartLine("header");
+        FormatAndFile();
+    }
     writer_.ObjectMember("header");
     UintMember("version", header.u2Version);
     NameMember("password", header.ePassword == ModelPassword::kEmpty ? "empty" : "none");
@@ -343,6 +363,7 @@ void JsonDocument::Header(const ModelHeader& header) {
         writer_.Null();
     }
     writer_.EndObject();
+    if (bLines_) EndLine();
     OpenRecords();
 }
 
@@ -350,11 +371,16 @@ void JsonDocument::OpenRecords() {
     if (bRecordsOpen_) return;
     if (!bHeaderWritten_) {
         bHeaderWritten_ = true;
+        if (bLines_) {
+            StartLine("header");
+            FormatAndFile();
+        }
         Key("header");
         writer_.Null();
+        if (bLines_) EndLine();
     }
     bRecordsOpen_ = true;
-    writer_.ArrayMember("records");
+    if (!bLines_) writer_.ArrayMember("records");
 }
 
 void JsonDocument::Expression(std::string_view key, const ModelExpression& expression) {
@@ -842,19 +868,31 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
 
 void JsonDocument::Record(const ModelRecord& record) {
     OpenRecords();
-    writer_.StartObject();
+    if (bLines_) {
+        StartLine("record");
+    } else {
+        writer_.StartObject();
+    }
     NameMember("kind", record.szKind);
     UintMember("type", record.u2Type);
     NameMember("title", record.szTitle);
     writer_.Int64Member("offset", record.lOffset);
     UintMember("length", record.u4Length);
     RecordBody(record);
-    writer_.EndObject();
+    if (bLines_) {
+        EndLine();
+    } else {
+        writer_.EndObject();
+    }
 }
 
 void JsonDocument::End(const std::vector<ModelFunctionUse>& functions) {
     OpenRecords();
-    writer_.EndArray();
+    if (bLines_) {
+        StartLine("function_usage");
+    } else {
+        writer_.EndArray();
+    }
     bRecordsClosed_ = true;
     writer_.ArrayMember("function_usage");
     for (const ModelFunctionUse& use : functions) {
@@ -866,18 +904,31 @@ void JsonDocument::End(const std::vector<ModelFunctionUse>& functions) {
         writer_.EndObject();
     }
     writer_.EndArray();
+    if (bLines_) EndLine();
 }
 
 void JsonDocument::Finish(const std::string& sFile, const CheckResult& result) {
     OpenRecords();
     if (!bRecordsClosed_) {
-        writer_.EndArray();
+        if (bLines_) {
+            StartLine("function_usage");
+        } else {
+            writer_.EndArray();
+        }
         bRecordsClosed_ = true;
         Key("function_usage");
         writer_.Null();
+        if (bLines_) EndLine();
+    }
+    if (bLines_) {
+        StartLine("verdict");
+        WriteVerdictMembers(writer_, sFile, result, FunctionNaming::kBare);
+        EndLine();
+        return;
     }
     writer_.ObjectMember("verdict");
     WriteVerdictMembers(writer_, sFile, result, FunctionNaming::kBare);
     writer_.EndObject();
     writer_.EndObject();
+    writer_.EndLine();
 }

@@ -170,6 +170,13 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
     void ObjectMember(std::string_view key) { OpenMember(key, false); }
     void ArrayMember(std::string_view key) { OpenMember(key, true); }
 
+    // Ends the line of the value just written whole, and makes the writer
+    // ready for the value of the next line.
+    void EndLine() {
+        os_->Put('\n');
+        Reset(*os_);
+    }
+
   private:
     // Longer keys and values go through the block piece by piece.
     static constexpr std::size_t kLongestKey = 1024;
@@ -245,12 +252,21 @@ void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResul
 void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const CheckResult& result,
                          FunctionNaming eNaming);
 
-// The whole document: Begin, then what the scan tells (Header, Record...,
-// End), then Finish with the verdict.
+// How zrn json lays the application out: as one document, or as JSON Lines
+// (--lines) of one value each, which a reader takes one at a time: the
+// header line with the format and the file, a line for each record as the
+// document's records array holds it, the function usage, the verdict. Each
+// says what it is in its member "line".
+enum class JsonLayout { kDocument, kLines };
+
+// The whole document, or its lines: Begin, then what the scan tells
+// (Header, Record..., End), then Finish with the verdict, which ends the
+// last line.
 class JsonDocument : public ModelConsumer {
   public:
     // dropped maps the offsets of the final copy back to the file as given.
-    JsonDocument(JsonWriter& writer, TextDecoder& decoder);
+    JsonDocument(JsonWriter& writer, TextDecoder& decoder,
+                 JsonLayout eLayout = JsonLayout::kDocument);
 
     void Begin(const std::string& sFile);
     void Header(const ModelHeader& header) override;
@@ -272,6 +288,11 @@ class JsonDocument : public ModelConsumer {
     void IdMembers(std::string_view idKey, std::string_view nameKey, U2 u2Id,
                    const std::string& sName);
     void NameBesideId(std::string_view key, const std::string& sName);
+    void FormatAndFile();
+    // A line of --lines: its object opened with what it is, or closed and
+    // ended.
+    void StartLine(std::string_view line);
+    void EndLine();
     void OpenRecords();
     void Expression(std::string_view key, const ModelExpression& expression);
     void Element(const ModelElement& element);
@@ -286,6 +307,8 @@ class JsonDocument : public ModelConsumer {
 
     JsonWriter& writer_;
     TextDecoder& decoder_;
+    const bool bLines_;
+    std::string sFile_;  // the file as named, for the header
     std::string sConverted_;
     std::string sPropertyKey_;  // the snake case key of a property's value
     std::string sNameKey_;      // that key with "_name", and the names of flags
@@ -299,8 +322,9 @@ class JsonDocument : public ModelConsumer {
 // described from the file or its last repaired copy into output, with the
 // verdict. A result with sIoError set wrote nothing.
 CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
-                              bool bObjectCode);
+                              bool bObjectCode, JsonLayout eLayout = JsonLayout::kDocument);
 // The same for a file already open.
 class ApplicationFile;
 CheckResult WriteJsonDocument(ApplicationFile& file, const std::string& sFile, JsonOutput& output,
-                              TextDecoder& decoder, bool bObjectCode);
+                              TextDecoder& decoder, bool bObjectCode,
+                              JsonLayout eLayout = JsonLayout::kDocument);
