@@ -342,8 +342,7 @@ void JsonDocument::StartLine(std::string_view line) {
 }
 
 void JsonDocument::EndLine() {
-    writer_.EndObject();
-    writer_.EndLine();
+    writer_.EndObjectLine();
 }
 
 void JsonDocument::Header(const ModelHeader& header) {
@@ -929,6 +928,6 @@ void JsonDocument::Finish(const std::string& sFile, const CheckResult& result) {
     writer_.ObjectMember("verdict");
     WriteVerdictMembers(writer_, sFile, result, FunctionNaming::kBare);
     writer_.EndObject();
-    writer_.EndObject();
-    writer_.EndLine();
+    // The document is one line.
+    writer_.EndObjectLine();
 }

@@ -170,10 +170,17 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
     void ObjectMember(std::string_view key) { OpenMember(key, false); }
     void ArrayMember(std::string_view key) { OpenMember(key, true); }
 
-    // Ends the line of the value just written whole, and makes the writer
-    // ready for the value of the next line.
-    void EndLine() {
-        os_->Put('\n');
+    // Ends the object that is the value of a line, and the line, and makes
+    // the writer ready for the value of the next line. rapidjson would flush
+    // the output at the end of each value: the lines go out in blocks, as
+    // everything else does.
+    void EndObjectLine() {
+        RAPIDJSON_ASSERT(level_stack_.GetSize() == sizeof(Level));
+        RAPIDJSON_ASSERT(!level_stack_.Top<Level>()->inArray);
+        char* p = os_->Reserve(2);
+        *p++ = '}';
+        *p++ = '\n';
+        os_->Advance(p);
         Reset(*os_);
     }
 
