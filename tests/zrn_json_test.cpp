@@ -9,11 +9,14 @@
 #include <rapidjson/writer.h>
 
 #include <cctype>
+#include <functional>
+#include <map>
 
 #include "tests/support/form_builder.h"
 #include "tests/support/link_builder.h"
 #include "tests/support/objcode_builder.h"
 #include "tests/support/run_harness.h"
+#include "tests/support/verdict_files.h"
 #include "tests/support/zrn_run.h"
 #include "zrn/encoding.h"
 
@@ -299,6 +302,29 @@ TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
     EXPECT_EQ(missing.errors, "zrn: missing.zrn: No such file or directory\n");
 }
 
+// Whatever the verdict, the document opens with the version of its format,
+// the schema's $id, before the file.
+TEST_F(ZrnJsonTest, EveryDocumentOpensWithItsFormat) {
+    const struct {
+        const char* szName;
+        ByteVector bytes;
+        int status;
+    } cases[] = {
+        {"sound.zrn", SoundFile(), 0},
+        {"twice-bad.zrn", TwiceBadFile(), 1},
+        {"locked.zrn", LockedFile(), 2},
+        {"cut.zrn", CutFile(), 4},
+    };
+    for (const auto& c : cases) {
+        WriteFile(c.szName, c.bytes);
+        ChildResult run = RunZrn({"json", c.szName});
+        EXPECT_EQ(run.status, c.status) << c.szName;
+        EXPECT_TRUE(run.output.starts_with(
+            std::string("{\"format\":\"urn:zrn:json:3\",\"file\":\"") + c.szName + "\","))
+            << run.output.substr(0, 80);
+    }
+}
+
 TEST_F(ZrnJsonTest, StringsAreConvertedFromTheirCodePage) {
     WriteFile("text.zrn", StandardFile()
                               .Record(kFieldHelp, FieldHelpBody(1, "\x80 caf\xe9 \x81 \x82"))
@@ -447,7 +473,8 @@ TEST_F(ZrnJsonTest, ObjectCodeElementsOnRequest) {
     ChildResult listed = RunZrn({"json", "--object-code", VEDAVAD_EXAMPLE});
     ASSERT_EQ(listed.status, 0);
     EXPECT_EQ(plain.output.find("\"elements\""), std::string::npos);
-    EXPECT_NE(listed.output.find("{\"text\":\"@ROUND(Quantity*Unit Price,2)\",\"elements\":["
+    EXPECT_NE(listed.output.find("{\"kind\":\"expression\",\"text\":\"@ROUND(Quantity*Unit "
+                                 "Price,2)\",\"elements\":["
                                  "{\"opcode\":24,\"name\":\"NAME\",\"field_id\":2,\"field_name\":"
                                  "\"Quantity\"},{\"opcode\":24,\"name\":\"NAME\",\"field_id\":3,"
                                  "\"field_name\":\"Unit Price\"},{\"opcode\":4,\"name\":\"OP_"
@@ -455,6 +482,183 @@ TEST_F(ZrnJsonTest, ObjectCodeElementsOnRequest) {
                                  "{\"opcode\":23,\"name\":\"FUNCTION\",\"function_id\":"),
               std::string::npos)
         << listed.output.substr(0, 400);
+}
+
+// Every expression says what it is, first among its members, wherever it
+// stands: a tree node's condition and conclusion, a filter, a virtual field;
+// nothing else calls itself one.
+TEST_F(ZrnJsonTest, EveryExpressionSaysItIsOne) {
+    for (const char* szOption : {"--encoding=cp1252", "--object-code"}) {
+        ChildResult run = RunZrn({"json", szOption, VEDAVAD_EXAMPLE});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        rapidjson::Document document = ParseJson(run.output);
+        std::map<std::string, int> counts;
+        std::function<void(const rapidjson::Value&)> walk = [&](const rapidjson::Value& value) {
+            if (value.IsArray()) {
+                for (const auto& element : value.GetArray()) walk(element);
+                return;
+            }
+            if (!value.IsObject()) return;
+            for (const auto& member : value.GetObject()) {
+                const std::string key = member.name.GetString();
+                const rapidjson::Value& inner = member.value;
+                const bool bExpression = inner.IsObject() && inner.HasMember("kind") &&
+                                         inner["kind"].IsString() &&
+                                         std::string(inner["kind"].GetString()) == "expression";
+                const bool bExpressionKey = key == "condition" || key == "conclusion" ||
+                                            key == "filter" || key == "virtual_field_expression";
+                EXPECT_EQ(bExpression, bExpressionKey) << key;
+                if (bExpression) {
+                    ++counts[key];
+                    EXPECT_STREQ(inner.MemberBegin()->name.GetString(), "kind");
+                    EXPECT_TRUE(inner["text"].IsString());
+                    EXPECT_EQ(inner.HasMember("elements"),
+                              std::string(szOption) == "--object-code");
+                }
+                walk(inner);
+            }
+        };
+        walk(document["records"]);
+        for (const char* szKey :
+             {"condition", "conclusion", "filter", "virtual_field_expression"}) {
+            EXPECT_GT(counts[szKey], 0) << szKey;
+        }
+    }
+}
+
+std::string ReadText(const std::string& path) {
+    const ByteVector bytes = ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The text between a line's member "line" and its closing brace: the
+// members that the document holds in its own place.
+std::string LineMembers(const std::string& line, const std::string& kind) {
+    const std::string start = "{\"line\":\"" + kind + "\",";
+    EXPECT_TRUE(line.starts_with(start)) << line.substr(0, 80);
+    EXPECT_TRUE(line.ends_with("}")) << line.substr(0, 80);
+    if (!line.starts_with(start) || line.size() < start.size() + 1) return "";
+    return line.substr(start.size(), line.size() - start.size() - 1);
+}
+
+// zrn json --lines writes the document line by line, byte for byte: the
+// header line holds the document's format, file and header, each record
+// line the record as the records array holds it, then the function usage
+// and the verdict; each says first what it is. The exit status and the
+// messages are the document's, whatever the verdict, and so is a document
+// written to a file.
+TEST_F(ZrnJsonTest, TheLinesHoldTheDocumentLineByLine) {
+    WriteFile("sound.zrn", SoundFile());
+    WriteFile("twice-bad.zrn", TwiceBadFile());
+    WriteFile("locked.zrn", LockedFile());
+    WriteFile("cut.zrn", CutFile());
+    const struct {
+        std::vector<std::string> args;  // after "json" and "--lines"
+        int status;
+    } cases[] = {
+        {{VEDAVAD_EXAMPLE}, 0},
+        {{"--object-code", VEDAVAD_EXAMPLE}, 0},
+        {{"--encoding", "cp437", VEDAVAD_EXAMPLE}, 0},
+        {{"sound.zrn"}, 0},
+        {{"twice-bad.zrn"}, 1},
+        {{"locked.zrn"}, 2},
+        {{"cut.zrn"}, 4},
+        {{"-o", "lines.json", "twice-bad.zrn"}, 1},
+        {{"missing.zrn"}, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = {"json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ChildResult document = RunZrn(args);
+        args.insert(args.begin() + 1, "--lines");
+        ChildResult lines = RunZrn(args);
+        EXPECT_EQ(document.status, c.status);
+        EXPECT_EQ(lines.status, c.status);
+        EXPECT_EQ(lines.errors, document.errors);
+        if (c.args[0] == "-o") {
+            EXPECT_EQ(lines.output, "");
+            lines.output = ReadText("lines.json");
+            args.erase(args.begin() + 1);
+            RunZrn(args);
+            document.output = ReadText("lines.json");
+        }
+        if (c.status == 8) {
+            EXPECT_EQ(lines.output, "");
+            continue;
+        }
+        ASSERT_TRUE(lines.output.ends_with("\n"));
+        std::vector<std::string> values = Lines(lines.output);
+        if (!values.empty() && values.back().empty()) values.pop_back();
+        ASSERT_GE(values.size(), 3U);
+        for (const std::string& value : values) ParseJson(value);
+        // {"format":...,"file":...,"header":...,"records":[...],
+        // "function_usage":...,"verdict":{...}}
+        const std::string& whole = document.output;
+        std::string expected = "{" + LineMembers(values[0], "header") + ",\"records\":[";
+        EXPECT_TRUE(values[0].starts_with("{\"line\":\"header\",\"format\":\"urn:zrn:json:3\","));
+        ASSERT_TRUE(whole.starts_with(expected)) << whole.substr(0, 200);
+        std::size_t uAt = expected.size();
+        for (std::size_t i = 1; i + 2 < values.size(); ++i) {
+            expected = (i > 1 ? ",{" : "{") + LineMembers(values[i], "record") + "}";
+            ASSERT_EQ(whole.compare(uAt, expected.size(), expected), 0)
+                << "record line " << i << ": " << values[i].substr(0, 120);
+            uAt += expected.size();
+        }
+        expected = "]," + LineMembers(values[values.size() - 2], "function_usage") +
+                   ",\"verdict\":{" + LineMembers(values.back(), "verdict") + "}}\n";
+        EXPECT_EQ(whole.substr(uAt), expected);
+        rapidjson::Document parsed = ParseJson(whole);
+        EXPECT_EQ(values.size(), parsed["records"].Size() + 3);
+    }
+}
+
+// Wherever the JSON names a function (an element, the function usage, the
+// verdict's warnings) it is its keyword alone, whether the analyser writes
+// it with an opening parenthesis, with both, or with none; the analyser's
+// listing and zrn check --json keep the analyser's form.
+TEST_F(ZrnJsonTest, FunctionsAreNamedWithoutParentheses) {
+    // @ROUND(@TODAY,@FUNCTION20(@FUNCTION200)): a current function with
+    // arguments and one without, an obsolete one, one beyond the table.
+    WriteFile(
+        "functions.zrn",
+        StandardFile()
+            .Record(kFieldTree,
+                    OwnedTree(1, Tree({ConclusionNode(0, Code({}),
+                                                      Code({Function(148, 0), Function(200, 0),
+                                                            Function(20, 1), Function(14, 2)}))})))
+            .End()
+            .Build());
+    ChildResult run = RunZrn({"json", "--object-code", "functions.zrn"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    rapidjson::Document document = ParseJson(run.output);
+    const rapidjson::Value& records = document["records"];
+    const rapidjson::Value& conclusion = records[records.Size() - 1]["nodes"][0]["conclusion"];
+    EXPECT_STREQ(conclusion["text"].GetString(), "@ROUND(@TODAY,@FUNCTION20(@FUNCTION200))");
+    std::vector<std::string> names;
+    for (const auto& element : conclusion["elements"].GetArray()) {
+        names.emplace_back(element["function_name"].GetString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"@TODAY", "@FUNCTION200", "@FUNCTION20", "@ROUND"}));
+    names.clear();
+    for (const auto& use : document["function_usage"].GetArray()) {
+        names.push_back(std::to_string(use["function_id"].GetUint()) + " " +
+                        use["function_name"].GetString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"14 @ROUND", "20 @FUNCTION20", "148 @TODAY"}));
+    const rapidjson::Value& warnings = document["verdict"]["warnings"];
+    ASSERT_EQ(warnings.Size(), 1U);
+    EXPECT_STREQ(warnings[0]["function_name"].GetString(), "@FUNCTION20");
+
+    ChildResult check = RunZrn({"check", "--json", "functions.zrn"});
+    EXPECT_NE(check.output.find("\"function_name\":\"@FUNCTION20()\""), std::string::npos)
+        << check.output;
+    RunResult listing = Run({"-o", "functions.zrn"});
+    for (const char* szLine : {"FUNCTION @ROUND(), argument count = 2",
+                               "Warning:  Unrecognized function @FUNCTION20() used 1 time"}) {
+        EXPECT_NE(listing.output.find(szLine), std::string::npos) << szLine << "\n"
+                                                                  << listing.output;
+    }
 }
 
 }  // namespace

@@ -23,9 +23,10 @@ const char* const kJsonHelp =
     "Usage: zrn json [OPTION]... FILE\n"
     "Write the whole application as one JSON document on standard output: the\n"
     "header, every record in file order with its kind, offset, length and every\n"
-    "decoded field, and the verdict as 'zrn check --json' gives it. A file that\n"
-    "needs repairs is described as repaired; a fatal error ends the records where\n"
-    "the analyser stopped.\n"
+    "decoded field, and the verdict as 'zrn check --json' gives it. A function is\n"
+    "named without parentheses throughout (\"@ROUND\", where the analyser writes\n"
+    "\"@ROUND(\"). A file that needs repairs is described as repaired; a fatal\n"
+    "error ends the records where the analyser stopped.\n"
     "\n"
     "FILE - reads the application from standard input.\n"
     "\n"
@@ -33,46 +34,50 @@ const char* const kJsonHelp =
     "  -e, --encoding=NAME   code page of the file's strings, as iconv names it\n"
     "                        (default: Windows-1252; cp437 and cp850 for DOS)\n"
     "      --object-code     list the elements of every expression too\n"
+    "      --lines           write JSON Lines instead, one value a line that says\n"
+    "                        what it is in \"line\": the header, each record, the\n"
+    "                        function usage, the verdict\n"
     "  -h, --help            show this help\n"
     "\n"
     "A protected or damaged file's verdict also goes to standard error.\n"
     "\n" ZRN_EXIT_STATUS_HELP;
 
 CheckResult WriteJsonDocument(ApplicationFile& file, const std::string& sFile, JsonOutput& output,
-                              TextDecoder& decoder, bool bObjectCode) {
+                              TextDecoder& decoder, bool bObjectCode, JsonLayout eLayout) {
     // Nothing is written for a file that does not open.
     if (!file.sError().empty()) return file.Check();
     JsonWriter writer(output);
-    JsonDocument document(writer, decoder);
+    JsonDocument document(writer, decoder, eLayout);
     document.bObjectCode = bObjectCode;
     document.Begin(sFile);
     CheckResult result = file.Check(&document);
     if (result.sIoError.empty()) {
         document.Finish(sFile, result);
-        output.Put('\n');
         output.Flush();
     }
     return result;
 }
 
 CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
-                              bool bObjectCode) {
+                              bool bObjectCode, JsonLayout eLayout) {
     ApplicationFile file(sFile);
-    return WriteJsonDocument(file, sFile, output, decoder, bObjectCode);
+    return WriteJsonDocument(file, sFile, output, decoder, bObjectCode, eLayout);
 }
 
 int JsonCommand(int argc, char** argv) {
-    enum { kOptObjectCode = 256 };
+    enum { kOptObjectCode = 256, kOptLines };
     static const struct option kLongOptions[] = {
         {"output", required_argument, nullptr, 'o'},
         {"encoding", required_argument, nullptr, 'e'},
         {"object-code", no_argument, nullptr, kOptObjectCode},
+        {"lines", no_argument, nullptr, kOptLines},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
     std::string sEncoding;
     std::string sOutput;
     bool bObjectCode = false;
+    JsonLayout eLayout = JsonLayout::kDocument;
     optind = 1;
     opterr = 0;
     for (int iOption; (iOption = getopt_long(argc, argv, ":e:o:h", kLongOptions, nullptr)) != -1;) {
@@ -85,6 +90,9 @@ int JsonCommand(int argc, char** argv) {
                 break;
             case kOptObjectCode:
                 bObjectCode = true;
+                break;
+            case kOptLines:
+                eLayout = JsonLayout::kLines;
                 break;
             case 'h':
                 return WriteHelpText(kJsonHelp);
@@ -126,7 +134,7 @@ int JsonCommand(int argc, char** argv) {
     int iError;
     {
         JsonOutput output(sOutput.empty() ? 1 : document.fd());
-        result = WriteJsonDocument(file, sFile, output, decoder, bObjectCode);
+        result = WriteJsonDocument(file, sFile, output, decoder, bObjectCode, eLayout);
         output.Flush();
         bWritten = output.bGood();
         iError = output.iError();

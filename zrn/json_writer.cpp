@@ -84,6 +84,18 @@ void SnakeCase(const char* szLabel, std::string& sKey) {
     }
 }
 
+// A function's keyword as the JSON names it, without the parentheses that
+// the analyser's listing and warnings put after it: "@ROUND(" and
+// "@FUNCTION20()" are "@ROUND" and "@FUNCTION20".
+std::string_view BareFunctionName(std::string_view name) {
+    if (name.ends_with("()")) {
+        name.remove_suffix(2);
+    } else if (name.ends_with('(')) {
+        name.remove_suffix(1);
+    }
+    return name;
+}
+
 }  // namespace
 
 void JsonOutput::Flush() {
@@ -110,6 +122,12 @@ void JsonOutput::Flush() {
 
 void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResult& result) {
     writer.StartObject();
+    WriteVerdictMembers(writer, sFile, result, FunctionNaming::kAnalysers);
+    writer.EndObject();
+}
+
+void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const CheckResult& result,
+                         FunctionNaming eNaming) {
     writer.Key("file");
     std::string sName = ValidUtf8(sFile);
     writer.String(sName.data(), static_cast<rapidjson::SizeType>(sName.size()));
@@ -170,17 +188,19 @@ void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResul
         writer.Key("function_id");
         writer.Uint(warning.u2Id);
         writer.Key("function_name");
-        writer.String(warning.sName.data(), static_cast<rapidjson::SizeType>(warning.sName.size()));
+        const std::string_view name = eNaming == FunctionNaming::kBare
+                                          ? BareFunctionName(warning.sName)
+                                          : std::string_view(warning.sName);
+        writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
         writer.Key("count");
         writer.Int64(warning.llCount);
         writer.EndObject();
     }
     writer.EndArray();
-    writer.EndObject();
 }
 
-JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder)
-    : writer_(writer), decoder_(decoder) {}
+JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder, JsonLayout eLayout)
+    : writer_(writer), decoder_(decoder), bLines_(eLayout == JsonLayout::kLines) {}
 
 void JsonDocument::Key(std::string_view key) {
     writer_.PlainKey(key);
@@ -303,15 +323,35 @@ void JsonDocument::NameBesideId(std::string_view key, const std::string& sName) 
 }
 
 void JsonDocument::Begin(const std::string& sFile) {
+    sFile_ = ValidUtf8(sFile);
+    // The lines start with the header's.
+    if (bLines_) return;
     writer_.StartObject();
+    FormatAndFile();
+}
+
+void JsonDocument::FormatAndFile() {
+    writer_.PlainMember("format", kJsonFormat);
     Key("file");
-    std::string sName = ValidUtf8(sFile);
-    writer_.String(sName.data(), static_cast<rapidjson::SizeType>(sName.size()));
+    writer_.String(sFile_.data(), static_cast<rapidjson::SizeType>(sFile_.size()));
+}
+
+void JsonDocument::StartLine(std::string_view line) {
+    writer_.StartObject();
+    writer_.PlainMember("line", line);
+}
+
+void JsonDocument::EndLine() {
+    writer_.EndObjectLine();
 }
 
 void JsonDocument::Header(const ModelHeader& header) {
     if (bHeaderWritten_) return;
     bHeaderWritten_ = true;
+    if (bLines_) {
+        StartLine("header");
+        FormatAndFile();
+    }
     writer_.ObjectMember("header");
     UintMember("version", header.u2Version);
     NameMember("password", header.ePassword == ModelPassword::kEmpty ? "empty" : "none");
@@ -322,6 +362,7 @@ void JsonDocument::Header(const ModelHeader& header) {
         writer_.Null();
     }
     writer_.EndObject();
+    if (bLines_) EndLine();
     OpenRecords();
 }
 
@@ -329,15 +370,21 @@ void JsonDocument::OpenRecords() {
     if (bRecordsOpen_) return;
     if (!bHeaderWritten_) {
         bHeaderWritten_ = true;
+        if (bLines_) {
+            StartLine("header");
+            FormatAndFile();
+        }
         Key("header");
         writer_.Null();
+        if (bLines_) EndLine();
     }
     bRecordsOpen_ = true;
-    writer_.ArrayMember("records");
+    if (!bLines_) writer_.ArrayMember("records");
 }
 
 void JsonDocument::Expression(std::string_view key, const ModelExpression& expression) {
     writer_.ObjectMember(key);
+    writer_.PlainMember("kind", "expression");
     TextMember("text", expression.sText);
     if (bObjectCode) {
         writer_.ArrayMember("elements");
@@ -354,7 +401,8 @@ void JsonDocument::Element(const ModelElement& element) {
     switch (element.u1Opcode) {
         case FUNCTION:
             UintMember("function_id", element.u2Id);
-            TextMember("function_name", szFunctionIdToName(element.u2Id, false));
+            writer_.PlainMember("function_name",
+                                BareFunctionName(szFunctionIdToName(element.u2Id, false)));
             UintMember("argument_count", element.u1ArgumentCount);
             break;
         case NAME:
@@ -819,42 +867,67 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
 
 void JsonDocument::Record(const ModelRecord& record) {
     OpenRecords();
-    writer_.StartObject();
+    if (bLines_) {
+        StartLine("record");
+    } else {
+        writer_.StartObject();
+    }
     NameMember("kind", record.szKind);
     UintMember("type", record.u2Type);
     NameMember("title", record.szTitle);
     writer_.Int64Member("offset", record.lOffset);
     UintMember("length", record.u4Length);
     RecordBody(record);
-    writer_.EndObject();
+    if (bLines_) {
+        EndLine();
+    } else {
+        writer_.EndObject();
+    }
 }
 
 void JsonDocument::End(const std::vector<ModelFunctionUse>& functions) {
     OpenRecords();
-    writer_.EndArray();
+    if (bLines_) {
+        StartLine("function_usage");
+    } else {
+        writer_.EndArray();
+    }
     bRecordsClosed_ = true;
     writer_.ArrayMember("function_usage");
     for (const ModelFunctionUse& use : functions) {
         writer_.StartObject();
         UintMember("function_id", use.u2Id);
-        Key("function_name");
-        writer_.String(use.sName.c_str());
+        writer_.PlainMember("function_name", BareFunctionName(use.sName));
         BoolMember("obsolete", use.bObsolete);
         writer_.Int64Member("count", use.llCount);
         writer_.EndObject();
     }
     writer_.EndArray();
+    if (bLines_) EndLine();
 }
 
 void JsonDocument::Finish(const std::string& sFile, const CheckResult& result) {
     OpenRecords();
     if (!bRecordsClosed_) {
-        writer_.EndArray();
+        if (bLines_) {
+            StartLine("function_usage");
+        } else {
+            writer_.EndArray();
+        }
         bRecordsClosed_ = true;
         Key("function_usage");
         writer_.Null();
+        if (bLines_) EndLine();
     }
-    Key("verdict");
-    WriteVerdict(writer_, sFile, result);
+    if (bLines_) {
+        StartLine("verdict");
+        WriteVerdictMembers(writer_, sFile, result, FunctionNaming::kBare);
+        EndLine();
+        return;
+    }
+    writer_.ObjectMember("verdict");
+    WriteVerdictMembers(writer_, sFile, result, FunctionNaming::kBare);
     writer_.EndObject();
+    // The document is one line.
+    writer_.EndObjectLine();
 }

@@ -170,6 +170,20 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
     void ObjectMember(std::string_view key) { OpenMember(key, false); }
     void ArrayMember(std::string_view key) { OpenMember(key, true); }
 
+    // Ends the object that is the value of a line, and the line, and makes
+    // the writer ready for the value of the next line. rapidjson would flush
+    // the output at the end of each value: the lines go out in blocks, as
+    // everything else does.
+    void EndObjectLine() {
+        RAPIDJSON_ASSERT(level_stack_.GetSize() == sizeof(Level));
+        RAPIDJSON_ASSERT(!level_stack_.Top<Level>()->inArray);
+        char* p = os_->Reserve(2);
+        *p++ = '}';
+        *p++ = '\n';
+        os_->Advance(p);
+        Reset(*os_);
+    }
+
   private:
     // Longer keys and values go through the block piece by piece.
     static constexpr std::size_t kLongestKey = 1024;
@@ -219,6 +233,10 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
     }
 };
 
+// The version of the format, first in the document: the $id of the schema
+// zrn/zrn.schema.json.
+constexpr std::string_view kJsonFormat = "urn:zrn:json:3";
+
 // The most bytes of a name written beside its identifier, between the
 // quotes and escapes counted: a longer name is cut at a character and
 // followed by the member "<key>_truncated": true. The whole name is in its
@@ -229,15 +247,33 @@ constexpr std::size_t kLongestNameBesideId = 256;
 // puts into at most uLimit bytes between the quotes, whole characters only.
 std::size_t uFittingJsonPrefix(std::string_view sUtf8, std::size_t uLimit);
 
-// Writes one verdict object: file, verdict, dropped, error.
-void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResult& result);
+// How a verdict names an obsolete function: as the analyser's warning does
+// ("@FUNCTION20()", in zrn check --json), or bare as the rest of zrn json
+// names functions ("@FUNCTION20").
+enum class FunctionNaming { kAnalysers, kBare };
 
-// The whole document: Begin, then what the scan tells (Header, Record...,
-// End), then Finish with the verdict.
+// Writes one verdict object as zrn check --json gives it: file, verdict,
+// dropped, error, location, warnings.
+void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResult& result);
+// The same members into the object that is open.
+void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const CheckResult& result,
+                         FunctionNaming eNaming);
+
+// How zrn json lays the application out: as one document, or as JSON Lines
+// (--lines) of one value each, which a reader takes one at a time: the
+// header line with the format and the file, a line for each record as the
+// document's records array holds it, the function usage, the verdict. Each
+// says what it is in its member "line".
+enum class JsonLayout { kDocument, kLines };
+
+// The whole document, or its lines: Begin, then what the scan tells
+// (Header, Record..., End), then Finish with the verdict, which ends the
+// last line.
 class JsonDocument : public ModelConsumer {
   public:
     // dropped maps the offsets of the final copy back to the file as given.
-    JsonDocument(JsonWriter& writer, TextDecoder& decoder);
+    JsonDocument(JsonWriter& writer, TextDecoder& decoder,
+                 JsonLayout eLayout = JsonLayout::kDocument);
 
     void Begin(const std::string& sFile);
     void Header(const ModelHeader& header) override;
@@ -259,6 +295,11 @@ class JsonDocument : public ModelConsumer {
     void IdMembers(std::string_view idKey, std::string_view nameKey, U2 u2Id,
                    const std::string& sName);
     void NameBesideId(std::string_view key, const std::string& sName);
+    void FormatAndFile();
+    // A line of --lines: its object opened with what it is, or closed and
+    // ended.
+    void StartLine(std::string_view line);
+    void EndLine();
     void OpenRecords();
     void Expression(std::string_view key, const ModelExpression& expression);
     void Element(const ModelElement& element);
@@ -273,6 +314,8 @@ class JsonDocument : public ModelConsumer {
 
     JsonWriter& writer_;
     TextDecoder& decoder_;
+    const bool bLines_;
+    std::string sFile_;  // the file as named, for the header
     std::string sConverted_;
     std::string sPropertyKey_;  // the snake case key of a property's value
     std::string sNameKey_;      // that key with "_name", and the names of flags
@@ -286,8 +329,9 @@ class JsonDocument : public ModelConsumer {
 // described from the file or its last repaired copy into output, with the
 // verdict. A result with sIoError set wrote nothing.
 CheckResult WriteJsonDocument(const std::string& sFile, JsonOutput& output, TextDecoder& decoder,
-                              bool bObjectCode);
+                              bool bObjectCode, JsonLayout eLayout = JsonLayout::kDocument);
 // The same for a file already open.
 class ApplicationFile;
 CheckResult WriteJsonDocument(ApplicationFile& file, const std::string& sFile, JsonOutput& output,
-                              TextDecoder& decoder, bool bObjectCode);
+                              TextDecoder& decoder, bool bObjectCode,
+                              JsonLayout eLayout = JsonLayout::kDocument);
