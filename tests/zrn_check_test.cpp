@@ -131,7 +131,7 @@ TEST_F(ZrnCheckTest, JsonLinesNameTheDroppedRecordsWhereTheyAreInTheFile) {
                   "\"field_help\"},\"warnings\":[]}\n"
                   "{\"file\":\"obsolete.zrn\",\"verdict\":\"sound\",\"dropped\":[],\"error\":null,"
                   "\"location\":null,\"warnings\":[{\"function_id\":20,\"function_name\":"
-                  "\"@FUNCTION20()\",\"count\":2}]}\n");
+                  "\"@FUNCTION20\",\"count\":2}]}\n");
     EXPECT_EQ(run.status, 1 | 2 | 4);
 }
 

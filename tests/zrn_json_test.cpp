@@ -651,7 +651,7 @@ TEST_F(ZrnJsonTest, FunctionsAreNamedWithoutParentheses) {
     EXPECT_STREQ(warnings[0]["function_name"].GetString(), "@FUNCTION20");
 
     ChildResult check = RunZrn({"check", "--json", "functions.zrn"});
-    EXPECT_NE(check.output.find("\"function_name\":\"@FUNCTION20()\""), std::string::npos)
+    EXPECT_NE(check.output.find("\"function_name\":\"@FUNCTION20\""), std::string::npos)
         << check.output;
     RunResult listing = Run({"-o", "functions.zrn"});
     for (const char* szLine : {"FUNCTION @ROUND(), argument count = 2",

@@ -310,6 +310,9 @@ TEST_F(ZrnSessionTest, ADamagedVerdictSaysWhere) {
     const Case cases[] = {
         {"not an application", notAnApplication,
          "x.zrn: damaged in the header: Not a valid application file"},
+        // A type of a record where the header should be is still the header.
+        {"shorter than a header", ByteVector{0x14, 0x00},
+         "x.zrn: damaged in the header: Premature end of file"},
         {"a wrong length", badLength.End().Build(),
          "x.zrn: damaged at offset " + std::to_string(uBadLength) +
              " (FIELDHELP record): Incorrect record length"},

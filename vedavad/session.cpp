@@ -142,7 +142,9 @@ RunOutcome AnalyseHeldFile(int fd, ModelConsumer* pConsumer) {
     outcome.eVerdict = Verdict::kDamaged;
     outcome.sMessage = sMessage;
     outcome.u2Type = u2Record;
-    outcome.bInHeader = u2Record == kHeaderRecord;
+    // The header is the record at offset 0, whatever type its first bytes
+    // give it; every other record comes behind it.
+    outcome.bInHeader = lBeginningOfRecord == 0;
     outcome.lOffset = outcome.map.OriginalOffset(lBeginningOfRecord);
     return outcome;
 }

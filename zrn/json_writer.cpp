@@ -122,12 +122,11 @@ void JsonOutput::Flush() {
 
 void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResult& result) {
     writer.StartObject();
-    WriteVerdictMembers(writer, sFile, result, FunctionNaming::kAnalysers);
+    WriteVerdictMembers(writer, sFile, result);
     writer.EndObject();
 }
 
-void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const CheckResult& result,
-                         FunctionNaming eNaming) {
+void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const CheckResult& result) {
     writer.Key("file");
     std::string sName = ValidUtf8(sFile);
     writer.String(sName.data(), static_cast<rapidjson::SizeType>(sName.size()));
@@ -188,9 +187,7 @@ void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const Che
         writer.Key("function_id");
         writer.Uint(warning.u2Id);
         writer.Key("function_name");
-        const std::string_view name = eNaming == FunctionNaming::kBare
-                                          ? BareFunctionName(warning.sName)
-                                          : std::string_view(warning.sName);
+        const std::string_view name = BareFunctionName(warning.sName);
         writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
         writer.Key("count");
         writer.Int64(warning.llCount);
@@ -921,12 +918,12 @@ void JsonDocument::Finish(const std::string& sFile, const CheckResult& result) {
     }
     if (bLines_) {
         StartLine("verdict");
-        WriteVerdictMembers(writer_, sFile, result, FunctionNaming::kBare);
+        WriteVerdictMembers(writer_, sFile, result);
         EndLine();
         return;
     }
     writer_.ObjectMember("verdict");
-    WriteVerdictMembers(writer_, sFile, result, FunctionNaming::kBare);
+    WriteVerdictMembers(writer_, sFile, result);
     writer_.EndObject();
     // The document is one line.
     writer_.EndObjectLine();

@@ -247,17 +247,11 @@ constexpr std::size_t kLongestNameBesideId = 256;
 // puts into at most uLimit bytes between the quotes, whole characters only.
 std::size_t uFittingJsonPrefix(std::string_view sUtf8, std::size_t uLimit);
 
-// How a verdict names an obsolete function: as the analyser's warning does
-// ("@FUNCTION20()", in zrn check --json), or bare as the rest of zrn json
-// names functions ("@FUNCTION20").
-enum class FunctionNaming { kAnalysers, kBare };
-
 // Writes one verdict object as zrn check --json gives it: file, verdict,
 // dropped, error, location, warnings.
 void WriteVerdict(JsonWriter& writer, const std::string& sFile, const CheckResult& result);
 // The same members into the object that is open.
-void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const CheckResult& result,
-                         FunctionNaming eNaming);
+void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const CheckResult& result);
 
 // How zrn json lays the application out: as one document, or as JSON Lines
 // (--lines) of one value each, which a reader takes one at a time: the
