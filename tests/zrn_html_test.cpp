@@ -292,10 +292,10 @@ TEST(SameVerdictTest, EveryPartOfTheVerdictCounts) {
     base.dropped = {{100, 12, 20, "Invalid FieldId -- 9"}};
     const std::vector<std::pair<const char*, void (*)(CheckResult&)>> changes = {
         {"verdict", [](CheckResult& r) { r.eVerdict = Verdict::kSound; }},
-        {"error", [](CheckResult& r) { r.sError = "Premature end of file"; }},
-        {"error offset", [](CheckResult& r) { r.lErrorOffset = 4; }},
-        {"error type", [](CheckResult& r) { r.u2ErrorType = 7; }},
-        {"in the header", [](CheckResult& r) { r.bErrorInHeader = true; }},
+        {"error", [](CheckResult& r) { r.sMessage = "Premature end of file"; }},
+        {"error offset", [](CheckResult& r) { r.lOffset = 4; }},
+        {"error type", [](CheckResult& r) { r.u2Type = 7; }},
+        {"in the header", [](CheckResult& r) { r.bInHeader = true; }},
         {"a drop more", [](CheckResult& r) { r.dropped.push_back(r.dropped[0]); }},
         {"drop offset", [](CheckResult& r) { r.dropped[0].lOffset = 101; }},
         {"drop type", [](CheckResult& r) { r.dropped[0].u2Type = 13; }},

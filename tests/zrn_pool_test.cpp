@@ -441,10 +441,10 @@ TEST_F(ZrnPoolTest, WorkersWriteTheRepairedCopies) {
 CheckResult FullResult() {
     CheckResult result;
     result.eVerdict = Verdict::kDamaged;
-    result.sError = "Premature end\nof file 12 end\n";
-    result.lErrorOffset = 0x123456789AB;
-    result.u2ErrorType = 65535;
-    result.bErrorInHeader = true;
+    result.sMessage = "Premature end\nof file 12 end\n";
+    result.lOffset = 0x123456789AB;
+    result.u2Type = 65535;
+    result.bInHeader = true;
     static constexpr char kWithNul[] = "fixes/a b.repaired.zrn: File exists\0 after";
     result.sIoError = std::string(kWithNul, sizeof kWithNul - 1);
     result.dropped = {{72, 12, 17, "Invalid FieldId -- 9"},
@@ -456,10 +456,10 @@ CheckResult FullResult() {
 
 void ExpectSame(const CheckResult& a, const CheckResult& b) {
     EXPECT_EQ(a.eVerdict, b.eVerdict);
-    EXPECT_EQ(a.sError, b.sError);
-    EXPECT_EQ(a.lErrorOffset, b.lErrorOffset);
-    EXPECT_EQ(a.u2ErrorType, b.u2ErrorType);
-    EXPECT_EQ(a.bErrorInHeader, b.bErrorInHeader);
+    EXPECT_EQ(a.sMessage, b.sMessage);
+    EXPECT_EQ(a.lOffset, b.lOffset);
+    EXPECT_EQ(a.u2Type, b.u2Type);
+    EXPECT_EQ(a.bInHeader, b.bInHeader);
     EXPECT_EQ(a.sIoError, b.sIoError);
     ASSERT_EQ(a.dropped.size(), b.dropped.size());
     for (std::size_t i = 0; i < a.dropped.size(); ++i) {

@@ -598,9 +598,9 @@ TEST_F(ZrnSessionTest, TheMapGivesTheAnalysersCopiesOnDamagedFiles) {
             ++iDamaged;
             const std::string sLastRead =
                 uCopies == 0 ? "../app.zrn" : "fixed" + std::to_string(uCopies) + ".zrn";
-            EXPECT_NE(report.find("Error in " + sLastRead + ":  " + result.sError + "\n"),
+            EXPECT_NE(report.find("Error in " + sLastRead + ":  " + result.sMessage + "\n"),
                       std::string::npos)
-                << i << " " << result.sError << "\n"
+                << i << " " << result.sMessage << "\n"
                 << report;
         }
     }

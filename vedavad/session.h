@@ -33,7 +33,8 @@ struct FunctionWarning {
     long long llCount = 0;
 };
 
-struct RunOutcome {
+// What a run that reached a verdict tells of the file.
+struct VerdictFacts {
     Verdict eVerdict = Verdict::kSound;
     std::vector<DroppedRecord> dropped;
     // Protected or damaged: the fatal error's message, and (damaged) the
@@ -44,6 +45,9 @@ struct RunOutcome {
     U2 u2Type = 0;
     bool bInHeader = false;
     std::vector<FunctionWarning> warnings;
+};
+
+struct RunOutcome : VerdictFacts {
     // Set when the run failed for a reason of the machine's (memory, a read
     // that failed, the consumer's own failure): there is then no verdict.
     std::string sFailure;

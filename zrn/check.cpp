@@ -130,13 +130,7 @@ CheckResult ApplicationFile::Check(ModelConsumer* pConsumer, const std::string& 
         result.sIoError = std::move(outcome.sFailure);
         return result;
     }
-    result.eVerdict = outcome.eVerdict;
-    result.dropped = std::move(outcome.dropped);
-    result.sError = std::move(outcome.sMessage);
-    result.lErrorOffset = outcome.lOffset;
-    result.u2ErrorType = outcome.u2Type;
-    result.bErrorInHeader = outcome.bInHeader;
-    result.warnings = std::move(outcome.warnings);
+    static_cast<VerdictFacts&>(result) = std::move(static_cast<VerdictFacts&>(outcome));
     if (result.eVerdict == Verdict::kRepaired && !sRepairedCopy.empty()) {
         result.sIoError = PlaceRepairedCopy(outcome.map, sRepairedCopy);
     }
@@ -207,11 +201,11 @@ std::vector<std::string> RepairedCopyNames(const std::vector<std::string>& files
 }
 
 std::string ErrorPlace(const CheckResult& result) {
-    if (result.bErrorInHeader) return "in the header";
-    std::string sPlace = "at offset " + std::to_string(result.lErrorOffset);
-    const char* szTitle = szModelRecordTitle(result.u2ErrorType);
+    if (result.bInHeader) return "in the header";
+    std::string sPlace = "at offset " + std::to_string(result.lOffset);
+    const char* szTitle = szModelRecordTitle(result.u2Type);
     if (*szTitle != '\0') return sPlace + " (" + szTitle + ")";
-    return sPlace + " (record type " + std::to_string(result.u2ErrorType) + ")";
+    return sPlace + " (record type " + std::to_string(result.u2Type) + ")";
 }
 
 std::string ShownName(const std::string& sName, bool bOnTerminal) {
@@ -248,7 +242,8 @@ std::string VerdictLine(const std::string& sFile, const CheckResult& result, boo
             sLine += "protected by a password";
             break;
         case Verdict::kDamaged:
-            sLine += "damaged " + ErrorPlace(result) + ": " + ShownName(result.sError, bOnTerminal);
+            sLine +=
+                "damaged " + ErrorPlace(result) + ": " + ShownName(result.sMessage, bOnTerminal);
             break;
     }
     if (uDropped > 0) sLine += " (after " + sDropped + ")";

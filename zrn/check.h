@@ -18,19 +18,11 @@ class ModelConsumer;
 // The verdict's word in JSON ("sound", "repaired", "protected", "damaged").
 const char* szVerdictWord(Verdict eVerdict);
 
-struct CheckResult {
-    Verdict eVerdict = Verdict::kSound;
-    std::vector<DroppedRecord> dropped;
-    // The fatal error of a protected or damaged file, and where the scan of
-    // a damaged one stopped (in the file as given).
-    std::string sError;
-    FilePos lErrorOffset = 0;
-    U2 u2ErrorType = 0;
-    bool bErrorInHeader = false;
-    std::vector<FunctionWarning> warnings;
-    // zrn's own failure (the file does not open or is not a file, memory, a
-    // read, the repaired copy asked for): the message for standard error.
-    // There is then no verdict.
+// What a check comes to: the verdict and its facts (see VerdictFacts), or
+// zrn's own failure (the file does not open or is not a file, memory, a
+// read, the repaired copy asked for): the message for standard error in
+// sIoError. There is then no verdict.
+struct CheckResult : VerdictFacts {
     std::string sIoError;
 };
 

@@ -466,9 +466,9 @@ class Decoder {
 std::string EncodeResult(const CheckResult& result) {
     Encoder out;
     out.Number(static_cast<int>(result.eVerdict)).Char('\n');
-    out.Text(result.sError);
-    out.Number(result.lErrorOffset).Char(' ').Number(result.u2ErrorType).Char(' ');
-    out.Number(result.bErrorInHeader ? 1 : 0).Char('\n');
+    out.Text(result.sMessage);
+    out.Number(result.lOffset).Char(' ').Number(result.u2Type).Char(' ');
+    out.Number(result.bInHeader ? 1 : 0).Char('\n');
     out.Text(result.sIoError);
     out.Number(result.dropped.size()).Char('\n');
     for (const DroppedRecord& record : result.dropped) {
@@ -492,8 +492,8 @@ std::optional<CheckResult> DecodeResult(std::string_view sEncoded) {
         return std::nullopt;
     }
     result.eVerdict = static_cast<Verdict>(iVerdict);
-    if (!in.Text(result.sError) || !in.Number(result.lErrorOffset) || !in.Char(' ') ||
-        !in.Number(result.u2ErrorType) || !in.Char(' ') || !in.Flag(result.bErrorInHeader) ||
+    if (!in.Text(result.sMessage) || !in.Number(result.lOffset) || !in.Char(' ') ||
+        !in.Number(result.u2Type) || !in.Char(' ') || !in.Flag(result.bInHeader) ||
         !in.Char('\n') || !in.Text(result.sIoError) || !in.Number(uCount) || !in.Char('\n')) {
         return std::nullopt;
     }

@@ -156,10 +156,10 @@ void PageWriter::Verdict(const CheckResult& result) {
             .Markup(result.dropped.size() == 1 ? " record dropped" : " records dropped")
             .Markup(" (<a href=\"#check\">see why</a>).");
     }
-    if (!result.sError.empty()) {
+    if (!result.sMessage.empty()) {
         out_.Markup(" The analyser stopped");
         if (result.eVerdict == Verdict::kDamaged) out_.Markup(" ").Utf8(ErrorPlace(result));
-        out_.Markup(" with: <q>").Utf8(result.sError).Markup("</q>.");
+        out_.Markup(" with: <q>").Utf8(result.sMessage).Markup("</q>.");
     }
     out_.Markup("</p>\n");
 }
@@ -919,10 +919,9 @@ CheckResult IndexPage(ApplicationFile& file, PageIndex& index) {
 }
 
 bool bSameVerdict(const CheckResult& first, const CheckResult& second) {
-    if (first.eVerdict != second.eVerdict || first.sError != second.sError ||
-        first.lErrorOffset != second.lErrorOffset || first.u2ErrorType != second.u2ErrorType ||
-        first.bErrorInHeader != second.bErrorInHeader ||
-        first.dropped.size() != second.dropped.size()) {
+    if (first.eVerdict != second.eVerdict || first.sMessage != second.sMessage ||
+        first.lOffset != second.lOffset || first.u2Type != second.u2Type ||
+        first.bInHeader != second.bInHeader || first.dropped.size() != second.dropped.size()) {
         return false;
     }
     for (std::size_t i = 0; i < first.dropped.size(); ++i) {

@@ -155,7 +155,7 @@ void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const Che
     writer.EndArray();
     writer.Key("error");
     if (result.eVerdict == Verdict::kProtected || result.eVerdict == Verdict::kDamaged) {
-        std::string sError = ValidUtf8(result.sError);
+        std::string sError = ValidUtf8(result.sMessage);
         writer.String(sError.data(), static_cast<rapidjson::SizeType>(sError.size()));
     } else {
         writer.Null();
@@ -165,12 +165,11 @@ void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const Che
     if (result.eVerdict == Verdict::kDamaged) {
         writer.StartObject();
         writer.Key("offset");
-        writer.Int64(result.lErrorOffset);
+        writer.Int64(result.lOffset);
         writer.Key("type");
-        writer.Uint(result.u2ErrorType);
+        writer.Uint(result.u2Type);
         writer.Key("kind");
-        const char* szKind =
-            result.bErrorInHeader ? "header" : szModelRecordKind(result.u2ErrorType);
+        const char* szKind = result.bInHeader ? "header" : szModelRecordKind(result.u2Type);
         if (*szKind != '\0') {
             writer.String(szKind);
         } else {
