@@ -396,7 +396,7 @@ TEST_F(ReportDifferentialTest, AFunctionIsCheckedBeforeItsListingLine) {
     ExpectEndingsSeen({"accepted", "restart in the text", "restart in the listing", "not read"});
 }
 
-// The report the example gives under -o: the message alone on its
+// A function of identifier 0 that no operand reaches, under -o and -a: the message alone on its
 // line, then the repair.
 TEST_F(ReportDifferentialTest, AnInvalidFunctionOfTheListingStandsAtTheStartOfItsLine) {
     const ByteVector file = SiteFile(Site::kConclusion, Elements({Function(0, 1)}), 100);
