@@ -442,13 +442,16 @@ void JsonDocument::Properties(std::string_view key, const std::vector<ModelPrope
         UintMember("property", property.u1Code);
         NameMember("name", property.szName);
         if (property.bHasValue) {
-            SnakeCase(property.szValueLabel, sPropertyKey_);
-            UintMember(sPropertyKey_, property.u1Value);
-            if (property.szValueName != nullptr) {
-                sNameKey_.assign(sPropertyKey_).append("_name");
-                NameMember(sNameKey_, property.szValueName);
+            PropertyKeys& keys = propertyKeys_[property.u1Code];
+            if (keys.szLabel != property.szValueLabel) {
+                keys.szLabel = property.szValueLabel;
+                SnakeCase(property.szValueLabel, keys.sValueKey);
+                keys.sNameKey.assign(keys.sValueKey).append("_name");
+                keys.bBorderMask = keys.sValueKey == "border_mask";
             }
-            if (sPropertyKey_ == "border_mask") {
+            UintMember(keys.sValueKey, property.u1Value);
+            if (property.szValueName != nullptr) NameMember(keys.sNameKey, property.szValueName);
+            if (keys.bBorderMask) {
                 writer_.ArrayMember("show");
                 for (const char* szSide : property.sides) writer_.String(szSide);
                 writer_.EndArray();
@@ -613,17 +616,25 @@ void JsonDocument::Link(const ModelRecord& record) {
     if (u2Type == 14) TextMember("index_field", link.sIndexField);
 }
 
-void JsonDocument::Flags(std::string_view key, const std::vector<ModelFlag>& flags) {
-    writer_.ObjectMember(key);
-    for (const ModelFlag& flag : flags) {
-        // The names are ASCII; zrn keeps the "C" locale, where tolower
-        // changes only 'A' to 'Z'.
-        sNameKey_.assign(flag.szName);
-        for (char& c : sNameKey_) {
+const std::string& JsonDocument::LoweredFlagName(const char* szName) {
+    // The names come from the tables of the flag words: each is lowered once
+    // and kept by where it stands. They are ASCII; zrn keeps the "C" locale,
+    // where tolower changes only 'A' to 'Z'.
+    LoweredName& slot = loweredFlagNames_[(reinterpret_cast<std::uintptr_t>(szName) >> 3) %
+                                          loweredFlagNames_.size()];
+    if (slot.szName != szName) {
+        slot.szName = szName;
+        slot.sLowered.assign(szName);
+        for (char& c : slot.sLowered) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         }
-        BoolMember(sNameKey_, flag.bOn);
     }
+    return slot.sLowered;
+}
+
+void JsonDocument::Flags(std::string_view key, const std::vector<ModelFlag>& flags) {
+    writer_.ObjectMember(key);
+    for (const ModelFlag& flag : flags) BoolMember(LoweredFlagName(flag.szName), flag.bOn);
     writer_.EndObject();
 }
 

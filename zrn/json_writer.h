@@ -6,6 +6,7 @@
 
 #include <rapidjson/writer.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -311,8 +312,24 @@ class JsonDocument : public ModelConsumer {
     const bool bLines_;
     std::string sFile_;  // the file as named, for the header
     std::string sConverted_;
-    std::string sPropertyKey_;  // the snake case key of a property's value
-    std::string sNameKey_;      // that key with "_name", and the names of flags
+    // The keys of a property's value by its code, made from its label once:
+    // the value's key, that key with "_name", and whether it is the border
+    // mask, whose sides follow.
+    struct PropertyKeys {
+        const char* szLabel = nullptr;
+        std::string sValueKey;
+        std::string sNameKey;
+        bool bBorderMask = false;
+    };
+    std::array<PropertyKeys, 256> propertyKeys_;
+    // Flag names in lower case, by where the name stands.
+    const std::string& LoweredFlagName(const char* szName);
+    struct LoweredName {
+        const char* szName = nullptr;
+        std::string sLowered;
+    };
+    std::array<LoweredName, 64> loweredFlagNames_;
+    std::string sNameKey_;  // that key with "_name", and the names of flags
     bool bHeaderWritten_ = false;
     bool bRecordsOpen_ = false;
     bool bRecordsClosed_ = false;
