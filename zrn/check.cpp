@@ -20,8 +20,6 @@
 #include "zrn/commands.h"
 #include "zrn/output_file.h"
 
-namespace {}  // namespace
-
 const char* szVerdictWord(Verdict eVerdict) {
     static constexpr const char* kWords[] = {"sound", "repaired", "protected", "damaged"};
     return kWords[static_cast<int>(eVerdict)];
