@@ -3,6 +3,7 @@
 // expression lines and identifiers that the readers fill alike.
 #include "readit/model.h"
 
+#include <array>
 #include <iterator>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "vedavad/objcode.h"
 #include "vedavad/objlist.h"
 #include "vedavad/output.h"
+#include "vedavad/record_types.h"
 
 ModelConsumer* pConsumerF = nullptr;
 ModelRecord* pModelRecordF = nullptr;
@@ -29,53 +31,55 @@ ModelRecord recordF;
 enum class Family { kLink, kNames, kCode, kItem, kTree, kFieldData, kLinkInformation, kPalette };
 
 struct RecordKind {
-    const char* szKind;
-    const char* szTitle;
+    const char* szKind = "";  // "" for a type outside the table
+    const char* szTitle = "";
     Family eFamily = Family::kLink;
 };
 
 // By record type: the kind (after the reader's name) and the report's title.
-constexpr RecordKind kRecordKinds[] = {
-    {"", ""},
-    {"header", ""},
-    {"ignore_remote", "IGNORE_REMOTE record", Family::kCode},
-    {"form_names", "FORMNAMES record", Family::kNames},
-    {"field_names", "FIELDNAMES record", Family::kNames},
-    {"font_names", "FONTNAMES record", Family::kNames},
-    {"form_size", "FORMSIZE record", Family::kItem},
-    {"form_field", "FORMFIELD record", Family::kItem},
-    {"form_text", "FORMTEXT record", Family::kItem},
-    {"form_picture", "FORMPICTURE record", Family::kItem},
-    {"form_pattern", "FORMPATTERN record", Family::kItem},
-    {"field_tree", "FIELDTREE record", Family::kTree},
-    {"field_help", "FIELDHELP record", Family::kFieldData},
-    {"field_value", "FIELDVALUE record", Family::kFieldData},
-    {"old_dbase_link", "DBASE_LINK record (obsolete)"},
-    {"old_dde_link", "DDE_LINK record"},
-    {"old_ascii_link", "ASCII_LINK record (obsolete)"},
-    {"end", ""},
-    {"field_expect", "FIELDEXPECT record", Family::kFieldData},
-    {"dbase_link", "DBASE_LINK record"},
-    {"tbrx_link", "TBRX_LINK record"},
-    {"ascii_link", "ASCII_LINK record"},
-    {"dde_link", "DDE_LINK record"},
-    {"form_oval", "FORMOVAL record", Family::kItem},
-    {"form_line", "FORMLINE record", Family::kItem},
-    {"btrieve_link", "BTRIEVE_LINK record"},
-    {"field_event_tree", "FIELDEVENTTREE record", Family::kTree},
-    {"stack_tree", "STACKTREE record", Family::kTree},
-    {"form_tree", "FORMTREE record", Family::kTree},
-    {"color_palette", "COLORPALETTE record", Family::kPalette},
-    {"item_tree", "ITEMTREE record", Family::kTree},
-    {"form_table", "FORMTABLE record", Family::kItem},
-    {"dbase_link20", "DBASELINK20 record"},
-    {"dbase_link20", "DBASELINK20 record"},
-    {"dbase_link20", "DBASELINK20 record"},
-    {"link_information", "Link Information", Family::kLinkInformation},
-    {"password", "PASSWORD record", Family::kCode},
-    {"column_value", "COLUMNVALUE record", Family::kFieldData},
-    {"ascii_link20", "ASCII_LINK20 record"},
-};
+constexpr auto kRecordKinds = [] {
+    std::array<RecordKind, kLastRecordType + 1> kinds{};
+    kinds[kHeaderRecord] = {"header", ""};
+    kinds[kIgnoreRemoteRecord] = {"ignore_remote", "IGNORE_REMOTE record", Family::kCode};
+    kinds[kFormNamesRecord] = {"form_names", "FORMNAMES record", Family::kNames};
+    kinds[kFieldNamesRecord] = {"field_names", "FIELDNAMES record", Family::kNames};
+    kinds[kFontNamesRecord] = {"font_names", "FONTNAMES record", Family::kNames};
+    kinds[kFormSizeRecord] = {"form_size", "FORMSIZE record", Family::kItem};
+    kinds[kFormFieldRecord] = {"form_field", "FORMFIELD record", Family::kItem};
+    kinds[kFormTextRecord] = {"form_text", "FORMTEXT record", Family::kItem};
+    kinds[kFormPictureRecord] = {"form_picture", "FORMPICTURE record", Family::kItem};
+    kinds[kFormPatternRecord] = {"form_pattern", "FORMPATTERN record", Family::kItem};
+    kinds[kFieldTreeRecord] = {"field_tree", "FIELDTREE record", Family::kTree};
+    kinds[kFieldHelpRecord] = {"field_help", "FIELDHELP record", Family::kFieldData};
+    kinds[kFieldValueRecord] = {"field_value", "FIELDVALUE record", Family::kFieldData};
+    kinds[kOldDbaseLinkRecord] = {"old_dbase_link", "DBASE_LINK record (obsolete)"};
+    kinds[kOldDdeLinkRecord] = {"old_dde_link", "DDE_LINK record"};
+    kinds[kOldAsciiLinkRecord] = {"old_ascii_link", "ASCII_LINK record (obsolete)"};
+    kinds[kEndRecord] = {"end", ""};
+    kinds[kFieldExpectRecord] = {"field_expect", "FIELDEXPECT record", Family::kFieldData};
+    kinds[kDbaseLinkRecord] = {"dbase_link", "DBASE_LINK record"};
+    kinds[kTbrxLinkRecord] = {"tbrx_link", "TBRX_LINK record"};
+    kinds[kAsciiLinkRecord] = {"ascii_link", "ASCII_LINK record"};
+    kinds[kDdeLinkRecord] = {"dde_link", "DDE_LINK record"};
+    kinds[kFormOvalRecord] = {"form_oval", "FORMOVAL record", Family::kItem};
+    kinds[kFormLineRecord] = {"form_line", "FORMLINE record", Family::kItem};
+    kinds[kBtrieveLinkRecord] = {"btrieve_link", "BTRIEVE_LINK record"};
+    kinds[kFieldEventTreeRecord] = {"field_event_tree", "FIELDEVENTTREE record", Family::kTree};
+    kinds[kStackTreeRecord] = {"stack_tree", "STACKTREE record", Family::kTree};
+    kinds[kFormTreeRecord] = {"form_tree", "FORMTREE record", Family::kTree};
+    kinds[kColorPaletteRecord] = {"color_palette", "COLORPALETTE record", Family::kPalette};
+    kinds[kItemTreeRecord] = {"item_tree", "ITEMTREE record", Family::kTree};
+    kinds[kFormTableRecord] = {"form_table", "FORMTABLE record", Family::kItem};
+    kinds[kDbaseLink20Record] = {"dbase_link20", "DBASELINK20 record"};
+    kinds[kDbaseLink20SecondRecord] = {"dbase_link20", "DBASELINK20 record"};
+    kinds[kDbaseLink20ThirdRecord] = {"dbase_link20", "DBASELINK20 record"};
+    kinds[kLinkInformationRecord] = {"link_information", "Link Information",
+                                     Family::kLinkInformation};
+    kinds[kPasswordRecord] = {"password", "PASSWORD record", Family::kCode};
+    kinds[kColumnValueRecord] = {"column_value", "COLUMNVALUE record", Family::kFieldData};
+    kinds[kAsciiLink20Record] = {"ascii_link20", "ASCII_LINK20 record"};
+    return kinds;
+}();
 
 ModelHeader headerF;
 

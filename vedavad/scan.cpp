@@ -41,49 +41,50 @@ int first = 1;
 // phases that write nothing.
 int iRecordsToSpinF = 1;
 
-// The reader of every record type; a null entry is an invalid type.
-constexpr RecordReader kRecordReaders[] = {
-    nullptr,             // 0
-    nullptr,             // 1: the header, only valid as the first record
-    ReadIgnoreRemote,    // 2
-    ReadFormNames,       // 3
-    ReadFieldNames,      // 4
-    ReadFontNames,       // 5
-    ReadFormSize,        // 6
-    ReadFormField,       // 7
-    ReadFormText,        // 8
-    ReadFormPicture,     // 9
-    ReadFormPattern,     // 10
-    ReadFieldTree,       // 11
-    ReadFieldHelp,       // 12
-    ReadFieldValue,      // 13
-    ReadOldDbaseLink,    // 14
-    ReadOldDdeLink,      // 15
-    ReadOldAsciiLink,    // 16
-    nullptr,             // 17: the end record ends the loop before dispatch
-    ReadFieldExpect,     // 18
-    ReadDbaseLink,       // 19
-    ReadTbrxLink,        // 20
-    ReadAsciiLink,       // 21
-    ReadDdeLink,         // 22
-    ReadFormOval,        // 23
-    ReadFormLine,        // 24
-    ReadBtrieveLink,     // 25
-    ReadFieldEventTree,  // 26
-    ReadStackTree,       // 27
-    ReadFormTree,        // 28
-    ReadColorPalette,    // 29
-    ReadItemTree,        // 30
-    ReadFormTable,       // 31
-    ReadDbaseLink20,     // 32
-    ReadDbaseLink20,     // 33
-    ReadDbaseLink20,     // 34
-    ReadLink21,          // 35
-    ReadPassword,        // 36
-    ReadColumnValue,     // 37
-    ReadAsciiLink20,     // 38
-};
-constexpr U2 kRecordTypes = sizeof kRecordReaders / sizeof kRecordReaders[0];
+// The reader of every record type; a null entry is an invalid type: 0, the
+// header (only valid as the first record) and the end record (which ends
+// the loop before the dispatch).
+constexpr U2 kRecordTypes = kLastRecordType + 1;
+constexpr auto kRecordReaders = [] {
+    std::array<RecordReader, kRecordTypes> readers{};
+    readers[kIgnoreRemoteRecord] = ReadIgnoreRemote;
+    readers[kFormNamesRecord] = ReadFormNames;
+    readers[kFieldNamesRecord] = ReadFieldNames;
+    readers[kFontNamesRecord] = ReadFontNames;
+    readers[kFormSizeRecord] = ReadFormSize;
+    readers[kFormFieldRecord] = ReadFormField;
+    readers[kFormTextRecord] = ReadFormText;
+    readers[kFormPictureRecord] = ReadFormPicture;
+    readers[kFormPatternRecord] = ReadFormPattern;
+    readers[kFieldTreeRecord] = ReadFieldTree;
+    readers[kFieldHelpRecord] = ReadFieldHelp;
+    readers[kFieldValueRecord] = ReadFieldValue;
+    readers[kOldDbaseLinkRecord] = ReadOldDbaseLink;
+    readers[kOldDdeLinkRecord] = ReadOldDdeLink;
+    readers[kOldAsciiLinkRecord] = ReadOldAsciiLink;
+    readers[kFieldExpectRecord] = ReadFieldExpect;
+    readers[kDbaseLinkRecord] = ReadDbaseLink;
+    readers[kTbrxLinkRecord] = ReadTbrxLink;
+    readers[kAsciiLinkRecord] = ReadAsciiLink;
+    readers[kDdeLinkRecord] = ReadDdeLink;
+    readers[kFormOvalRecord] = ReadFormOval;
+    readers[kFormLineRecord] = ReadFormLine;
+    readers[kBtrieveLinkRecord] = ReadBtrieveLink;
+    readers[kFieldEventTreeRecord] = ReadFieldEventTree;
+    readers[kStackTreeRecord] = ReadStackTree;
+    readers[kFormTreeRecord] = ReadFormTree;
+    readers[kColorPaletteRecord] = ReadColorPalette;
+    readers[kItemTreeRecord] = ReadItemTree;
+    readers[kFormTableRecord] = ReadFormTable;
+    readers[kDbaseLink20Record] = ReadDbaseLink20;
+    readers[kDbaseLink20SecondRecord] = ReadDbaseLink20;
+    readers[kDbaseLink20ThirdRecord] = ReadDbaseLink20;
+    readers[kLinkInformationRecord] = ReadLink21;
+    readers[kPasswordRecord] = ReadPassword;
+    readers[kColumnValueRecord] = ReadColumnValue;
+    readers[kAsciiLink20Record] = ReadAsciiLink20;
+    return readers;
+}();
 
 // The links-only mode (option k) reads the link records and the field names
 // they refer to, and skips every other body unread.
@@ -99,7 +100,7 @@ constexpr auto kLinksOnlyReaders = [] {
 }();
 
 // The readers of the pass: kRecordReaders, or kLinksOnlyReaders under option k.
-const RecordReader* pRecordReadersF = kRecordReaders;
+const RecordReader* pRecordReadersF = kRecordReaders.data();
 
 RecordReader RecordReaderOf(const RecordReader* pReaders, U2 u2Type) {
     return u2Type < kRecordTypes ? pReaders[u2Type] : nullptr;
@@ -299,7 +300,7 @@ void ScanPass() {
         throw ExitProgram{0};
     }
     Print("a", "Application:  %s\n\n", sApplicationNameF);
-    pRecordReadersF = bOptSmallK ? kLinksOnlyReaders.data() : kRecordReaders;
+    pRecordReadersF = bOptSmallK ? kLinksOnlyReaders.data() : kRecordReaders.data();
     CheckHeader();
     CheckPassword();
     // Back behind the header, where the pre-scan started; a move to an offset

@@ -3,17 +3,8 @@
 // the statistics. Repairs restart it on the repaired copy.
 #pragma once
 
+#include "vedavad/record_types.h"
 #include "vedavad/types.h"
-
-// The record types that the scan and the password pre-scan name; every
-// other type is known by its place in the scan's table of readers.
-enum RecordType : U2 {
-    kHeaderRecord = 1,
-    kFieldNamesRecord = 4,
-    kEndRecord = 17,
-    kLinkInformationRecord = 35,
-    kPasswordRecord = 36,
-};
 
 // Type and start offset of the record being read; the repair drops the
 // record that starts at lBeginningOfRecord.
