@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "readit/model.h"
+#include "vedavad/record_types.h"
 #include "vedavad/run.h"
 #include "zrn/check.h"
 #include "zrn/commands.h"
@@ -202,7 +203,7 @@ class DrawingWriter : public ModelConsumer {
             if (sError_.empty()) Open(record.item);
             return;
         }
-        if (pDrawer_ && bIsDrawn(record.u2Type)) {
+        if (pDrawer_ && bIsDrawnItemRecord(record.u2Type)) {
             pDrawer_->Item(record.u2Type, record.lOffset, record.item);
         }
     }
@@ -238,11 +239,6 @@ class DrawingWriter : public ModelConsumer {
     const std::string& sErrorPath() const { return sErrorPath_; }
 
   private:
-    static constexpr U2 kFormSizeRecord = 6;
-    static bool bIsDrawn(U2 u2Type) {
-        return (u2Type >= 7 && u2Type <= 10) || u2Type == 23 || u2Type == 24 || u2Type == 31;
-    }
-
     void Open(const ModelItem& size) {
         const U2 u2FormId = size.form.u2Id;
         std::string sFormName;

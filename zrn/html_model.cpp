@@ -5,18 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
+#include "vedavad/record_types.h"
 
-enum : U2 {
-    kRecordFormNames = 3,
-    kRecordFieldNames = 4,
-    kRecordFontNames = 5,
-    kRecordFieldTree = 11,
-    kRecordFieldEventTree = 26,
-    kRecordStackTree = 27,
-    kRecordFormTree = 28,
-    kRecordColorPalette = 29,
-};
+namespace {
 
 const std::string kNoName;
 
@@ -59,16 +50,16 @@ std::array<std::array<char, 8>, 16> ColorTexts(const std::array<ModelColor, 16>&
 
 bool ApplicationLooks::Keep(const ModelRecord& record) {
     switch (record.u2Type) {
-        case kRecordFormNames:
+        case kFormNamesRecord:
             formNames = record.names.names;
             return true;
-        case kRecordFieldNames:
+        case kFieldNamesRecord:
             fieldNames = record.names.names;
             return true;
-        case kRecordFontNames:
+        case kFontNamesRecord:
             fonts = record.names.fonts;
             return true;
-        case kRecordColorPalette:
+        case kColorPaletteRecord:
             bHasPalette = true;
             palette = record.palette;
             colorTexts_ = ColorTexts(palette);
@@ -92,13 +83,13 @@ const std::string& ApplicationLooks::sFontName(U2 u2FontId) const {
 
 const char* szTreeTitle(U2 u2Type) {
     switch (u2Type) {
-        case kRecordFieldTree:
+        case kFieldTreeRecord:
             return "Value Tree for Field ";
-        case kRecordFieldEventTree:
+        case kFieldEventTreeRecord:
             return "Event Tree for Field ";
-        case kRecordStackTree:
+        case kStackTreeRecord:
             return "Event Tree for Stack";
-        case kRecordFormTree:
+        case kFormTreeRecord:
             return "Event Tree for Form ";
         default:
             return "Event Tree for Item";
@@ -106,8 +97,8 @@ const char* szTreeTitle(U2 u2Type) {
 }
 
 bool bTreeTitleNamesOwner(U2 u2Type) {
-    return u2Type == kRecordFieldTree || u2Type == kRecordFieldEventTree ||
-           u2Type == kRecordFormTree;
+    return u2Type == kFieldTreeRecord || u2Type == kFieldEventTreeRecord ||
+           u2Type == kFormTreeRecord;
 }
 
 namespace {
@@ -192,7 +183,7 @@ std::vector<std::string> ReadableTreeLines(const ApplicationLooks& looks, const 
     std::vector<std::string> lines;
     std::string sTitle = szTreeTitle(tree.u2Type);
     if (bTreeTitleNamesOwner(tree.u2Type)) {
-        sTitle += tree.u2Type == kRecordFormTree ? looks.sFormName(tree.u2Owner)
+        sTitle += tree.u2Type == kFormTreeRecord ? looks.sFormName(tree.u2Owner)
                                                  : looks.sFieldName(tree.u2Owner);
     }
     lines.push_back(std::move(sTitle));

@@ -10,35 +10,18 @@
 #include <unordered_map>
 #include <utility>
 
+#include "vedavad/record_types.h"
 #include "zrn/html_script.h"
 #include "zrn/svg_form.h"
 
 namespace {
 
-enum : U2 {
-    kIgnoreRemoteRecord = 2,
-    kFormSizeRecord = 6,
-    kFormFieldRecord = 7,
-    kFieldTreeRecord = 11,
-    kFieldHelpRecord = 12,
-    kFieldValueRecord = 13,
-    kFieldExpectRecord = 18,
-    kFieldEventTreeRecord = 26,
-    kStackTreeRecord = 27,
-    kFormTreeRecord = 28,
-    kItemTreeRecord = 30,
-    kFormTableRecord = 31,
-    kLinkInformationRecord = 35,
-    kColumnValueRecord = 37,
-};
-
 bool bIsDrawnItem(U2 u2Type) {
-    return (u2Type >= 7 && u2Type <= 10) || u2Type == 23 || u2Type == 24 || u2Type == 31;
+    return bIsDrawnItemRecord(u2Type);
 }
 
 bool bIsLink(U2 u2Type) {
-    return (u2Type >= 14 && u2Type <= 16) || (u2Type >= 19 && u2Type <= 22) || u2Type == 25 ||
-           u2Type == 38 || u2Type == kLinkInformationRecord;
+    return bIsTableLinkRecord(u2Type) || u2Type == kLinkInformationRecord;
 }
 
 // The start of a name in a heading of a record about its field or form: the
@@ -184,8 +167,8 @@ void PageWriter::Contents() {
 void PageWriter::Tree(const TreeView& tree) {
     out_.Markup("<pre class=\"tree\"><span>").Utf8(szTreeTitle(tree.u2Type));
     if (bTreeTitleNamesOwner(tree.u2Type)) {
-        out_.ShortText(tree.u2Type == 28 ? looks_.sFormName(tree.u2Owner)
-                                         : looks_.sFieldName(tree.u2Owner));
+        out_.ShortText(tree.u2Type == kFormTreeRecord ? looks_.sFormName(tree.u2Owner)
+                                                      : looks_.sFieldName(tree.u2Owner));
     }
     out_.Markup("</span>");
     for (const TreeLine& line : tree.lines) {

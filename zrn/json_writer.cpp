@@ -15,6 +15,7 @@
 #include "vedavad/functions.h"
 #include "vedavad/names.h"
 #include "vedavad/objcode.h"
+#include "vedavad/record_types.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const Che
         writer.Uint(record.u2Type);
         writer.Key("kind");
         const char* szKind = szModelRecordKind(record.u2Type);
-        if (*szKind != '\0' && record.u2Type != 1 && record.u2Type != 17) {
+        if (*szKind != '\0' && record.u2Type != kHeaderRecord && record.u2Type != kEndRecord) {
             writer.String(szKind);
         } else {
             writer.Null();
@@ -509,11 +510,11 @@ void JsonDocument::Value(const ModelValue& value) {
 void JsonDocument::Tree(const ModelRecord& record) {
     const ModelTree& tree = record.tree;
     switch (record.u2Type) {
-        case 11:
-        case 26:
+        case kFieldTreeRecord:
+        case kFieldEventTreeRecord:
             FieldIdMembers("field_id", "field_name", tree.owner.u2Id);
             break;
-        case 28:
+        case kFormTreeRecord:
             FormIdMembers("form_id", "form_name", tree.owner.u2Id);
             break;
         default:
@@ -556,39 +557,40 @@ void JsonDocument::Tree(const ModelRecord& record) {
 void JsonDocument::Link(const ModelRecord& record) {
     const ModelLink& link = record.link;
     const U2 u2Type = record.u2Type;
-    const bool bOldDde = u2Type == 15;
-    const bool bOldAscii = u2Type == 16;
+    const bool bOldDde = u2Type == kOldDdeLinkRecord;
+    const bool bOldAscii = u2Type == kOldAsciiLinkRecord;
     if (!bOldDde && !bOldAscii) TextMember("link_name", link.sLinkName);
     const char* szPairName = "table_field_name";
     const char* szModeKey = "closest";
     bool bPairs = false;
     bool bImports = false;
     switch (u2Type) {
-        case 14:
-        case 19:
+        case kOldDbaseLinkRecord:
+        case kDbaseLinkRecord:
             TextMember("dbase_name", link.sTableName);
             szPairName = "dbase_field_name";
-            szModeKey = u2Type == 14 ? "access_type" : "inexact";
+            szModeKey = u2Type == kOldDbaseLinkRecord ? "access_type" : "inexact";
             bPairs = true;
             break;
-        case 20:
+        case kTbrxLinkRecord:
             TextMember("table_name", link.sTableName);
             bPairs = true;
             break;
-        case 25:
+        case kBtrieveLinkRecord:
             TextMember("dictionary", link.sDictionary);
             TextMember("table_name", link.sTableName);
             bPairs = true;
             break;
-        case 15:
-        case 22:
+        case kOldDdeLinkRecord:
+        case kDdeLinkRecord:
             TextMember("server_app", link.sServerApp);
             TextMember("link_topic", link.sLinkTopic);
             bImports = true;
             break;
         default:  // 16, 21, 38
             TextMember("file_name", link.sTableName);
-            if (u2Type == 38) TextMember("primary_table_name", link.sPrimaryTableName);
+            if (u2Type == kAsciiLink20Record)
+                TextMember("primary_table_name", link.sPrimaryTableName);
             szModeKey = "access_type";
             break;
     }
@@ -600,7 +602,7 @@ void JsonDocument::Link(const ModelRecord& record) {
     writer_.ArrayMember(bPairs ? "pairs" : bImports ? "imports" : "fields");
     for (const ModelLinkField& field : link.fields) {
         writer_.StartObject();
-        if (bPairs && u2Type != 14) {
+        if (bPairs && u2Type != kOldDbaseLinkRecord) {
             TextMember(szPairName, field.sName);
             FieldIdMembers("read_field_id", "read_field_name", field.readField.u2Id);
             FieldIdMembers("write_field_id", "write_field_name", field.writeField.u2Id);
@@ -612,8 +614,8 @@ void JsonDocument::Link(const ModelRecord& record) {
         writer_.EndObject();
     }
     writer_.EndArray();
-    if (bPairs) TextMember(u2Type == 25 ? "sv_index" : "index", link.sIndex);
-    if (u2Type == 14) TextMember("index_field", link.sIndexField);
+    if (bPairs) TextMember(u2Type == kBtrieveLinkRecord ? "sv_index" : "index", link.sIndex);
+    if (u2Type == kOldDbaseLinkRecord) TextMember("index_field", link.sIndexField);
 }
 
 const std::string& JsonDocument::LoweredFlagName(const char* szName) {
@@ -689,7 +691,7 @@ void JsonDocument::LinkInformation(const ModelLinkInformation& link) {
 void JsonDocument::RecordBody(const ModelRecord& record) {
     const ModelItem& item = record.item;
     switch (record.u2Type) {
-        case 2:
+        case kIgnoreRemoteRecord:
             UintMember("ignore_remote", record.u1IgnoreRemote);
             BoolMember("ignore_remote_requests", record.u1IgnoreRemote != 0);
             break;
@@ -727,22 +729,22 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             writer_.EndArray();
             break;
         }
-        case 6:
+        case kFormSizeRecord:
             FormIdMembers("form_id", "form_name", item.form.u2Id);
             UintMember("x_size", item.rectangle[2]);
             UintMember("y_size", item.rectangle[3]);
             break;
-        case 7:
+        case kFormFieldRecord:
             FieldIdMembers("field_id", "field_name", item.field.u2Id);
             Rectangle(item);
             Properties("properties", item.properties);
             break;
-        case 8:
+        case kFormTextRecord:
             TextMember("text", item.sText);
             Rectangle(item);
             Properties("properties", item.properties);
             break;
-        case 9:
+        case kFormPictureRecord:
             Rectangle(item);
             writer_.ArrayMember("pictures");
             for (const ModelPicture& picture : item.pictures) {
@@ -763,21 +765,21 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             writer_.EndArray();
             Properties("properties", item.properties);
             break;
-        case 10:
-        case 23:
+        case kFormPatternRecord:
+        case kFormOvalRecord:
             Rectangle(item);
             UintMember("pattern", item.u1Pattern);
             NameMember("pattern_name", item.szPatternName);
             Properties("properties", item.properties);
             break;
-        case 24:
+        case kFormLineRecord:
             UintMember("x_begin_loc", item.rectangle[0]);
             UintMember("y_begin_loc", item.rectangle[1]);
             UintMember("x_end_loc", item.rectangle[2]);
             UintMember("y_end_loc", item.rectangle[3]);
             Properties("properties", item.properties);
             break;
-        case 31:
+        case kFormTableRecord:
             TextMember("table_name", item.sText);
             Rectangle(item);
             UintMember("tab_lbl_depth", item.u2TabLblDepth);
@@ -800,18 +802,18 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             writer_.EndArray();
             Properties("table_properties", item.properties);
             break;
-        case 11:
-        case 26:
-        case 27:
-        case 28:
-        case 30:
+        case kFieldTreeRecord:
+        case kFieldEventTreeRecord:
+        case kStackTreeRecord:
+        case kFormTreeRecord:
+        case kItemTreeRecord:
             Tree(record);
             break;
-        case 12:
+        case kFieldHelpRecord:
             FieldIdMembers("field_id", "field_name", record.fieldData.field.u2Id);
             TextMember("help_text", record.fieldData.sHelpText);
             break;
-        case 13:
+        case kFieldValueRecord:
             FieldIdMembers("field_id", "field_name", record.fieldData.field.u2Id);
             Key("value");
             if (record.fieldData.values.empty()) {
@@ -820,29 +822,29 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
                 Value(record.fieldData.values[0]);
             }
             break;
-        case 18:
-        case 37:
+        case kFieldExpectRecord:
+        case kColumnValueRecord:
             FieldIdMembers("field_id", "field_name", record.fieldData.field.u2Id);
-            bDataIndex_ = record.u2Type == 37;
-            UintMember(record.u2Type == 37 ? "data_count" : "number_of_values",
+            bDataIndex_ = record.u2Type == kColumnValueRecord;
+            UintMember(record.u2Type == kColumnValueRecord ? "data_count" : "number_of_values",
                        static_cast<unsigned>(record.fieldData.values.size()));
             writer_.ArrayMember("values");
             for (const ModelValue& value : record.fieldData.values) Value(value);
             writer_.EndArray();
             bDataIndex_ = false;
             break;
-        case 14:
-        case 15:
-        case 16:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 25:
-        case 38:
+        case kOldDbaseLinkRecord:
+        case kOldDdeLinkRecord:
+        case kOldAsciiLinkRecord:
+        case kDbaseLinkRecord:
+        case kTbrxLinkRecord:
+        case kAsciiLinkRecord:
+        case kDdeLinkRecord:
+        case kBtrieveLinkRecord:
+        case kAsciiLink20Record:
             Link(record);
             break;
-        case 29: {
+        case kColorPaletteRecord: {
             writer_.ArrayMember("colors");
             unsigned uColor = 0;
             for (const ModelColor& color : record.palette) {
@@ -856,15 +858,15 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             writer_.EndArray();
             break;
         }
-        case 32:
-        case 33:
-        case 34:
+        case kDbaseLink20Record:
+        case kDbaseLink20SecondRecord:
+        case kDbaseLink20ThirdRecord:
             BoolMember("skipped", true);
             break;
-        case 35:
+        case kLinkInformationRecord:
             LinkInformation(record.linkInformation);
             break;
-        case 36:
+        case kPasswordRecord:
             UintMember("code", record.u2Code);
             break;
         default:
