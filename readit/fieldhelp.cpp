@@ -2,7 +2,7 @@
 // expects (FIELDEXPECT).
 #include "readit/datalines.h"
 #include "readit/heading.h"
-#include "readit/model.h"
+#include "readit/model_fill.h"
 #include "readit/readers.h"
 #include "readit/values.h"
 #include "vedavad/elements.h"

@@ -5,7 +5,7 @@
 #include "readit/code_names.h"
 #include "readit/datalines.h"
 #include "readit/heading.h"
-#include "readit/model.h"
+#include "readit/model_fill.h"
 #include "readit/properties.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"

@@ -7,7 +7,7 @@
 #include "readit/datalines.h"
 #include "readit/forms.h"
 #include "readit/heading.h"
-#include "readit/model.h"
+#include "readit/model_fill.h"
 #include "readit/properties.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"

@@ -5,7 +5,7 @@
 
 #include "readit/datalines.h"
 #include "readit/heading.h"
-#include "readit/model.h"
+#include "readit/model_fill.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"

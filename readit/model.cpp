@@ -1,7 +1,7 @@
 // The filling of the application model: the record being filled, its
 // delivery to the consumer once the scan has checked its length, and the
 // expression lines and identifiers that the readers fill alike.
-#include "readit/model.h"
+#include "readit/model_fill.h"
 
 #include <array>
 #include <iterator>

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "vedavad/format.h"
 #include "vedavad/types.h"
 
 // One element of an object code, decoded. Filled only when the consumer
@@ -352,28 +351,7 @@ class ModelConsumer {
 
 // The consumer of the run; null for the analyser, which fills nothing.
 extern ModelConsumer* pConsumerF;
-// The record being filled: null unless a consumer is set and a record body
-// is being read.
-extern ModelRecord* pModelRecordF;
-
-// The scan's side: a record body begins, its length has been checked, the
-// header and password are known, the end record has been reached.
-void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length);
-void EndModelRecord();
-void ModelHeaderRead(U2 u2Version, ModelPassword ePassword, U2 u2Code);
-void ModelScanEnded();
-
-// The readers' side. An expression line: the text into pExpression (with its
-// elements when wanted), and with bKeepCode its object code kept for the
-// tree printer; with no pExpression it is ReadExpressionLine itself.
-void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKeepCode = false);
-// A field id, as the model holds it.
-ModelId ModelFieldId(U2 u2FieldId);
-
 // The kind of a record type ("form_field") and the report's title for it
 // ("FORMFIELD record"); "" for a type outside the table.
 const char* szModelRecordKind(U2 u2Type);
 const char* szModelRecordTitle(U2 u2Type);
-
-// Forgets any record half filled; at the start of every run and pass.
-void ResetModel();

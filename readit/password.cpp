@@ -1,7 +1,7 @@
 // Reader of the PASSWORD record: the code is dumped; the pre-scan has
 // already tested it.
 #include "readit/heading.h"
-#include "readit/model.h"
+#include "readit/model_fill.h"
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"

@@ -8,7 +8,7 @@
 
 #include "readit/datalines.h"
 #include "readit/heading.h"
-#include "readit/model.h"
+#include "readit/model_fill.h"
 #include "readit/readers.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"

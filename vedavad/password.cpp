@@ -2,7 +2,7 @@
 // record, and the hash behind the password code.
 #include "vedavad/password.h"
 
-#include "readit/model.h"
+#include "readit/model_fill.h"
 #include "repair/zrnfix.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"

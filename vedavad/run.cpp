@@ -5,7 +5,7 @@
 #include <new>
 
 #include "readit/forms.h"
-#include "readit/model.h"
+#include "readit/model_fill.h"
 #include "repair/interruptions.h"
 #include "repair/zrnfix.h"
 #include "rp2a/rp2a.h"

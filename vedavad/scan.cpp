@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "readit/model.h"
+#include "readit/model_fill.h"
 #include "readit/readers.h"
 #include "repair/zrnfix.h"
 #include "vedavad/bytedump.h"

@@ -1,0 +1,30 @@
+// The filling of the application model, the scan's and the readers' side
+// of it: the record being filled, the points of the scan at which a record
+// begins and ends, and the expression lines and identifiers that the
+// readers fill alike. The consumers need only readit/model.h.
+#pragma once
+
+#include "readit/model.h"
+#include "vedavad/format.h"
+#include "vedavad/types.h"
+
+// The record being filled: null unless a consumer is set and a record body
+// is being read.
+extern ModelRecord* pModelRecordF;
+
+// The scan's side: a record body begins, its length has been checked, the
+// header and password are known, the end record has been reached.
+void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length);
+void EndModelRecord();
+void ModelHeaderRead(U2 u2Version, ModelPassword ePassword, U2 u2Code);
+void ModelScanEnded();
+
+// The readers' side. An expression line: the text into pExpression (with its
+// elements when wanted), and with bKeepCode its object code kept for the
+// tree printer; with no pExpression it is ReadExpressionLine itself.
+void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKeepCode = false);
+// A field id, as the model holds it.
+ModelId ModelFieldId(U2 u2FieldId);
+
+// Forgets any record half filled; at the start of every run and pass.
+void ResetModel();
