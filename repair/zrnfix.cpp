@@ -90,8 +90,7 @@ void RewriteWithoutRecord(const std::string& infilenm, const std::string& outfil
 // The repair through the map: the record whose type word lies at StartRec
 // is left out of what the next pass reads, as the copy would leave it out:
 // its type, length and body, or as much of them as the file holds.
-void DropThroughMap(FilePos StartRec, U2 u2Record, const std::string& sInput,
-                    const std::string& sCopy) {
+void DropThroughMap(FilePos StartRec, U2 u2Record) {
     unsigned char sHeader[6] = {};
     const ssize_t iHeader =
         pRepairMapF->Read(ReadFileDescriptor(), sHeader, sizeof sHeader, StartRec);
@@ -119,7 +118,7 @@ void DropThroughMap(FilePos StartRec, U2 u2Record, const std::string& sInput,
     const FilePos lOriginal = pRepairMapF->OriginalOffset(StartRec);
     pRepairMapF->Drop(StartRec, lSize);
     if (pRepairObserverF) {
-        pRepairObserverF({u2Record, sRepairMessageF, sInput, sCopy, lOriginal, lSize});
+        pRepairObserverF({u2Record, sRepairMessageF, lOriginal, lSize});
     }
     sRepairMessageF.clear();
 }
@@ -132,7 +131,7 @@ void zrnfix(FilePos StartRec, U2 u2Record, std::string& sName) {
         sCopy = "fixed" + std::to_string(FixCount) + ".zrn";
     } while (pRepairMapF == nullptr && bIsOriginalFile(sCopy));
     if (pRepairMapF != nullptr) {
-        DropThroughMap(StartRec, u2Record, sName, sCopy);
+        DropThroughMap(StartRec, u2Record);
     } else {
         RewriteWithoutRecord(sName, sCopy, StartRec);
     }

@@ -27,14 +27,11 @@ void RewriteWithoutRecord(const std::string& infilenm, const std::string& outfil
 void NoteApplicationOpened();
 
 // What a repair through the map (pRepairMapF) tells its observer: the
-// record's type, the finder's message, the names of the pass's input and of
-// the copy it stands for, the record's start in the file as given and the
-// bytes left out.
+// record's type, the finder's message, the record's start in the file as
+// given and the bytes left out.
 struct RepairNote {
     U2 u2Record;
     const std::string& sMessage;
-    const std::string& sInput;
-    const std::string& sCopy;
     FilePos lOriginalOffset;
     FilePos lSize;
 };

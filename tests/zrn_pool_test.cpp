@@ -450,7 +450,7 @@ CheckResult FullResult() {
     result.dropped = {{72, 12, 17, "Invalid FieldId -- 9"},
                       {0x7FFFFFFFFFFF, 99, 0, ""},
                       {5, 0, 6, "end\n3 4 5\n"}};
-    result.warnings = {{20, "@FUNCTION20()", 3}, {61, "@A B()", 1LL << 40}};
+    result.warnings = {{20, "@FUNCTION20", 3}, {61, "@A B", 1LL << 40}};
     return result;
 }
 

@@ -408,12 +408,12 @@ TEST_F(ZrnSessionTest, StandardInputIsAnApplicationToo) {
 TEST_F(ZrnSessionTest, TheVerdictLineCountsWarningsAndShowsControlsOnATerminal) {
     CheckResult sound;
     EXPECT_EQ(VerdictLine("a.zrn", sound), "a.zrn: sound");
-    sound.warnings = {{20, "@FUNCTION20()", 3}};
+    sound.warnings = {{20, "@FUNCTION20", 3}};
     EXPECT_EQ(VerdictLine("a.zrn", sound), "a.zrn: sound, 1 warning");
     CheckResult repaired;
     repaired.eVerdict = Verdict::kRepaired;
     repaired.dropped.resize(2);
-    repaired.warnings = {{20, "@FUNCTION20()", 1}, {153, "@FUNCTION153()", 1}};
+    repaired.warnings = {{20, "@FUNCTION20", 1}, {153, "@FUNCTION153", 1}};
     EXPECT_EQ(VerdictLine("a.zrn", repaired), "a.zrn: repaired, 2 bad records dropped, 2 warnings");
     const std::string sName = "odd\x1b[2Jname\x7f.zrn";
     EXPECT_EQ(VerdictLine(sName, CheckResult()), sName + ": sound");

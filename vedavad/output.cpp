@@ -47,14 +47,6 @@ void FlushIfFull() {
     if (sinkBufferF.size() >= output_detail::uFlushSizeF) FlushOutput();
 }
 
-}  // namespace
-
-std::string* pFatalMessageF = nullptr;
-FatalKind eFatalKindF = FatalKind::kFile;
-int iFatalErrnoF = 0;
-
-namespace {
-
 // Where the message of the error line being written starts in the sink's
 // buffer, which is not handed on until the line is whole; and the flush size
 // to go back to.
@@ -62,6 +54,10 @@ std::size_t uFatalStartF = 0;
 std::size_t uFlushSizeBeforeF = 0;
 
 }  // namespace
+
+std::string* pFatalMessageF = nullptr;
+FatalKind eFatalKindF = FatalKind::kFile;
+int iFatalErrnoF = 0;
 
 void BeginErrorLine() {
     if (!sApplicationNameF.empty()) {

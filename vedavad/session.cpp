@@ -89,7 +89,7 @@ std::vector<FunctionWarning> ObsoleteFunctionsUsed() {
         const long long llCount = iFunctionUsageCount(u2Id);
         if (llCount <= 0 || !pFunctionInfoF[u2Id].iObsoleteFlag) continue;
         std::string sName = pFunctionInfoF[u2Id].szFnName;
-        if (sName.find('(') != std::string::npos) sName += ')';
+        if (sName.ends_with('(')) sName.pop_back();
         warnings.push_back({u2Id, std::move(sName), llCount});
     }
     return warnings;

@@ -29,7 +29,7 @@ struct DroppedRecord {
 // the analyser writes after a complete scan.
 struct FunctionWarning {
     U2 u2Id = 0;
-    std::string sName;  // as the warning names it: "@FUNCTION20()"
+    std::string sName;  // its keyword alone: "@FUNCTION20"
     long long llCount = 0;
 };
 

@@ -187,8 +187,7 @@ void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const Che
         writer.Key("function_id");
         writer.Uint(warning.u2Id);
         writer.Key("function_name");
-        const std::string_view name = BareFunctionName(warning.sName);
-        writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+        writer.String(warning.sName.data(), static_cast<rapidjson::SizeType>(warning.sName.size()));
         writer.Key("count");
         writer.Int64(warning.llCount);
         writer.EndObject();
