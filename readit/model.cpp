@@ -1,12 +1,11 @@
 // The filling of the application model: the record being filled, its
 // delivery to the consumer once the scan has checked its length, and the
 // expression lines and identifiers that the readers fill alike.
-#include "readit/model_fill.h"
-
 #include <array>
 #include <iterator>
 #include <utility>
 
+#include "readit/model_fill.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
 #include "vedavad/functions.h"
@@ -16,6 +15,7 @@
 #include "vedavad/objlist.h"
 #include "vedavad/output.h"
 #include "vedavad/record_types.h"
+#include "vedavad/scan.h"
 
 ModelConsumer* pConsumerF = nullptr;
 ModelRecord* pModelRecordF = nullptr;
@@ -25,6 +25,8 @@ namespace {
 // The one record of the run, filled again for every record: the member of
 // each record's family is cleared before the record is read.
 ModelRecord recordF;
+// Where the body of recordF starts in the file as this pass reads it.
+FilePos lBodyOffsetF = 0;
 
 // The member of ModelRecord that a record type fills: the link records, and
 // the types that fill nothing, are of the kLink family.
@@ -251,6 +253,7 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
     // left out in front of it.
     record.lOffset = OriginalFileOffset(lOffset);
     record.u4Length = u4Length;
+    lBodyOffsetF = lOffset + 6;
     // Only the member of the record's family is filled; only it is cleared.
     switch (kind.eFamily) {
         case Family::kNames:
@@ -285,6 +288,10 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
 void EndModelRecord() {
     if (pModelRecordF == nullptr) return;
     pModelRecordF = nullptr;
+    if (pConsumerF->bRecordBodies &&
+        !bReadFileBytesAt(lBodyOffsetF, recordF.u4Length, recordF.sBody)) {
+        FailedRead();
+    }
     pConsumerF->Record(recordF);
 }
 
@@ -303,6 +310,7 @@ void ModelScanEnded() {
         functions.push_back({u2Id, szFunctionIdToName(u2Id, false),
                              pFunctionInfoF[u2Id].iObsoleteFlag != 0, llCount});
     }
+    pConsumerF->EndRecord(OriginalFileOffset(lBeginningOfRecord));
     pConsumerF->End(functions);
 }
 

@@ -314,6 +314,9 @@ struct ModelRecord {
     ModelLink link;
     ModelLinkInformation linkInformation;
     std::array<ModelColor, 16> palette{};
+    // The body as the file holds it: filled only for a consumer that asks
+    // for bodies.
+    std::string sBody;
 };
 
 // What the password pre-scan found in front of the first FIELDNAMES record.
@@ -342,11 +345,16 @@ class ModelConsumer {
     virtual void Header(const ModelHeader& header) = 0;
     virtual void Record(const ModelRecord& record) = 0;
     virtual void End(const std::vector<ModelFunctionUse>& functions) = 0;
+    // The end record's start in the file as given, told just before End.
+    // Nothing of the file behind its type word has been read.
+    virtual void EndRecord(FilePos /*lOffset*/) {}
     // Whether the elements of every object code are wanted.
     bool bObjectCode = false;
     // Whether the nodes of the trees are wanted; without them a tree
     // record's model holds only its owner.
     bool bTreeNodes = true;
+    // Whether each record's body bytes are wanted in ModelRecord::sBody.
+    bool bRecordBodies = false;
 };
 
 // The consumer of the run; null for the analyser, which fills nothing.

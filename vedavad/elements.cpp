@@ -130,6 +130,25 @@ FilePos OriginalFileOffset(FilePos lOffset) {
     return pHeldMapF != nullptr ? pHeldMapF->OriginalOffset(lOffset) : lOffset;
 }
 
+bool bReadFileBytesAt(FilePos lOffset, std::size_t uSize, std::string& target) {
+    target.resize(uSize);
+    std::size_t uDone = 0;
+    while (uDone < uSize) {
+        ssize_t iActual;
+        if (pHeldMapF != nullptr) {
+            iActual = pHeldMapF->Read(hReadFileF, target.data() + uDone, uSize - uDone,
+                                      lOffset + static_cast<FilePos>(uDone));
+        } else {
+            iActual = ::pread(hReadFileF, target.data() + uDone, uSize - uDone,
+                              lOffset + static_cast<FilePos>(uDone));
+        }
+        if (iActual < 0 && errno == EINTR) continue;
+        if (iActual <= 0) return false;
+        uDone += static_cast<std::size_t>(iActual);
+    }
+    return true;
+}
+
 FilePos ReadFileSeek(FilePos lOffset) {
     if (lOffset >= lBeginOffsetF && lOffset <= lBeginOffsetF + (pEndF - pBeginF)) {
         pNextF = pBeginF + (lOffset - lBeginOffsetF);

@@ -32,6 +32,7 @@ class FinalPassConsumer : public ModelConsumer {
     explicit FinalPassConsumer(ModelConsumer& target) : target_(target) {
         bObjectCode = target.bObjectCode;
         bTreeNodes = target.bTreeNodes;
+        bRecordBodies = target.bRecordBodies;
     }
     void Header(const ModelHeader& header) override {
         uThisPass_ = 0;
@@ -44,6 +45,7 @@ class FinalPassConsumer : public ModelConsumer {
         ++uTold_;
         target_.Record(record);
     }
+    void EndRecord(FilePos lOffset) override { target_.EndRecord(lOffset); }
     void End(const std::vector<ModelFunctionUse>& functions) override { target_.End(functions); }
 
   private:

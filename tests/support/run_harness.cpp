@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/body_round_trip.h"
 #include "vedavad/run.h"
 
 namespace zrn {
@@ -31,14 +32,24 @@ void AnalyserTest::SetUp() {
     char templ[] = "/tmp/vedavad-test-XXXXXX";
     ASSERT_NE(::mkdtemp(templ), nullptr);
     directory_ = templ;
+    char keptTempl[] = "/tmp/vedavad-sound-XXXXXX";
+    ASSERT_NE(::mkdtemp(keptTempl), nullptr);
+    keptDirectory_ = keptTempl;
     previous_ = std::filesystem::current_path().string();
     std::filesystem::current_path(directory_);
 }
 
 void AnalyserTest::TearDown() {
+    for (const std::string& sFile : soundFiles_) {
+        BodyRoundTrip again = WriteBodiesAgain(sFile);
+        for (const std::string& sMismatch : again.mismatches) {
+            ADD_FAILURE() << "a sound file written again from its model: " << sMismatch;
+        }
+    }
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
+    std::filesystem::remove_all(keptDirectory_, ignored);
 }
 
 RunResult AnalyserTest::Run(const std::vector<std::string>& args) {
@@ -46,6 +57,20 @@ RunResult AnalyserTest::Run(const std::vector<std::string>& args) {
     argv.insert(argv.end(), args.begin(), args.end());
     RunResult result;
     result.status = RunVedavadCaptured(argv, &result.output);
+    // Every file that a test finds sound is also written again from its
+    // model when the test ends (a run now would change the state the test
+    // may look at next): each record whose type has a writer must come out
+    // as the file holds it.
+    std::error_code error;
+    if (result.status == 0 && result.output.find("No errors found") != std::string::npos &&
+        argv.size() > 1 && std::filesystem::is_regular_file(argv.back(), error) &&
+        std::filesystem::file_size(argv.back(), error) <= kLargestKeptFile) {
+        std::string sKept = keptDirectory_ + "/" + std::to_string(soundFiles_.size());
+        if (std::filesystem::copy_file(argv.back(), sKept, error)) {
+            std::filesystem::permissions(sKept, std::filesystem::perms::owner_read, error);
+            soundFiles_.push_back(sKept);
+        }
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,12 @@ class AnalyserTest : public ::testing::Test {
     const std::string& directory() const { return directory_; }
 
   private:
+    static constexpr std::uintmax_t kLargestKeptFile = 64u << 20;
     std::string directory_;
+    // Copies of the files that runs found sound, for TearDown, in a
+    // directory of their own.
+    std::string keptDirectory_;
+    std::vector<std::string> soundFiles_;
     std::string previous_;
 };
 

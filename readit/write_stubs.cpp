@@ -1,0 +1,30 @@
+// Families whose writers are not written yet: their records are kept raw.
+#include "readit/record_writer.h"
+
+bool bWriteNamesBody(const ModelRecord&, BodyWriter&) {
+    return false;
+}
+bool bWriteCodeBody(const ModelRecord&, BodyWriter&) {
+    return false;
+}
+bool bWriteItemBody(const ModelRecord&, BodyWriter&) {
+    return false;
+}
+bool bWritePaletteBody(const ModelRecord&, BodyWriter&) {
+    return false;
+}
+bool bWriteTreeBody(const ModelRecord&, BodyWriter&) {
+    return false;
+}
+bool bWriteLinkInformationBody(const ModelRecord&, BodyWriter&) {
+    return false;
+}
+bool bWriteFieldDataBody(const ModelRecord&, BodyWriter&) {
+    return false;
+}
+bool bWriteLinkBody(const ModelRecord&, BodyWriter&) {
+    return false;
+}
+bool bWriteExpressionCode(const ModelExpression&, BodyWriter&) {
+    return false;
+}
