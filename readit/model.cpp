@@ -326,6 +326,7 @@ void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKee
     pExpression->sText = ReadObjectCode();
     if (pConsumerF->bObjectCode) {
         DecodeElements(pCodeBeginF.data(), u2CodeLengthF, pExpression->elements);
+        pExpression->bElements = true;
     }
     Print("ado", line, Rebuilt(pExpression->sText));
     if (bKeepCode) {
