@@ -12,6 +12,7 @@
 #include "tests/support/code_generator.h"
 #include "tests/support/link_builder.h"
 #include "tests/support/run_harness.h"
+#include "tests/support/zrn_run.h"
 
 namespace zrn {
 namespace {
@@ -253,6 +254,29 @@ TEST_F(RecordWriterTreesTest, DosLineEndsInStringsButNotInObjectCode) {
     file.Record(kStackTree, TreeBody(kStackTree, {Conclusion(2, Code({Text("a\nb")}),
                                                              Code({Text("c\r\nd"), Op(Parens)}))}));
     ExpectWrittenAgain(file.End().Build(), 2);
+}
+
+TEST_F(RecordWriterTreesTest, TheActiveFilterByteStandsInTheJson) {
+    ZrnBuilder file = StandardFile(kFields, kForms);
+    for (unsigned active : {0u, 1u, 255u}) {
+        ExtendedLink link;
+        link.haveActiveFilter = active;
+        link.activeFilter = "F";
+        file.Record(kLinkInformation, ExtendedLinkBody(link));
+    }
+    WriteFile("app.zrn", file.End().Build());
+    ChildResult json = RunZrn({"json", "app.zrn"});
+    ASSERT_EQ(json.status, 0) << json.errors;
+    std::size_t uAt = 0;
+    for (const char* szMembers : {"\"have_active_filter\":false,\"have_active_filter_value\":0,"
+                                  "\"virtual_fields\"",
+                                  "\"have_active_filter\":true,\"have_active_filter_value\":1,"
+                                  "\"active_filter_name\":\"F\"",
+                                  "\"have_active_filter\":true,\"have_active_filter_value\":255,"
+                                  "\"active_filter_name\":\"F\""}) {
+        uAt = json.output.find(szMembers, uAt);
+        EXPECT_NE(uAt, std::string::npos) << szMembers;
+    }
 }
 
 // The model holds what the record cannot say, or not what it says.
