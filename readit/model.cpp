@@ -344,6 +344,10 @@ const char* szModelRecordTitle(U2 u2Type) {
     return u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type].szTitle : "";
 }
 
+const char* szModelOpcodeName(U1 u1Opcode) {
+    return u1Opcode < std::size(kOpcodeNames) ? kOpcodeNames[u1Opcode] : "";
+}
+
 ModelId ModelFieldId(U2 u2FieldId) {
     return {u2FieldId};
 }

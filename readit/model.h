@@ -375,3 +375,6 @@ extern ModelConsumer* pConsumerF;
 // ("FORMFIELD record"); "" for a type outside the table.
 const char* szModelRecordKind(U2 u2Type);
 const char* szModelRecordTitle(U2 u2Type);
+// The name of an object-code opcode (OP_ADD, NAME, NUMBER, ...); "" for a
+// byte that is not a valid opcode.
+const char* szModelOpcodeName(U1 u1Opcode);
