@@ -4,18 +4,9 @@
 bool bWriteItemBody(const ModelRecord&, BodyWriter&) {
     return false;
 }
-bool bWriteTreeBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
-bool bWriteLinkInformationBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
 bool bWriteFieldDataBody(const ModelRecord&, BodyWriter&) {
     return false;
 }
 bool bWriteLinkBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
-bool bWriteExpressionCode(const ModelExpression&, BodyWriter&) {
     return false;
 }

@@ -681,6 +681,7 @@ void JsonDocument::LinkInformation(const ModelLinkInformation& link) {
     }
     writer_.EndArray();
     BoolMember("have_active_filter", link.bHasActiveFilter);
+    UintMember("have_active_filter_value", link.u1HaveActiveFilter);
     if (link.bHasActiveFilter) TextMember("active_filter_name", link.sActiveFilter);
     writer_.ArrayMember("virtual_fields");
     for (const ModelVirtualField& field : link.virtualFields) {
