@@ -98,12 +98,9 @@ class ValueBuilder {
         }
         return true;
     }
-    void String(const char* p, rapidjson::SizeType uLength) {
-        bAdd(rapidjson::Value(p, uLength, allocator_));
-    }
     // A member name: false when the object has it already.
     bool bKey(const char* p, rapidjson::SizeType uLength) {
-        rapidjson::Value& top = stack_.back().value;
+        const rapidjson::Value& top = stack_.back().value;
         for (auto it = top.MemberBegin(); it != top.MemberEnd(); ++it) {
             if (it->name.GetStringLength() == uLength &&
                 std::memcmp(it->name.GetString(), p, uLength) == 0) {
