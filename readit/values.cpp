@@ -98,10 +98,12 @@ void ReadDataValue(const PayloadLines& lines, ModelValue* pValue) {
     }
     switch (u1DataType) {
         case NUMBER:
-            ReadStringLine(lines.number, pValue ? &pValue->sText : nullptr);
+            ReadStringLine(lines.number, pValue ? &pValue->sText : nullptr,
+                           pValue ? &pValue->textEnds : nullptr);
             break;
         case TEXT:
-            ReadStringLine(lines.text, pValue ? &pValue->sText : nullptr);
+            ReadStringLine(lines.text, pValue ? &pValue->sText : nullptr,
+                           pValue ? &pValue->textEnds : nullptr);
             break;
         case LOGICAL: {
             U1 u1Logical = U1IN();

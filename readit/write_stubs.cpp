@@ -19,12 +19,6 @@ bool bWriteTreeBody(const ModelRecord&, BodyWriter&) {
 bool bWriteLinkInformationBody(const ModelRecord&, BodyWriter&) {
     return false;
 }
-bool bWriteFieldDataBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
-bool bWriteLinkBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
 bool bWriteExpressionCode(const ModelExpression&, BodyWriter&) {
     return false;
 }
