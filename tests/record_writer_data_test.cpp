@@ -1,0 +1,230 @@
+// The field-data and link records written again from their model: every
+// value type and source, help texts with their line ends as the file holds
+// them, expected and column values, and every link with its pairs, fields
+// and index give back the bytes they were read from.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "readit/model.h"
+#include "readit/record_writer.h"
+#include "tests/support/body_round_trip.h"
+#include "tests/support/link_builder.h"
+#include "tests/support/run_harness.h"
+
+namespace zrn {
+namespace {
+
+const std::vector<std::string> kFields = {"Name", "Amount", "Due Date"};
+
+struct Record {
+    unsigned type;
+    Bytes body;
+};
+
+struct WriterCase {
+    const char* name;
+    std::vector<Record> records;
+};
+
+void PrintTo(const WriterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr unsigned kDataTypes[] = {
+    kFieldHelp, kFieldValue, kOldDbaseLink, kOldDdeLink,  kOldAsciiLink, kFieldExpect, kDbaseLink,
+    kTbrxLink,  kAsciiLink,  kDdeLink,      kBtrieveLink, kColumnValue,  kAsciiLink20};
+
+class DataWriterTest : public AnalyserTest, public ::testing::WithParamInterface<WriterCase> {
+  protected:
+    // The records of the file at path, each written again.
+    BodyRoundTrip Again(const ZrnBuilder& file) {
+        const ByteVector bytes = file.Build();
+        RunResult result = RunFile(bytes);
+        EXPECT_EQ(result.status, 0) << result.output;
+        WriteFile("again.zrn", bytes);
+        return WriteBodiesAgain(directory() + "/again.zrn");
+    }
+};
+
+TEST_P(DataWriterTest, GivesBackEveryBody) {
+    const WriterCase& c = GetParam();
+    const int iPlainRecords = Again(StandardFile(kFields).End()).records;
+    ZrnBuilder file = StandardFile(kFields);
+    for (const Record& record : c.records) file.Record(record.type, record.body);
+    BodyRoundTrip again = Again(file.End());
+    EXPECT_EQ(again.records, iPlainRecords + static_cast<int>(c.records.size()));
+    EXPECT_EQ(again.mismatches, std::vector<std::string>{});
+    for (unsigned uType : kDataTypes) {
+        EXPECT_EQ(std::count(again.unwritten.begin(), again.unwritten.end(), uType), 0)
+            << "type " << uType << " not written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFieldDataRecord, DataWriterTest,
+    ::testing::Values(
+        WriterCase{
+            "StoredValuesOfEveryTypeAndSource",
+            {{kFieldValue, FieldValueBody(1, TypedValue(kUserSource, NumberData("12.5")))},
+             {kFieldValue, FieldValueBody(2, TypedValue(kCircularSource, TextData("Due")))},
+             {kFieldValue, FieldValueBody(3, TypedValue(kLinkSource, LogicalData(0)))},
+             {kFieldValue, FieldValueBody(1, TypedValue(kTreeSource, LogicalData(2)))},
+             {kFieldValue, FieldValueBody(1, TypedValue(kUserSource | kClearable, ErrorData(4)))},
+             {kFieldValue, FieldValueBody(2, TypedValue(kTreeSource | 0x7c, ErrorData(8)))},
+             {kFieldValue, FieldValueBody(3, TypedValue(0xff, OtherwiseData()))},
+             {kFieldValue, FieldValueBody(1, TypedValue(kLinkSource, EventData(3)))},
+             {kFieldValue, FieldValueBody(2, TypedValue(kUserSource, EventData(200)))},
+             {kFieldValue, FieldValueBody(3, TypedValue(kUserSource, NumberData("")))}}},
+        WriterCase{"EveryErrorCode",
+                   {{kFieldExpect, FieldExpectBody(1, {ErrorData(1), ErrorData(2), ErrorData(3),
+                                                       ErrorData(4), ErrorData(5), ErrorData(6),
+                                                       ErrorData(7), ErrorData(8)})}}},
+        WriterCase{"TextsWithTheirLineEnds",
+                   {{kFieldValue, FieldValueBody(1, TypedValue(kUserSource, TextData("a\r\nb")))},
+                    {kFieldValue, FieldValueBody(1, TypedValue(kUserSource, TextData("a\nb")))},
+                    {kFieldValue, FieldValueBody(1, TypedValue(kUserSource, TextData("a\rb\r")))},
+                    {kFieldValue, FieldValueBody(2, TypedValue(kUserSource, NumberData("1\r")))},
+                    {kColumnValue,
+                     ColumnValueBody(3, {{1, TypedValue(kUserSource, TextData("x\r\ny\r\n"))},
+                                         {2, TypedValue(kUserSource, TextData("x\ny"))},
+                                         {3, TypedValue(kUserSource, TextData("\r\r\n"))}})}}},
+        WriterCase{"HelpTexts",
+                   {{kFieldHelp, FieldHelpBody(1, "")},
+                    {kFieldHelp, FieldHelpBody(2, "Enter the amount due.")},
+                    {kFieldHelp, FieldHelpBody(3, "First line\r\nSecond line\r\n")},
+                    {kFieldHelp, FieldHelpBody(1, "First line\nSecond line")},
+                    {kFieldHelp, FieldHelpBody(2, "Mixed\r\nline\nends")},
+                    {kFieldHelp, FieldHelpBody(3, "\r")},
+                    {kFieldHelp, FieldHelpBody(1, "\n\r\n\r")},
+                    {kFieldHelp, FieldHelpBody(2, std::string(32767, 'h'))}}},
+        WriterCase{
+            "ExpectedValues",
+            {{kFieldExpect, FieldExpectBody(1, {})},
+             {kFieldExpect, FieldExpectBody(2, {OtherwiseData(), LogicalData(0)})},
+             {kFieldExpect, FieldExpectBody(3, {NumberData("3"), TextData("Yes\r\nNo"),
+                                                LogicalData(1), ErrorData(4), OtherwiseData(),
+                                                EventData(2), EventData(65535)})}}},
+        WriterCase{
+            "ColumnValues",
+            {{kColumnValue, ColumnValueBody(1, {})},
+             {kColumnValue,
+              ColumnValueBody(2, {{7, TypedValue(kUserSource, NumberData("1"))},
+                                  {3, TypedValue(kCircularSource | kClearable, TextData("two"))},
+                                  {65535, TypedValue(kLinkSource, LogicalData(1))},
+                                  {0, TypedValue(kTreeSource, ErrorData(1))},
+                                  {9, TypedValue(kUserSource, OtherwiseData())},
+                                  {4, TypedValue(kUserSource, EventData(1))}})}}},
+        WriterCase{
+            "TableLinks",
+            {{kDbaseLink, DbaseLinkBody("Cust", "CUST.DBF", kInexactMode,
+                                        {{"NAME", 0, 2}, {"DUE", 3, 0}, {"X", 4, 1}}, "CUST.NDX")},
+             {kDbaseLink, DbaseLinkBody("", "", kExact, {}, "")},
+             {kTbrxLink, TbrxLinkBody("Orders", "ORDERS", kClosestMode, {{"AMT", 2, 2}}, "BYDATE")},
+             {kTbrxLink, TbrxLinkBody("Orders", "ORDERS", kNotClosest, {}, "")},
+             {kBtrieveLink, BtrieveLinkBody("Parts", "FILE.DDF", "PARTS", kClosestMode,
+                                            {{"PNO", 1, 0}, {"QTY", 0, 0}}, "PNO")},
+             {kOldDbaseLink, OldDbaseLinkBody("Old", "OLD.DBF", kWriteAccess, {{"A", 1}, {"B", 0}},
+                                              "OLD.NDX", "A")},
+             {kOldDbaseLink, OldDbaseLinkBody("Old", "OLD.DBF", kReadAccess, {}, "", "")}}},
+        WriterCase{
+            "ConversationAndFileLinks",
+            {{kDdeLink, DdeLinkBody("Quotes", "EXCEL", "PRICES.XLS", {{"R1C1", 1}, {"R1C2", 0}})},
+             {kDdeLink, DdeLinkBody("", "", "", {})},
+             {kOldDdeLink, OldDdeLinkBody("EXCEL", "SHEET1", {{"R2C2", 3}})},
+             {kAsciiLink, AsciiLinkBody("Export", "OUT.TXT", kAppendAccess, {1, 0, 3})},
+             {kAsciiLink, AsciiLinkBody("Import", "IN.TXT", kReadAccess, {})},
+             {kAsciiLink20, AsciiLink20Body("Export", "OUT.TXT", "", kWriteAccess, {2, 2})},
+             {kAsciiLink20, AsciiLink20Body("Export", "OUT.TXT", "MAIN", kReadAccess, {})},
+             {kOldAsciiLink, OldAsciiLinkBody("OLD.TXT", kAppendAccess, {3})}}},
+        WriterCase{"LinkStringsWithTheirLineEnds",
+                   {{kDbaseLink, DbaseLinkBody("A\r\nB", "C\nD", kExact,
+                                               {{"E\rF", 1, 2}, {"G\r\n", 0, 0}}, "\r\n\n")},
+                    {kBtrieveLink,
+                     BtrieveLinkBody("L", "D\r\n", "T\r", kNotClosest, {{"P\n", 1, 1}}, "I\r\nJ")},
+                    {kOldDbaseLink,
+                     OldDbaseLinkBody("L\r\n", "D", kReadAccess, {{"\r", 1}}, "I\n", "F\r\n")},
+                    {kDdeLink, DdeLinkBody("L\n", "S\r\n", "T\r", {{"R\r\nR", 2}})},
+                    {kOldDdeLink, OldDdeLinkBody("S\r", "T\r\n", {{"R\n", 3}})},
+                    {kAsciiLink20, AsciiLink20Body("L\r\n", "F\r", "P\n", kAppendAccess, {1})},
+                    {kOldAsciiLink, OldAsciiLinkBody("F\r\n", kReadAccess, {})}}}),
+    [](const ::testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
+
+// A record of the family built in its model, as zrn build makes one.
+ModelRecord FieldRecord(unsigned uType) {
+    ModelRecord record;
+    record.u2Type = static_cast<U2>(uType);
+    record.fieldData.field.u2Id = 1;
+    return record;
+}
+
+std::string Written(const ModelRecord& record, bool bCrLf = false) {
+    std::string body;
+    EXPECT_TRUE(bWriteRecordBody(record, body, bCrLf));
+    return body;
+}
+
+// Whether a body is written, into a body of its own.
+bool bWrites(const ModelRecord& record, bool bCrLf = false) {
+    std::string body;
+    return bWriteRecordBody(record, body, bCrLf);
+}
+
+TEST(DataWriter, WritesTheLineEndsOfTheRecordWhereTheStringKeepsNone) {
+    ModelRecord record = FieldRecord(kFieldHelp);
+    record.fieldData.sHelpText = "a\nb";
+    EXPECT_EQ(Written(record), std::string("\x01\x00\x03\x00"
+                                           "a\nb",
+                                           7));
+    EXPECT_EQ(Written(record, true), std::string("\x01\x00\x04\x00"
+                                                 "a\r\nb",
+                                                 8));
+    record.fieldData.helpEnds.bCrLf = true;
+    EXPECT_EQ(Written(record), std::string("\x01\x00\x04\x00"
+                                           "a\r\nb",
+                                           8));
+    record.fieldData.helpEnds = {false, true, "a\n\rb\r"};
+    EXPECT_EQ(Written(record, true), std::string("\x01\x00\x05\x00"
+                                                 "a\n\rb\r",
+                                                 9));
+}
+
+TEST(DataWriter, RefusesWhatTheRecordCannotSay) {
+    ModelRecord stale = FieldRecord(kFieldHelp);
+    stale.fieldData.sHelpText = "new text";
+    stale.fieldData.helpEnds = {false, true, "old\r\ntext"};
+    EXPECT_FALSE(bWrites(stale));
+
+    ModelRecord tooLong = FieldRecord(kFieldHelp);
+    tooLong.fieldData.sHelpText = std::string(32768, 'h');
+    EXPECT_FALSE(bWrites(tooLong));
+    // 16384 line feeds are 32768 bytes with their carriage returns.
+    tooLong.fieldData.sHelpText = std::string(16384, '\n');
+    EXPECT_TRUE(bWrites(tooLong));
+    EXPECT_FALSE(bWrites(tooLong, true));
+
+    ModelRecord noValue = FieldRecord(kFieldValue);
+    EXPECT_FALSE(bWrites(noValue));
+
+    ModelRecord unknownType = FieldRecord(kFieldExpect);
+    unknownType.fieldData.values.emplace_back().u1DataType = 30;
+    EXPECT_FALSE(bWrites(unknownType));
+
+    ModelRecord tooMany = FieldRecord(kColumnValue);
+    tooMany.fieldData.values.resize(65536);
+    for (ModelValue& value : tooMany.fieldData.values) value.u1DataType = kOtherwiseData;
+    EXPECT_FALSE(bWrites(tooMany));
+    tooMany.fieldData.values.pop_back();
+    EXPECT_TRUE(bWrites(tooMany));
+
+    ModelRecord longPairs;
+    longPairs.u2Type = kAsciiLink;
+    longPairs.link.fields.resize(65536);
+    EXPECT_FALSE(bWrites(longPairs));
+}
+
+}  // namespace
+}  // namespace zrn
