@@ -27,6 +27,8 @@ namespace {
 ModelRecord recordF;
 // Where the body of recordF starts in the file as this pass reads it.
 FilePos lBodyOffsetF = 0;
+// The count of strings that lost carriage returns when recordF began.
+std::uint64_t ullStringsLosingReturnsAtStartF = 0;
 
 // The member of ModelRecord that a record type fills: the link records, and
 // the types that fill nothing, are of the kLink family.
@@ -254,6 +256,7 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
     record.lOffset = OriginalFileOffset(lOffset);
     record.u4Length = u4Length;
     lBodyOffsetF = lOffset + 6;
+    ullStringsLosingReturnsAtStartF = ullStringsLosingReturnsF;
     // Only the member of the record's family is filled; only it is cleared.
     switch (kind.eFamily) {
         case Family::kNames:
@@ -288,6 +291,7 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
 void EndModelRecord() {
     if (pModelRecordF == nullptr) return;
     pModelRecordF = nullptr;
+    recordF.bStringsLostReturns = ullStringsLosingReturnsF != ullStringsLosingReturnsAtStartF;
     if (pConsumerF->bRecordBodies &&
         !bReadFileBytesAt(lBodyOffsetF, recordF.u4Length, recordF.sBody)) {
         FailedRead();

@@ -340,6 +340,10 @@ struct ModelRecord {
     // The body as the file holds it: filled only for a consumer that asks
     // for bodies.
     std::string sBody;
+    // Whether a string element of the body held a carriage return, which the
+    // model's string does not: the model then gives back the body only if
+    // the returns stood in front of line feeds, all of them.
+    bool bStringsLostReturns = false;
 };
 
 // What the password pre-scan found in front of the first FIELDNAMES record.

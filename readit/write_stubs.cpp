@@ -1,16 +1,7 @@
 // Families whose writers are not written yet: their records are kept raw.
 #include "readit/record_writer.h"
 
-bool bWriteNamesBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
-bool bWriteCodeBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
 bool bWriteItemBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
-bool bWritePaletteBody(const ModelRecord&, BodyWriter&) {
     return false;
 }
 bool bWriteTreeBody(const ModelRecord&, BodyWriter&) {

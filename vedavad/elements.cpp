@@ -130,6 +130,8 @@ FilePos OriginalFileOffset(FilePos lOffset) {
     return pHeldMapF != nullptr ? pHeldMapF->OriginalOffset(lOffset) : lOffset;
 }
 
+std::uint64_t ullStringsLosingReturnsF = 0;
+
 bool bReadFileBytesAt(FilePos lOffset, std::size_t uSize, std::string& target) {
     target.resize(uSize);
     std::size_t uDone = 0;
@@ -232,6 +234,7 @@ void ReadString(std::string& sValue, U2 u2Length) {
     }
     if (std::memchr(sValue.data(), '\0', sValue.size()) != nullptr) ErrExit("NULL in string");
     if (std::memchr(sValue.data(), '\r', sValue.size()) != nullptr) {
+        ++ullStringsLosingReturnsF;
         sValue.erase(std::remove(sValue.begin(), sValue.end(), '\r'), sValue.end());
     }
 }

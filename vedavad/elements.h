@@ -186,6 +186,9 @@ template <std::size_t kMost>
 }
 
 std::string SVIN(U2 u2Length);
+// The string elements read so far that held a carriage return: what they
+// give back is not what the file holds.
+extern std::uint64_t ullStringsLosingReturnsF;
 // The same read into a buffer of the element reads, for a string that is only
 // printed: valid until the next SVINTemp, and no allocation per string.
 const std::string& SVINTemp(U2 u2Length);

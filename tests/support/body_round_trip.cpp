@@ -43,6 +43,12 @@ class BodyCompare : public ModelConsumer {
                 return;
             }
             if (written_ == record.sBody) return;
+            // Carriage returns elsewhere than in front of every line feed
+            // are not in the model: the record is kept raw.
+            if (bCrLf && record.bStringsLostReturns) {
+                ++result_.rawForReturns;
+                return;
+            }
             if (bCrLf) break;
             first_ = written_;
         }

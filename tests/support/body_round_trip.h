@@ -15,6 +15,9 @@ struct BodyRoundTrip {
     // refused, each once, in order of first appearance.
     std::vector<unsigned> unwritten;
     int records = 0;
+    // Records whose strings held carriage returns that the model cannot give
+    // back where they stood.
+    int rawForReturns = 0;
 };
 
 // Reads the file at sPath with the analyser and writes each record again.
