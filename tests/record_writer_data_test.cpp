@@ -58,6 +58,8 @@ TEST_P(DataWriterTest, GivesBackEveryBody) {
     BodyRoundTrip again = Again(file.End());
     EXPECT_EQ(again.records, iPlainRecords + static_cast<int>(c.records.size()));
     EXPECT_EQ(again.mismatches, std::vector<std::string>{});
+    // Every carriage return is in the model, where it stood.
+    EXPECT_EQ(again.rawForReturns, 0);
     for (unsigned uType : kDataTypes) {
         EXPECT_EQ(std::count(again.unwritten.begin(), again.unwritten.end(), uType), 0)
             << "type " << uType << " not written";
