@@ -1,6 +1,8 @@
 // The table and file link records: links to dBASE, Tabrix and Btrieve
 // tables, DDE conversations and ASCII files, current and obsolete forms. Each
 // prints its names, its mode byte and the outside items paired with fields.
+#include "readit/links.h"
+
 #include <iterator>
 
 #include "readit/datalines.h"
@@ -9,6 +11,7 @@
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
+#include "vedavad/record_types.h"
 
 namespace {
 
@@ -148,6 +151,24 @@ void ReadAsciiFields() {
 }
 
 }  // namespace
+
+const char* szLinkModeName(U2 u2Type, U1 u1Code) {
+    switch (u2Type) {
+        case kDbaseLinkRecord:
+            return szModeName(kInexact, u1Code);
+        case kTbrxLinkRecord:
+        case kBtrieveLinkRecord:
+            return szModeName(kClosest, u1Code);
+        case kOldDbaseLinkRecord:
+            return szModeName(kOldDbaseAccess, u1Code);
+        case kAsciiLinkRecord:
+        case kAsciiLink20Record:
+        case kOldAsciiLinkRecord:
+            return szModeName(kAsciiAccess, u1Code);
+        default:
+            return nullptr;
+    }
+}
 
 void ReadDbaseLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("DBASE_LINK record", u4RecordLength);
