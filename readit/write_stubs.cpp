@@ -4,12 +4,3 @@
 bool bWriteItemBody(const ModelRecord&, BodyWriter&) {
     return false;
 }
-bool bWriteTreeBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
-bool bWriteLinkInformationBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
-bool bWriteExpressionCode(const ModelExpression&, BodyWriter&) {
-    return false;
-}

@@ -3,8 +3,10 @@
 // them, expected and column values, and every link with its pairs, fields
 // and index give back the bytes they were read from.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "tests/support/body_round_trip.h"
 #include "tests/support/link_builder.h"
 #include "tests/support/run_harness.h"
+#include "tests/support/zrn_run.h"
 
 namespace zrn {
 namespace {
@@ -64,6 +67,35 @@ TEST_P(DataWriterTest, GivesBackEveryBody) {
         EXPECT_EQ(std::count(again.unwritten.begin(), again.unwritten.end(), uType), 0)
             << "type " << uType << " not written";
     }
+}
+
+// zrn json of the file, built again by zrn build, gives the file, each
+// record of the family written from its fields, none from its bytes.
+TEST_P(DataWriterTest, TheDocumentBuildsTheFileAgain) {
+    const WriterCase& c = GetParam();
+    ZrnBuilder file = StandardFile(kFields);
+    for (const Record& record : c.records) file.Record(record.type, record.body);
+    const ByteVector bytes = file.End().Build();
+    WriteFile("data.zrn", bytes);
+    ChildResult json = RunZrn({"json", "data.zrn"});
+    ASSERT_EQ(json.status, 0) << json.errors;
+    rapidjson::Document document;
+    document.Parse(json.output.c_str(), json.output.size());
+    ASSERT_FALSE(document.HasParseError());
+    for (const auto& record : document["records"].GetArray()) {
+        const unsigned uType = record["type"].GetUint();
+        if (std::find(std::begin(kDataTypes), std::end(kDataTypes), uType) ==
+            std::end(kDataTypes)) {
+            continue;
+        }
+        EXPECT_FALSE(record.HasMember("body")) << "type " << uType << " written from its bytes";
+        EXPECT_FALSE(record.HasMember("line_ends")) << "type " << uType;
+    }
+    WriteFile("data.json", ByteVector(json.output.begin(), json.output.end()));
+    ChildResult build = RunZrn({"build", "-o", "again.zrn", "data.json"});
+    ASSERT_EQ(build.status, 0) << build.errors;
+    EXPECT_EQ(build.errors, "");
+    EXPECT_EQ(ReadFile("again.zrn"), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
