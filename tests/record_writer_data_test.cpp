@@ -4,6 +4,8 @@
 // and index give back the bytes they were read from.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <iterator>
@@ -258,6 +260,109 @@ TEST(DataWriter, RefusesWhatTheRecordCannotSay) {
     longPairs.u2Type = kAsciiLink;
     longPairs.link.fields.resize(65536);
     EXPECT_FALSE(bWrites(longPairs));
+}
+
+// Edits of a document of the family, built: what the file cannot hold is
+// refused at its place, a shown value that was edited gets a warning, and
+// an edited text is written with the line ends beside it.
+class DataBuildTest : public AnalyserTest {
+  protected:
+    void SetUp() override {
+        AnalyserTest::SetUp();
+        WriteFile("edit.zrn",
+                  StandardFile(kFields)
+                      .Record(kFieldHelp, FieldHelpBody(1, "a\r\nb"))
+                      .Record(kFieldValue, FieldValueBody(2, TypedValue(kUserSource, ErrorData(4))))
+                      .Record(kDbaseLink, DbaseLinkBody("Cust", "CUST.DBF", kExact,
+                                                        {{"NAME", 1, 0}}, "CUST.NDX"))
+                      .Record(kFieldHelp, FieldHelpBody(2, "x\ny"))
+                      .End()
+                      .Build());
+        ChildResult json = RunZrn({"json", "edit.zrn"});
+        ASSERT_EQ(json.status, 0) << json.errors;
+        json_ = json.output;
+    }
+
+    // The document with one member of record iRecord (4 is the first of the
+    // family) set to the JSON value, or left out when value is empty, built.
+    ChildResult Built(int iRecord, const std::string& sPath, const std::string& sValue) {
+        rapidjson::Document document;
+        document.Parse(json_.c_str(), json_.size());
+        rapidjson::Value* pObject = &document["records"][static_cast<rapidjson::SizeType>(iRecord)];
+        std::string sKey = sPath;
+        for (std::size_t uSlash; (uSlash = sKey.find('/')) != std::string::npos;) {
+            const std::string sMember = sKey.substr(0, uSlash);
+            pObject = &(*pObject)[sMember.c_str()];
+            if (pObject->IsArray()) pObject = &(*pObject)[0];
+            sKey.erase(0, uSlash + 1);
+        }
+        pObject->RemoveMember(sKey.c_str());
+        if (!sValue.empty()) {
+            rapidjson::Document value(&document.GetAllocator());
+            value.Parse(sValue.c_str());
+            pObject->AddMember(rapidjson::Value(sKey.c_str(), document.GetAllocator()),
+                               rapidjson::Value(value, document.GetAllocator()),
+                               document.GetAllocator());
+        }
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        document.Accept(writer);
+        WriteFile("edit.json",
+                  ByteVector(buffer.GetString(), buffer.GetString() + buffer.GetSize()));
+        return RunZrn({"build", "-o", "built.zrn", "edit.json"});
+    }
+
+    std::string json_;
+};
+
+TEST_F(DataBuildTest, RefusesWhatTheFileCannotHoldAtItsPlace) {
+    const struct {
+        int iRecord;
+        const char* szPath;
+        const char* szValue;
+        const char* szError;
+    } cases[] = {
+        {7, "help_text_stored", "\"b3RoZXINCg==\"",
+         "/records/7/help_text_stored: is not the bytes of help_text with carriage returns"},
+        {4, "help_text_stored", "\"YQ0KYg==\"",
+         "/records/4/help_text_stored: stands beside help_text_crlf"},
+        {4, "help_text_crlf", "false", "/records/4/help_text_crlf: is true or left out"},
+        {4, "help_text", "\"a\\r\\nb\"", "/records/4/help_text: a string of the file holds no"},
+        {5, "value/data_type", "30", "/records/5/value/data_type: 30 is no data type"},
+        {5, "value/error_value", "9", "/records/5/value/error_value: 9, must be an integer from 1"},
+        {5, "value/colour", "1", "/records/5/value/colour: is not a member the format has here"},
+        {5, "value/value_source", "256", "/records/5/value/value_source: 256, must be"},
+        {6, "inexact", "2", "/records/6/inexact: 2 is no inexact code of the link"},
+        {6, "pairs/read_field_id", "70000", "/records/6/pairs/0/read_field_id: 70000, must be"},
+        {6, "index", "", "/records/6: has no member \"index\""},
+    };
+    for (const auto& c : cases) {
+        ChildResult build = Built(c.iRecord, c.szPath, c.szValue);
+        EXPECT_NE(build.status, 0) << c.szPath;
+        EXPECT_NE(build.errors.find(c.szError), std::string::npos)
+            << c.szPath << ": " << build.errors;
+    }
+}
+
+TEST_F(DataBuildTest, AnEditedTextIsWrittenWithTheLineEndsBesideIt) {
+    ChildResult build = Built(4, "help_text", "\"one\\ntwo\\n\"");
+    ASSERT_EQ(build.status, 0) << build.errors;
+    const ByteVector built = ReadFile("built.zrn");
+    const std::string sBuilt(built.begin(), built.end());
+    EXPECT_NE(sBuilt.find(std::string("\x0a\x00one\r\ntwo\r\n", 12)), std::string::npos);
+    // The help text without line ends beside it keeps its bare line feed.
+    EXPECT_NE(sBuilt.find(std::string("\x03\x00x\ny", 5)), std::string::npos);
+}
+
+TEST_F(DataBuildTest, AShownNameThatWasEditedGetsAWarning) {
+    ChildResult build = Built(5, "value/source", "\"Tree\"");
+    ASSERT_EQ(build.status, 0) << build.errors;
+    EXPECT_NE(build.errors.find("/records/5/value/source: \"Tree\" is shown, not read"),
+              std::string::npos)
+        << build.errors;
+    const ByteVector built = ReadFile("built.zrn");
+    const ByteVector original = ReadFile("edit.zrn");
+    EXPECT_EQ(built, original);
 }
 
 }  // namespace
