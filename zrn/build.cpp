@@ -227,7 +227,6 @@ bool DocumentHandler::Key(const char* p, rapidjson::SizeType uLength, bool) {
 bool DocumentHandler::bScalar(rapidjson::Value&& value) {
     if (builder_.uDepth() > 0) return builder_.bAdd(std::move(value));
     if (iDepth_ == 1 && sMember_ != "records") {
-        builder_.Reset();
         builder_.bAdd(std::move(value));
         return bComplete();
     }
@@ -258,7 +257,6 @@ bool DocumentHandler::bStart(rapidjson::Type eType) {
     if (bInRecords_ && eType != rapidjson::kObjectType) {
         return bRefuse(RecordPointer(), "a record is an object");
     }
-    builder_.Reset();
     builder_.Start(eType);
     return true;
 }
