@@ -1,7 +1,8 @@
 // The field-data and link records written again from their model: every
 // value type and source, help texts with their line ends as the file holds
 // them, expected and column values, and every link with its pairs, fields
-// and index give back the bytes they were read from.
+// and index give back the bytes they were read from; their documents, built
+// again, give back the files.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -45,7 +46,7 @@ constexpr unsigned kDataTypes[] = {
 
 class DataWriterTest : public AnalyserTest, public ::testing::WithParamInterface<WriterCase> {
   protected:
-    // The records of the file at path, each written again.
+    // The records of the file, found sound, each written again from its model.
     BodyRoundTrip Again(const ZrnBuilder& file) {
         const ByteVector bytes = file.Build();
         RunResult result = RunFile(bytes);
