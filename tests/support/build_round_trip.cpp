@@ -22,6 +22,10 @@ class StringSink : public ApplicationSink {
         bytes_.append(pBytes, uCount);
         return true;
     }
+    bool bRewrite(std::uint64_t ullOffset, const char* pBytes, std::size_t uCount) override {
+        bytes_.replace(ullOffset, uCount, pBytes, uCount);
+        return true;
+    }
 
   private:
     std::string& bytes_;
