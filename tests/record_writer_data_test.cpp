@@ -330,11 +330,14 @@ TEST_F(DataBuildTest, RefusesWhatTheFileCannotHoldAtItsPlace) {
         {4, "help_text_crlf", "false", "/records/4/help_text_crlf: is true or left out"},
         {4, "help_text", "\"a\\r\\nb\"", "/records/4/help_text: a string of the file holds no"},
         {5, "value/data_type", "30", "/records/5/value/data_type: 30 is no data type"},
-        {5, "value/error_value", "9", "/records/5/value/error_value: 9, must be an integer from 1"},
+        {5, "value/error_value", "9",
+         "/records/5/value/error_value: must be an integer from 1 to 8"},
         {5, "value/colour", "1", "/records/5/value/colour: is not a member the format has here"},
-        {5, "value/value_source", "256", "/records/5/value/value_source: 256, must be"},
+        {5, "value/value_source", "256",
+         "/records/5/value/value_source: must be an integer from 0 to 255"},
         {6, "inexact", "2", "/records/6/inexact: 2 is no inexact code of the link"},
-        {6, "pairs/read_field_id", "70000", "/records/6/pairs/0/read_field_id: 70000, must be"},
+        {6, "pairs/read_field_id", "70000",
+         "/records/6/pairs/0/read_field_id: must be an integer from 0 to 65535"},
         {6, "index", "", "/records/6: has no member \"index\""},
     };
     for (const auto& c : cases) {
