@@ -4,9 +4,3 @@
 bool bWriteItemBody(const ModelRecord&, BodyWriter&) {
     return false;
 }
-bool bWriteFieldDataBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
-bool bWriteLinkBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}

@@ -673,5 +673,42 @@ TEST_F(ZrnJsonTest, FunctionsAreNamedWithoutParentheses) {
     }
 }
 
+// A text whose carriage returns stood in front of every line feed has its
+// key with _crlf beside it; one whose returns stood otherwise has its bytes
+// beside it in base64; a text with none has neither.
+TEST_F(ZrnJsonTest, LineEndsStandBesideTheTextsThatDoNotTellThem) {
+    WriteFile("ends.zrn",
+              StandardFile()
+                  .Record(kFieldHelp, FieldHelpBody(1, "a\nb"))
+                  .Record(kFieldHelp, FieldHelpBody(1, "a\r\nb"))
+                  .Record(kFieldHelp, FieldHelpBody(1, "a\rb\r\n"))
+                  .Record(kFieldValue, FieldValueBody(2, TypedValue(kUserSource, TextData("\r"))))
+                  .Record(kDdeLink, DdeLinkBody("L\r\n", "S", "T\r", {{"R\r\n", 1}}))
+                  .End()
+                  .Build());
+    ChildResult run = RunZrn({"json", "ends.zrn"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    rapidjson::Document document = ParseJson(run.output);
+    const rapidjson::Value& records = document["records"];
+    auto members = [](const rapidjson::Value& object) {
+        std::map<std::string, std::string> found;
+        for (const auto& member : object.GetObject()) {
+            std::string sName = member.name.GetString();
+            if (!sName.ends_with("_crlf") && !sName.ends_with("_stored")) continue;
+            found[sName] = member.value.IsBool() ? (member.value.GetBool() ? "true" : "false")
+                                                 : member.value.GetString();
+        }
+        return found;
+    };
+    using Found = std::map<std::string, std::string>;
+    EXPECT_EQ(members(records[4]), Found{});
+    EXPECT_EQ(members(records[5]), (Found{{"help_text_crlf", "true"}}));
+    EXPECT_EQ(members(records[6]), (Found{{"help_text_stored", "YQ1iDQo="}}));
+    EXPECT_EQ(members(records[7]["value"]), (Found{{"text_stored", "DQ=="}}));
+    EXPECT_EQ(members(records[8]),
+              (Found{{"link_name_crlf", "true"}, {"link_topic_stored", "VA0="}}));
+    EXPECT_EQ(members(records[8]["imports"][0]), (Found{{"remote_item_crlf", "true"}}));
+}
+
 }  // namespace
 }  // namespace zrn

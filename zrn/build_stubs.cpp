@@ -11,9 +11,3 @@ void ReadTreeRecord(const DocValue& record, ModelRecord&) {
 void ReadLinkInformationRecord(const DocValue& record, ModelRecord&) {
     record.Refuse("records of this kind are not written back yet");
 }
-void ReadFieldDataRecord(const DocValue& record, ModelRecord&) {
-    record.Refuse("records of this kind are not written back yet");
-}
-void ReadLinkRecord(const DocValue& record, ModelRecord&) {
-    record.Refuse("records of this kind are not written back yet");
-}
