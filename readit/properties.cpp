@@ -357,6 +357,25 @@ void ReadPropertyList(std::vector<ModelProperty>* pProperties) {
 
 }  // namespace
 
+PropertyPayload ePropertyPayload(U1 u1Code) {
+    switch (kCodeChecks[u1Code]) {
+        case CodeCheck::kNone:
+            return PropertyPayload::kNone;
+        case CodeCheck::kAnyByte:
+        case CodeCheck::kAlignment:
+        case CodeCheck::kDate:
+            return PropertyPayload::kByte;
+        case CodeCheck::kFont:
+            return PropertyPayload::kFontId;
+        case CodeCheck::kPicture:
+            return PropertyPayload::kPictureString;
+        case CodeCheck::kEnd:
+        case CodeCheck::kInvalid:
+            break;
+    }
+    return PropertyPayload::kNotInList;
+}
+
 void ReadItemProperties(std::vector<ModelProperty>* pProperties) {
     if (pProperties != nullptr) [[unlikely]] {
         ReadPropertyList<true>(pProperties);

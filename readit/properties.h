@@ -41,6 +41,12 @@ enum PropertyCode : U1 {
 };
 }  // namespace property_code
 
+// The shape of what follows a property code in the file: nothing, one byte,
+// a U2 font identifier or a counted picture string. kNotInList for the end
+// tag and for the codes that are no property.
+enum class PropertyPayload : U1 { kNone, kByte, kFontId, kPictureString, kNotInList };
+PropertyPayload ePropertyPayload(U1 u1Code);
+
 // Reads one list from the current position up to and including its end tag,
 // printing one line (or a few) per property.
 // With pProperties, each property is also kept there.

@@ -1,9 +1,6 @@
 // Families whose writers are not written yet: their records are kept raw.
 #include "readit/record_writer.h"
 
-bool bWriteItemBody(const ModelRecord&, BodyWriter&) {
-    return false;
-}
 bool bWriteTreeBody(const ModelRecord&, BodyWriter&) {
     return false;
 }
