@@ -16,6 +16,7 @@
 #include "vedavad/names.h"
 #include "vedavad/objcode.h"
 #include "vedavad/record_types.h"
+#include "zrn/base64.h"
 
 namespace {
 
@@ -224,6 +225,12 @@ void JsonDocument::NameMember(std::string_view key, const char* szName) {
     } else {
         writer_.NullMember(key);
     }
+}
+
+void JsonDocument::BytesMember(std::string_view key, std::string_view bytes) {
+    sConverted_.clear();
+    AppendBase64(bytes, sConverted_);
+    writer_.PlainMember(key, sConverted_);
 }
 
 void JsonDocument::UintMember(std::string_view key, unsigned uValue) {
@@ -756,8 +763,11 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
                 }
                 if (picture.u2Format == 2) UintMember("map_mode", picture.u2MapMode);
                 if (picture.u2Format == 3) {
+                    BytesMember("ole_server_data", picture.sData);
                     UintMember("ole_type", picture.u1OleType);
                     NameMember("ole_type_name", picture.szOleTypeName);
+                } else if (picture.u2Format != 1 && picture.u2Format != 2) {
+                    BytesMember("data", picture.sData);
                 }
                 writer_.EndObject();
             }

@@ -280,6 +280,8 @@ class JsonDocument : public ModelConsumer {
     void Key(std::string_view key);
     void TextMember(std::string_view key, const std::string& sText);
     void NameMember(std::string_view key, const char* szName);
+    // Raw bytes of the file, in base64.
+    void BytesMember(std::string_view key, std::string_view bytes);
     void UintMember(std::string_view key, unsigned uValue);
     void BoolMember(std::string_view key, bool bValue);
     // An identifier and, beside it, the name it has in the name table now
