@@ -83,7 +83,6 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture, Fil
             Print("ad", "    PictureFormat:  MS Windows BitMap\n");
             PrintPictureLength("         ", u4Skip);
             ReadStringLine("        FileName:  :%s:\n", pPicture ? &pPicture->sFileName : nullptr);
-            if (pPicture) pPicture->szFormatName = "MS Windows BitMap";
             break;
         case kMetafileFormat: {
             Print("ad", "    PictureFormat:  MS Windows Metafile\n");
@@ -91,10 +90,7 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture, Fil
             ReadStringLine("        FileName:  :%s:\n", pPicture ? &pPicture->sFileName : nullptr);
             U2 u2MapMode = U2IN();
             Print("ad", "        MapMode:  %u\n", u2MapMode);
-            if (pPicture) {
-                pPicture->szFormatName = "MS Windows Metafile";
-                pPicture->u2MapMode = u2MapMode;
-            }
+            if (pPicture) pPicture->u2MapMode = u2MapMode;
             break;
         }
         case kOleFormat: {
@@ -112,11 +108,7 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture, Fil
             const char* szType = szCodeName(kOleTypeNames, u1Type);
             Print("ad", "        u1Type:    %u -- %s\n", u1Type,
                   szType != nullptr ? szType : "Unrecognized Type");
-            if (pPicture) {
-                pPicture->szFormatName = "Windows OLE Object";
-                pPicture->u1OleType = u1Type;
-                pPicture->szOleTypeName = szType != nullptr ? szType : "Unrecognized Type";
-            }
+            if (pPicture) pPicture->u1OleType = u1Type;
             break;
         }
         default:
@@ -127,6 +119,7 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture, Fil
             SKIPIN(u4Skip);
             break;
     }
+    if (pPicture) NamePicture(*pPicture);
 }
 
 // FORMPATTERN and FORMOVAL share their body.
@@ -135,7 +128,7 @@ void ReadPatternBody(const char* szTitle, U4 u4RecordLength) {
     ModelItem* pItem = pModelItem();
     ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
     U1 u1Pattern = U1IN();
-    const char* szPattern = szCodeName(kPatternNames, u1Pattern);
+    const char* szPattern = szPatternName(u1Pattern);
     if (szPattern == nullptr) ErrExit("Unknown pattern value -- %u", u1Pattern);
     Print("ad", "    Pattern:  %s\n", szPattern);
     if (pItem) {
@@ -252,6 +245,31 @@ void ReadColorPalette(FilePos, U4 u4RecordLength) {
             pPalette[iLoop] = {u2Colors[iLoop][0], u2Colors[iLoop][1], u2Colors[iLoop][2]};
         }
     }
+}
+
+const char* szPatternName(U1 u1Pattern) {
+    return szCodeName(kPatternNames, u1Pattern);
+}
+
+void NamePicture(ModelPicture& picture) {
+    switch (picture.u2Format) {
+        case kBitmapFormat:
+            picture.szFormatName = "MS Windows BitMap";
+            break;
+        case kMetafileFormat:
+            picture.szFormatName = "MS Windows Metafile";
+            break;
+        case kOleFormat: {
+            picture.szFormatName = "Windows OLE Object";
+            const char* szType = szCodeName(kOleTypeNames, picture.u1OleType);
+            picture.szOleTypeName = szType != nullptr ? szType : "Unrecognized Type";
+            return;
+        }
+        default:
+            picture.szFormatName = "";
+            break;
+    }
+    picture.szOleTypeName = "";
 }
 
 void ResetFormRecords() {
