@@ -71,6 +71,20 @@ TextBytes ExamineText(std::string_view text) {
     return {(uHigh & kHighBits) != 0, uEscaped != 0};
 }
 
+// A function's keyword as the JSON names it, without the parentheses that
+// the analyser's listing and warnings put after it: "@ROUND(" and
+// "@FUNCTION20()" are "@ROUND" and "@FUNCTION20".
+std::string_view BareFunctionName(std::string_view name) {
+    if (name.ends_with("()")) {
+        name.remove_suffix(2);
+    } else if (name.ends_with('(')) {
+        name.remove_suffix(1);
+    }
+    return name;
+}
+
+}  // namespace
+
 // "DateFormat" -> "date_format", "LineType" -> "line_type", into sKey.
 void SnakeCase(const char* szLabel, std::string& sKey) {
     sKey.clear();
@@ -85,20 +99,6 @@ void SnakeCase(const char* szLabel, std::string& sKey) {
         }
     }
 }
-
-// A function's keyword as the JSON names it, without the parentheses that
-// the analyser's listing and warnings put after it: "@ROUND(" and
-// "@FUNCTION20()" are "@ROUND" and "@FUNCTION20".
-std::string_view BareFunctionName(std::string_view name) {
-    if (name.ends_with("()")) {
-        name.remove_suffix(2);
-    } else if (name.ends_with('(')) {
-        name.remove_suffix(1);
-    }
-    return name;
-}
-
-}  // namespace
 
 void JsonOutput::Flush() {
     if (uUsed_ == 0) return;

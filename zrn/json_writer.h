@@ -234,6 +234,11 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
     }
 };
 
+// The key of a property's value in the document, from the label the report
+// gives it: "DateFormat" -> "date_format", "LineType" -> "line_type", into
+// sKey.
+void SnakeCase(const char* szLabel, std::string& sKey);
+
 // The version of the format, first in the document: the $id of the schema
 // zrn/zrn.schema.json.
 constexpr std::string_view kJsonFormat = "urn:zrn:json:3";
