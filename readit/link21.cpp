@@ -125,7 +125,10 @@ void ReadActiveFilter(ModelLinkInformation* pLink) {
     if constexpr (!kFill) pLink = nullptr;
     U1 u1Bool = U1IN();
     Print("ad", "    Have Active Filter:  :%u:\n", u1Bool);
-    if (pLink) pLink->bHasActiveFilter = u1Bool != 0;
+    if (pLink) {
+        pLink->bHasActiveFilter = u1Bool != 0;
+        pLink->u1HaveActiveFilter = u1Bool;
+    }
     if (u1Bool != 0) {
         ReadStringLine("        Filter Name:  :%s:\n", pLink ? &pLink->sActiveFilter : nullptr);
     }

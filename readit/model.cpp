@@ -326,6 +326,7 @@ void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKee
     pExpression->sText = ReadObjectCode();
     if (pConsumerF->bObjectCode) {
         DecodeElements(pCodeBeginF.data(), u2CodeLengthF, pExpression->elements);
+        pExpression->bElements = true;
     }
     Print("ado", line, Rebuilt(pExpression->sText));
     if (bKeepCode) {
@@ -341,6 +342,10 @@ const char* szModelRecordKind(U2 u2Type) {
 
 const char* szModelRecordTitle(U2 u2Type) {
     return u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type].szTitle : "";
+}
+
+const char* szModelOpcodeName(U1 u1Opcode) {
+    return u1Opcode < std::size(kOpcodeNames) ? kOpcodeNames[u1Opcode] : "";
 }
 
 ModelId ModelFieldId(U2 u2FieldId) {

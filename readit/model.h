@@ -25,10 +25,15 @@ struct ModelElement {
     int iSkip = 0;                  // IFN_SKIP, SKIP (signed)
 };
 
-// An expression: its rebuilt text and, on request, its elements.
+// An expression: its rebuilt text and, on request, its elements, which
+// give back its object code byte for byte.
 struct ModelExpression {
     std::string sText;
     std::vector<ModelElement> elements;
+    // Whether the elements were filled: without them the model holds the
+    // text alone, and an object code whose text is empty (a NUMBER of no
+    // characters) cannot be told from the empty one.
+    bool bElements = false;
 };
 
 // A field, form or font identifier. Its name is not copied into the model:
@@ -292,6 +297,9 @@ struct ModelLinkInformation {
     std::vector<ModelMapping> mappings;
     std::vector<ModelFilter> filters;
     bool bHasActiveFilter = false;
+    // The byte of Have Active Filter as stored: any value other than 0 says
+    // that the name follows.
+    U1 u1HaveActiveFilter = 0;
     std::string sActiveFilter;
     std::vector<ModelVirtualField> virtualFields;
 };
@@ -372,3 +380,6 @@ extern ModelConsumer* pConsumerF;
 // ("FORMFIELD record"); "" for a type outside the table.
 const char* szModelRecordKind(U2 u2Type);
 const char* szModelRecordTitle(U2 u2Type);
+// The name of an object-code opcode (OP_ADD, NAME, NUMBER, ...); "" for a
+// byte that is not a valid opcode.
+const char* szModelOpcodeName(U1 u1Opcode);

@@ -356,7 +356,7 @@ TEST_F(ZrnJsonTest, EveryDocumentOpensWithItsFormat) {
         ChildResult run = RunZrn({"json", c.szName});
         EXPECT_EQ(run.status, c.status) << c.szName;
         EXPECT_TRUE(run.output.starts_with(
-            std::string("{\"format\":\"urn:zrn:json:3\",\"file\":\"") + c.szName + "\","))
+            std::string("{\"format\":\"urn:zrn:json:4\",\"file\":\"") + c.szName + "\","))
             << run.output.substr(0, 80);
     }
 }
@@ -412,7 +412,7 @@ TEST_F(ZrnJsonTest, TextsAreEscapedAsRapidjsonEscapesThem) {
                 rapidjson::StringBuffer buffer;
                 rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
                 writer.String(converted.data(), static_cast<rapidjson::SizeType>(converted.size()));
-                expected.push_back(std::string("\"help_text\":") + buffer.GetString() + "}");
+                expected.push_back(std::string("\"help_text\":") + buffer.GetString());
             }
         }
     }
@@ -422,7 +422,7 @@ TEST_F(ZrnJsonTest, TextsAreEscapedAsRapidjsonEscapesThem) {
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-        expected.push_back(std::string("\"help_text\":") + buffer.GetString() + "}");
+        expected.push_back(std::string("\"help_text\":") + buffer.GetString());
     }
     WriteFile("escapes.zrn", file.End().Build());
     ChildResult run = RunZrn({"json", "escapes.zrn"});
@@ -433,6 +433,9 @@ TEST_F(ZrnJsonTest, TextsAreEscapedAsRapidjsonEscapesThem) {
         std::size_t uAt = run.output.find(member, uFrom);
         ASSERT_NE(uAt, std::string::npos) << member;
         uFrom = uAt + member.size();
+        // The string ends there: the record's next member or its end follows.
+        ASSERT_LT(uFrom, run.output.size());
+        EXPECT_TRUE(run.output[uFrom] == ',' || run.output[uFrom] == '}') << member;
     }
 }
 
@@ -504,11 +507,13 @@ TEST_F(ZrnJsonTest, NamesBesideIdentifiersAreCutAt256WrittenBytes) {
     EXPECT_EQ(uCase, std::size(cases));
 }
 
-TEST_F(ZrnJsonTest, ObjectCodeElementsOnRequest) {
+// Every expression is written by its elements, which the build writes it
+// from; --object-code, which once asked for them, changes nothing.
+TEST_F(ZrnJsonTest, ObjectCodeElementsAlwaysWritten) {
     ChildResult plain = RunZrn({"json", VEDAVAD_EXAMPLE});
     ChildResult listed = RunZrn({"json", "--object-code", VEDAVAD_EXAMPLE});
     ASSERT_EQ(listed.status, 0);
-    EXPECT_EQ(plain.output.find("\"elements\""), std::string::npos);
+    EXPECT_EQ(plain.output, listed.output);
     EXPECT_NE(listed.output.find("{\"kind\":\"expression\",\"text\":\"@ROUND(Quantity*Unit "
                                  "Price,2)\",\"elements\":["
                                  "{\"opcode\":24,\"name\":\"NAME\",\"field_id\":2,\"field_name\":"
@@ -548,8 +553,7 @@ TEST_F(ZrnJsonTest, EveryExpressionSaysItIsOne) {
                     ++counts[key];
                     EXPECT_STREQ(inner.MemberBegin()->name.GetString(), "kind");
                     EXPECT_TRUE(inner["text"].IsString());
-                    EXPECT_EQ(inner.HasMember("elements"),
-                              std::string(szOption) == "--object-code");
+                    EXPECT_TRUE(inner.HasMember("elements"));
                 }
                 walk(inner);
             }
@@ -628,24 +632,32 @@ TEST_F(ZrnJsonTest, TheLinesHoldTheDocumentLineByLine) {
         if (!values.empty() && values.back().empty()) values.pop_back();
         ASSERT_GE(values.size(), 3U);
         for (const std::string& value : values) ParseJson(value);
-        // {"format":...,"file":...,"header":...,"records":[...],
-        // "function_usage":...,"verdict":{...}}
+        // {"format":...,"file":...,"header":...,"records":[...],"end":{...},
+        // "function_usage":...,"verdict":{...}}; a file whose scan did not
+        // reach the end record has no end.
         const std::string& whole = document.output;
         std::string expected = "{" + LineMembers(values[0], "header") + ",\"records\":[";
-        EXPECT_TRUE(values[0].starts_with("{\"line\":\"header\",\"format\":\"urn:zrn:json:3\","));
+        EXPECT_TRUE(values[0].starts_with("{\"line\":\"header\",\"format\":\"urn:zrn:json:4\","));
         ASSERT_TRUE(whole.starts_with(expected)) << whole.substr(0, 200);
         std::size_t uAt = expected.size();
-        for (std::size_t i = 1; i + 2 < values.size(); ++i) {
+        const bool bEnd =
+            values.size() >= 4 && values[values.size() - 3].starts_with("{\"line\":\"end\",");
+        const std::size_t uRecordLines = values.size() - (bEnd ? 4 : 3);
+        for (std::size_t i = 1; i <= uRecordLines; ++i) {
             expected = (i > 1 ? ",{" : "{") + LineMembers(values[i], "record") + "}";
             ASSERT_EQ(whole.compare(uAt, expected.size(), expected), 0)
                 << "record line " << i << ": " << values[i].substr(0, 120);
             uAt += expected.size();
         }
-        expected = "]," + LineMembers(values[values.size() - 2], "function_usage") +
-                   ",\"verdict\":{" + LineMembers(values.back(), "verdict") + "}}\n";
+        expected = "]";
+        if (bEnd) expected += ",\"end\":{" + LineMembers(values[values.size() - 3], "end") + "}";
+        expected += "," + LineMembers(values[values.size() - 2], "function_usage") +
+                    ",\"verdict\":{" + LineMembers(values.back(), "verdict") + "}}\n";
         EXPECT_EQ(whole.substr(uAt), expected);
         rapidjson::Document parsed = ParseJson(whole);
-        EXPECT_EQ(values.size(), parsed["records"].Size() + 3);
+        EXPECT_EQ(parsed.HasMember("end"), bEnd);
+        EXPECT_EQ(c.status == 0 || c.status == 1, bEnd);
+        EXPECT_EQ(uRecordLines, parsed["records"].Size());
     }
 }
 

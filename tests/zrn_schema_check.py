@@ -73,15 +73,20 @@ def outside_tables_named(schema):
 def lines_hold_the_document(lines, document):
     """Whether the lines of --lines are the document's members, line by line:
     the header line's format, file and header, a line for each record, the
-    function usage and the verdict."""
+    end record when the scan reached it, the function usage and the verdict."""
     if len(lines) < 3:
         return False
     lines = copy.deepcopy(lines)
     kinds = [line.pop("line", None) for line in lines]
-    if kinds != ["header"] + ["record"] * (len(lines) - 3) + ["function_usage", "verdict"]:
+    ends = 1 if "end" in kinds else 0
+    records = len(lines) - 3 - ends
+    if kinds != (["header"] + ["record"] * records + ["end"] * ends +
+                 ["function_usage", "verdict"]):
         return False
     rebuilt = dict(lines[0])
-    rebuilt["records"] = lines[1:-2]
+    rebuilt["records"] = lines[1:1 + records]
+    if ends:
+        rebuilt["end"] = lines[1 + records]
     rebuilt["function_usage"] = lines[-2]["function_usage"]
     rebuilt["verdict"] = lines[-1]
     return list(rebuilt) == list(document) and rebuilt == document
@@ -108,7 +113,7 @@ def refusals(document_validator, line_validator, document, lines):
         ("a document without its format", refused(document_validator, changed(
             document, lambda d: d.pop("format")))),
         ("a document of another format", refused(document_validator, changed(
-            document, lambda d: d.update(format="urn:zrn:json:2")))),
+            document, lambda d: d.update(format="urn:zrn:json:3")))),
         ("a function named with its parenthesis", refused(document_validator, changed(
             document, lambda d: d["function_usage"][0].update(function_name="@ROUND(")))),
         ("an expression that does not say what it is", refused(document_validator, changed(

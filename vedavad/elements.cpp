@@ -133,6 +133,12 @@ FilePos OriginalFileOffset(FilePos lOffset) {
 std::uint64_t ullStringsLosingReturnsF = 0;
 
 bool bReadFileBytesAt(FilePos lOffset, std::size_t uSize, std::string& target) {
+    // Bytes just read are still in the buffer, most often.
+    if (lOffset >= lBeginOffsetF &&
+        lOffset + static_cast<FilePos>(uSize) <= lBeginOffsetF + (pEndF - pBeginF)) {
+        target.assign(reinterpret_cast<const char*>(pBeginF) + (lOffset - lBeginOffsetF), uSize);
+        return true;
+    }
     target.resize(uSize);
     std::size_t uDone = 0;
     while (uDone < uSize) {

@@ -42,6 +42,8 @@ class ApplicationFile {
     const std::string& sError() const { return sError_; }
     // The open file's status, for the outputs made from it.
     const struct stat& status() const { return status_; }
+    // The open file; -1 when it is not open.
+    int fd() const { return fd_; }
 
     // One scan of the open file, telling pConsumer (may be null) of its
     // records. With sRepairedCopy, the repaired copy of a repaired file is

@@ -18,10 +18,12 @@ constexpr int kExitUsage = 16;     // a wrong command line
 
 int CheckCommand(int argc, char** argv);
 int JsonCommand(int argc, char** argv);
+int BuildCommand(int argc, char** argv);
 
 // The help of each command, for --help and zrn help COMMAND.
 extern const char* const kCheckHelp;
 extern const char* const kJsonHelp;
+extern const char* const kBuildHelp;
 
 // "zrn: FILE: message" (or "zrn: message" with no file) on standard error.
 void ReportError(const char* szFile, const char* szMessage);

@@ -107,7 +107,7 @@ bool TextDecoder::Select(const std::string& sEncoding) {
     return true;
 }
 
-void TextDecoder::ToUtf8(std::string_view text, std::string& sOut) {
+bool TextDecoder::bToUtf8(std::string_view text, std::string& sOut) {
     sOut.clear();
     if (converter_ == reinterpret_cast<iconv_t>(-1)) {
         for (unsigned char c : text) {
@@ -117,9 +117,10 @@ void TextDecoder::ToUtf8(std::string_view text, std::string& sOut) {
                 AppendCodePoint(sOut, c < 0xA0 ? kWindows1252High[c - 0x80] : c);
             }
         }
-        return;
+        return true;
     }
     iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+    bool bWhole = true;
     char* pIn = const_cast<char*>(text.data());
     std::size_t uInLeft = text.size();
     char sBlock[1024];
@@ -131,6 +132,7 @@ void TextDecoder::ToUtf8(std::string_view text, std::string& sOut) {
         if (uDone == static_cast<std::size_t>(-1) && errno != E2BIG) {
             // A byte without a character, or a sequence cut short.
             sOut.append(kReplacement);
+            bWhole = false;
             ++pIn;
             --uInLeft;
             iconv(converter_, nullptr, nullptr, nullptr, nullptr);
@@ -140,7 +142,10 @@ void TextDecoder::ToUtf8(std::string_view text, std::string& sOut) {
     std::size_t uOutLeft = sizeof sBlock;
     iconv(converter_, nullptr, nullptr, &pOut, &uOutLeft);
     sOut.append(sBlock, static_cast<std::size_t>(pOut - sBlock));
-    sOut = ValidUtf8(sOut);
+    std::string sValid = ValidUtf8(sOut);
+    if (sValid != sOut) bWhole = false;
+    sOut = std::move(sValid);
+    return bWhole;
 }
 
 std::string ValidUtf8(std::string_view text) {
@@ -160,4 +165,79 @@ std::string ValidUtf8(std::string_view text) {
         uLeft -= uLength;
     }
     return sOut;
+}
+
+TextEncoder::~TextEncoder() {
+    if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
+}
+
+bool TextEncoder::Select(const std::string& sEncoding) {
+    // The same code pages as the reading side: one that does not read ASCII
+    // as ASCII is refused there, and so here.
+    TextDecoder decoder;
+    if (!decoder.Select(sEncoding)) {
+        sRefusal_ = decoder.sRefusal();
+        return false;
+    }
+    iconv_t converter = iconv_open(sEncoding.c_str(), "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        sRefusal_ = "unknown encoding '" + sEncoding + "'";
+        return false;
+    }
+    if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
+    converter_ = converter;
+    sName_ = sEncoding;
+    return true;
+}
+
+bool TextEncoder::bFromUtf8(std::string_view utf8, std::string& sOut, std::size_t& uBadAt) {
+    sOut.clear();
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t uLeft = utf8.size();
+    if (converter_ == reinterpret_cast<iconv_t>(-1)) {
+        while (uLeft > 0) {
+            std::size_t uLength = ValidSequence(p, uLeft);
+            uBadAt = utf8.size() - uLeft;
+            if (uLength == 0) return false;
+            std::uint32_t uCode = p[0];
+            if (uLength > 1) {
+                uCode = p[0] & (0x7F >> uLength);
+                for (std::size_t i = 1; i < uLength; ++i) uCode = (uCode << 6) | (p[i] & 0x3F);
+            }
+            int iByte = -1;
+            if (uCode < 0x80 || (uCode >= 0xA0 && uCode <= 0xFF)) {
+                iByte = static_cast<int>(uCode);
+            } else {
+                for (int i = 0; i < 32; ++i) {
+                    if (kWindows1252High[i] == uCode) iByte = 0x80 + i;
+                }
+            }
+            if (iByte < 0) return false;
+            sOut.push_back(static_cast<char>(iByte));
+            p += uLength;
+            uLeft -= uLength;
+        }
+        return true;
+    }
+    // Character by character, so that the one without a byte is found.
+    iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+    while (uLeft > 0) {
+        std::size_t uLength = ValidSequence(p, uLeft);
+        uBadAt = utf8.size() - uLeft;
+        if (uLength == 0) return false;
+        char* pIn = const_cast<char*>(reinterpret_cast<const char*>(p));
+        std::size_t uInLeft = uLength;
+        char sBlock[16];
+        char* pOut = sBlock;
+        std::size_t uOutLeft = sizeof sBlock;
+        if (iconv(converter_, &pIn, &uInLeft, &pOut, &uOutLeft) == static_cast<std::size_t>(-1) ||
+            pOut - sBlock != 1) {
+            // No byte of its own: refused, as a transliteration would change it.
+            return false;
+        }
+        sOut.push_back(sBlock[0]);
+        p += uLength;
+        uLeft -= uLength;
+    }
+    return true;
 }

@@ -23,7 +23,10 @@ class TextDecoder {
 
     // The text as UTF-8 in sOut. A byte that the code page has no character
     // for becomes U+FFFD, so the result is always valid UTF-8.
-    void ToUtf8(std::string_view text, std::string& sOut);
+    void ToUtf8(std::string_view text, std::string& sOut) { bToUtf8(text, sOut); }
+    // The same; false when a byte became U+FFFD, so that the text does not
+    // give the bytes back.
+    bool bToUtf8(std::string_view text, std::string& sOut);
 
     // Whether ASCII text comes out as it is: true for Windows-1252; a code
     // page of iconv may map even those bytes otherwise.
@@ -31,6 +34,32 @@ class TextDecoder {
 
   private:
     iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+    std::string sRefusal_;
+};
+
+// UTF-8 back to the 8-bit text of an application file, for zrn build: the
+// inverse of TextDecoder for the same code page.
+class TextEncoder {
+  public:
+    TextEncoder() = default;
+    TextEncoder(const TextEncoder&) = delete;
+    TextEncoder& operator=(const TextEncoder&) = delete;
+    ~TextEncoder();
+
+    // As TextDecoder::Select.
+    bool Select(const std::string& sEncoding);
+    const std::string& sRefusal() const { return sRefusal_; }
+    // The name of the code page, for messages.
+    const std::string& sName() const { return sName_; }
+
+    // The bytes of utf8 in the code page into sOut; false when utf8 is not
+    // valid UTF-8 or holds a character the code page has no byte for, with
+    // uBadAt its offset in utf8.
+    bool bFromUtf8(std::string_view utf8, std::string& sOut, std::size_t& uBadAt);
+
+  private:
+    iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+    std::string sName_ = "Windows-1252";
     std::string sRefusal_;
 };
 

@@ -48,7 +48,8 @@ CheckResult WriteJsonDocument(ApplicationFile& file, const std::string& sFile, J
     if (!file.sError().empty()) return file.Check();
     JsonWriter writer(output);
     JsonDocument document(writer, decoder, eLayout);
-    document.bObjectCode = bObjectCode;
+    (void)bObjectCode;  // elements are always written
+    document.iFileFd = file.fd();
     document.Begin(sFile);
     CheckResult result = file.Check(&document);
     if (result.sIoError.empty()) {

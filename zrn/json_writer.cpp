@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 
+#include "readit/record_writer.h"
 #include "vedavad/functions.h"
 #include "vedavad/names.h"
 #include "vedavad/objcode.h"
@@ -197,7 +199,13 @@ void WriteVerdictMembers(JsonWriter& writer, const std::string& sFile, const Che
 }
 
 JsonDocument::JsonDocument(JsonWriter& writer, TextDecoder& decoder, JsonLayout eLayout)
-    : writer_(writer), decoder_(decoder), bLines_(eLayout == JsonLayout::kLines) {}
+    : writer_(writer), decoder_(decoder), bLines_(eLayout == JsonLayout::kLines) {
+    // The document is the application's whole: every expression by its
+    // elements, and every record's bytes, to be checked against what its
+    // fields write.
+    bObjectCode = true;
+    bRecordBodies = true;
+}
 
 void JsonDocument::Key(std::string_view key) {
     writer_.PlainKey(key);
@@ -207,7 +215,7 @@ void JsonDocument::TextMember(std::string_view key, const std::string& sText) {
     std::string_view text = sText;
     TextBytes bytes = ExamineText(text);
     if (!decoder_.bKeepsAscii() || bytes.bHigh) {
-        decoder_.ToUtf8(sText, sConverted_);
+        if (!decoder_.bToUtf8(sText, sConverted_)) bTextReplaced_ = true;
         text = sConverted_;
         bytes = ExamineText(text);
     }
@@ -389,11 +397,9 @@ void JsonDocument::Expression(std::string_view key, const ModelExpression& expre
     writer_.ObjectMember(key);
     writer_.PlainMember("kind", "expression");
     TextMember("text", expression.sText);
-    if (bObjectCode) {
-        writer_.ArrayMember("elements");
-        for (const ModelElement& element : expression.elements) Element(element);
-        writer_.EndArray();
-    }
+    writer_.ArrayMember("elements");
+    for (const ModelElement& element : expression.elements) Element(element);
+    writer_.EndArray();
     writer_.EndObject();
 }
 
@@ -681,6 +687,7 @@ void JsonDocument::LinkInformation(const ModelLinkInformation& link) {
     }
     writer_.EndArray();
     BoolMember("have_active_filter", link.bHasActiveFilter);
+    UintMember("have_active_filter_value", link.u1HaveActiveFilter);
     if (link.bHasActiveFilter) TextMember("active_filter_name", link.sActiveFilter);
     writer_.ArrayMember("virtual_fields");
     for (const ModelVirtualField& field : link.virtualFields) {
@@ -895,7 +902,107 @@ void JsonDocument::Record(const ModelRecord& record) {
     NameMember("title", record.szTitle);
     writer_.Int64Member("offset", record.lOffset);
     UintMember("length", record.u4Length);
+    bTextReplaced_ = false;
     RecordBody(record);
+    BodyMembers(record);
+    EndRecordObject();
+}
+
+void JsonDocument::EndRecordObject() {
+    if (bLines_) {
+        EndLine();
+    } else {
+        writer_.EndObject();
+    }
+}
+
+namespace {
+
+// FNV-1a of the bytes, as sixteen hexadecimal digits: what zrn build
+// compares to tell whether a record's fields were edited.
+std::string FieldsDigest(std::string_view bytes) {
+    std::uint64_t ullHash = 0xcbf29ce484222325ULL;
+    for (unsigned char c : bytes) {
+        ullHash ^= c;
+        ullHash *= 0x100000001b3ULL;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    std::string sDigest(16, '0');
+    for (int i = 15; i >= 0; --i, ullHash >>= 4) {
+        sDigest[static_cast<std::size_t>(i)] = kDigits[ullHash & 15];
+    }
+    return sDigest;
+}
+
+}  // namespace
+
+void JsonDocument::BodyMembers(const ModelRecord& record) {
+    sWritten_.clear();
+    const bool bWritten = bWriteRecordBody(record, sWritten_);
+    if (bWritten && !bTextReplaced_) {
+        if (sWritten_ == record.sBody) return;
+        if (record.bStringsLostReturns) {
+            std::string sCrLf;
+            if (bWriteRecordBody(record, sCrLf, true) && sCrLf == record.sBody) {
+                writer_.PlainMember("line_ends", "crlf");
+                return;
+            }
+        }
+    }
+    // The fields do not give the bytes back: the record is written from
+    // them, and the digest of what its fields write tells the build whether
+    // they were edited.
+    sBase64_.clear();
+    AppendBase64(record.sBody, sBase64_);
+    Key("body");
+    writer_.BeginPlainString();
+    writer_.PlainStringPiece(sBase64_);
+    writer_.EndPlainString();
+    if (bWritten && !bTextReplaced_) writer_.PlainMember("fields_digest", FieldsDigest(sWritten_));
+}
+
+void JsonDocument::EndRecord(FilePos lOffset) {
+    lEndOffset_ = lOffset;
+}
+
+void JsonDocument::EndRecordMember() {
+    if (lEndOffset_ < 0) return;
+    // The end record, and whatever the file holds behind its type word,
+    // which no reader reads.
+    if (bLines_) {
+        StartLine("end");
+    } else {
+        writer_.ObjectMember("end");
+    }
+    writer_.Int64Member("offset", lEndOffset_);
+    if (iFileFd >= 0) {
+        Key("tail");
+        writer_.BeginPlainString();
+        // Read in blocks; base64 takes three bytes at a time, and the bytes
+        // of a short read beyond the last group wait for the next.
+        char block[3 * 16384];
+        std::size_t uCarried = 0;
+        FilePos lAt = lEndOffset_ + 2;
+        for (;;) {
+            ssize_t iRead = ::pread(iFileFd, block + uCarried, sizeof block - uCarried, lAt);
+            if (iRead < 0 && errno == EINTR) continue;
+            if (iRead < 0) {
+                throw std::runtime_error(
+                    std::string("cannot read the bytes behind the end record: ") +
+                    std::strerror(errno));
+            }
+            lAt += iRead;
+            const std::size_t uHeld = uCarried + static_cast<std::size_t>(iRead);
+            const std::size_t uWhole = iRead == 0 ? uHeld : uHeld / 3 * 3;
+            sBase64_.clear();
+            AppendBase64(std::string_view(block, uWhole), sBase64_);
+            writer_.PlainStringPiece(sBase64_);
+            if (iRead == 0) break;
+            uCarried = uHeld - uWhole;
+            std::memmove(block, block + uWhole, uCarried);
+        }
+        writer_.EndPlainString();
+    }
     if (bLines_) {
         EndLine();
     } else {
@@ -905,12 +1012,10 @@ void JsonDocument::Record(const ModelRecord& record) {
 
 void JsonDocument::End(const std::vector<ModelFunctionUse>& functions) {
     OpenRecords();
-    if (bLines_) {
-        StartLine("function_usage");
-    } else {
-        writer_.EndArray();
-    }
+    if (!bLines_) writer_.EndArray();
     bRecordsClosed_ = true;
+    EndRecordMember();
+    if (bLines_) StartLine("function_usage");
     writer_.ArrayMember("function_usage");
     for (const ModelFunctionUse& use : functions) {
         writer_.StartObject();

@@ -116,6 +116,13 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
         }
         ++pLevel->valueCount;
     }
+    // A string value written in pieces, none of which JSON escapes (base64).
+    void BeginPlainString() {
+        Prefix(rapidjson::kStringType);
+        os_->Put('"');
+    }
+    void PlainStringPiece(std::string_view piece) { os_->Write(piece.data(), piece.size()); }
+    void EndPlainString() { os_->Put('"'); }
     // A name from the system's own tables (property, pattern, event names):
     // none holds a character that JSON escapes.
     void PlainString(const char* szName, std::size_t uLength) {
@@ -241,7 +248,7 @@ void SnakeCase(const char* szLabel, std::string& sKey);
 
 // The version of the format, first in the document: the $id of the schema
 // zrn/zrn.schema.json.
-constexpr std::string_view kJsonFormat = "urn:zrn:json:3";
+constexpr std::string_view kJsonFormat = "urn:zrn:json:4";
 
 // The most bytes of a name written beside its identifier, between the
 // quotes and escapes counted: a longer name is cut at a character and
@@ -275,9 +282,15 @@ class JsonDocument : public ModelConsumer {
     JsonDocument(JsonWriter& writer, TextDecoder& decoder,
                  JsonLayout eLayout = JsonLayout::kDocument);
 
+    // The application file, open, from which the bytes behind the end
+    // record are read; -1 for none (the document then ends its records
+    // with the end record alone).
+    int iFileFd = -1;
+
     void Begin(const std::string& sFile);
     void Header(const ModelHeader& header) override;
     void Record(const ModelRecord& record) override;
+    void EndRecord(FilePos lOffset) override;
     void End(const std::vector<ModelFunctionUse>& functions) override;
     void Finish(const std::string& sFile, const CheckResult& result);
 
@@ -313,6 +326,13 @@ class JsonDocument : public ModelConsumer {
     void LinkInformation(const ModelLinkInformation& link);
     void Flags(std::string_view key, const std::vector<ModelFlag>& flags);
     void RecordBody(const ModelRecord& record);
+    // What the build needs beyond the fields to give the body back: the
+    // record's line ends, or its bytes when its fields cannot say them.
+    void BodyMembers(const ModelRecord& record);
+    void EndRecordObject();
+    // The member "end" (a line of its own in --lines): the end record's
+    // offset and the bytes behind its type word.
+    void EndRecordMember();
 
     JsonWriter& writer_;
     TextDecoder& decoder_;
@@ -340,7 +360,11 @@ class JsonDocument : public ModelConsumer {
     bool bHeaderWritten_ = false;
     bool bRecordsOpen_ = false;
     bool bRecordsClosed_ = false;
-    bool bDataIndex_ = false;  // the values of a COLUMNVALUE record carry their index
+    bool bDataIndex_ = false;     // the values of a COLUMNVALUE record carry their index
+    bool bTextReplaced_ = false;  // a text of the record lost a byte to U+FFFD
+    std::string sWritten_;        // the body as its fields write it
+    std::string sBase64_;
+    FilePos lEndOffset_ = -1;
 };
 
 // The whole of zrn json: the file checked in a private directory, then

@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  check   one verdict per file: sound, repaired, protected or damaged\n"
     "  json    the whole application as one JSON document\n"
+    "  build   the application file written back from its JSON document\n"
     "  html    one HTML page: every form drawn, every field's logic\n"
     "  svg     the drawing of each form as an SVG file\n"
     "  help    the help of a command\n"
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
 const char* szCommandHelp(const std::string& sCommand) {
     if (sCommand == "check") return kCheckHelp;
     if (sCommand == "json") return kJsonHelp;
+    if (sCommand == "build") return kBuildHelp;
     if (sCommand == "html") return kHtmlHelp;
     if (sCommand == "svg") return kSvgHelp;
     return nullptr;
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     Command command = nullptr;
     if (sCommand == "check") command = CheckCommand;
     if (sCommand == "json") command = JsonCommand;
+    if (sCommand == "build") command = BuildCommand;
     if (sCommand == "html") command = HtmlCommand;
     if (sCommand == "svg") command = SvgCommand;
     if (command == nullptr) {

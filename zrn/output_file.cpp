@@ -70,8 +70,8 @@ bool OutputFile::Create(const std::string& sPath, const struct stat* pInput) {
     // not even a kill leaves anything of it behind.
     const std::string sFolder = FolderOf(sPath);
     if (!output_file_seam::bRefuseUnnamedF) {
-        fd_ = ::open(sFolder.empty() ? "." : sFolder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC,
-                     uMode);
+        fd_ =
+            ::open(sFolder.empty() ? "." : sFolder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, uMode);
     }
     if (fd_ >= 0) {
         if (::fchmod(fd_, uMode) != 0) return Fail("cannot set the mode", errno);
@@ -81,8 +81,8 @@ bool OutputFile::Create(const std::string& sPath, const struct stat* pInput) {
     // an interruption removes.
     for (int iTry = 0; iTry < 100; ++iTry) {
         sTemporary_ = FolderOf(sPath) + ".zrn-" + RandomSuffix() + ".tmp";
-        fd_ = ::open(sTemporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     uMode);
+        fd_ =
+            ::open(sTemporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, uMode);
         if (fd_ >= 0) {
             // An interruption from here on removes the temporary.
             NoteTemporaryFile(sTemporary_.c_str());

@@ -1,0 +1,508 @@
+// The build: rapidjson's reader streams the document; each top-level member
+// and each record is built as a value of its own, read by the reader of its
+// family and written at once.
+#include "zrn/build.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "readit/model.h"
+#include "readit/record_writer.h"
+#include "vedavad/record_types.h"
+#include "zrn/document_reader.h"
+#include "zrn/encoding.h"
+#include "zrn/json_writer.h"
+
+namespace {
+
+// The reader of each record type's members, by the family of its readers.
+using FamilyReader = void (*)(const DocValue&, ModelRecord&);
+constexpr auto kFamilyReaders = [] {
+    std::array<FamilyReader, kLastRecordType + 1> readers{};
+    readers[kIgnoreRemoteRecord] = ReadCodeRecord;
+    readers[kPasswordRecord] = ReadCodeRecord;
+    for (U2 u2Type : {kFormNamesRecord, kFieldNamesRecord, kFontNamesRecord}) {
+        readers[u2Type] = ReadNamesRecord;
+    }
+    for (U2 u2Type = 0; u2Type <= kLastRecordType; ++u2Type) {
+        if (bIsDrawnItemRecord(u2Type)) readers[u2Type] = ReadItemRecord;
+        if (bIsTableLinkRecord(u2Type)) readers[u2Type] = ReadLinkRecord;
+    }
+    readers[kFormSizeRecord] = ReadItemRecord;
+    readers[kColorPaletteRecord] = ReadPaletteRecord;
+    for (U2 u2Type : {kFieldTreeRecord, kFieldEventTreeRecord, kStackTreeRecord, kFormTreeRecord,
+                      kItemTreeRecord}) {
+        readers[u2Type] = ReadTreeRecord;
+    }
+    readers[kLinkInformationRecord] = ReadLinkInformationRecord;
+    for (U2 u2Type :
+         {kFieldHelpRecord, kFieldValueRecord, kFieldExpectRecord, kColumnValueRecord}) {
+        readers[u2Type] = ReadFieldDataRecord;
+    }
+    return readers;
+}();
+
+// The deepest nesting of any document of the format, with room to spare.
+constexpr int kDeepestNesting = 32;
+
+// FNV-1a of the bytes, as sixteen hexadecimal digits.
+std::string Digest(std::string_view bytes) {
+    std::uint64_t ullHash = 0xcbf29ce484222325ULL;
+    for (unsigned char c : bytes) {
+        ullHash ^= c;
+        ullHash *= 0x100000001b3ULL;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    std::string sDigest(16, '0');
+    for (int i = 15; i >= 0; --i, ullHash >>= 4)
+        sDigest[static_cast<std::size_t>(i)] = kDigits[ullHash & 15];
+    return sDigest;
+}
+
+// A value under construction from the reader's events, in an allocator that
+// is emptied for each value: the value of one top-level member or of one
+// record.
+class ValueBuilder {
+  public:
+    bool bEmpty() const { return stack_.empty(); }
+    bool bDone() const { return bDone_; }
+    rapidjson::Value& value() { return value_; }
+    void Reset() {
+        stack_.clear();
+        value_.SetNull();
+        allocator_.Clear();
+        bDone_ = false;
+    }
+    // Each event; false with sError set when the value breaks a rule of
+    // JSON documents of the format (a member twice).
+    bool bAdd(rapidjson::Value&& value) {
+        if (stack_.empty()) {
+            value_ = std::move(value);
+            bDone_ = true;
+            return true;
+        }
+        rapidjson::Value& top = stack_.back().value;
+        if (top.IsObject()) {
+            top.AddMember(std::move(stack_.back().key), std::move(value), allocator_);
+        } else {
+            top.PushBack(std::move(value), allocator_);
+        }
+        return true;
+    }
+    void String(const char* p, rapidjson::SizeType uLength) {
+        bAdd(rapidjson::Value(p, uLength, allocator_));
+    }
+    // A member name: false when the object has it already.
+    bool bKey(const char* p, rapidjson::SizeType uLength) {
+        rapidjson::Value& top = stack_.back().value;
+        for (auto it = top.MemberBegin(); it != top.MemberEnd(); ++it) {
+            if (it->name.GetStringLength() == uLength &&
+                std::memcmp(it->name.GetString(), p, uLength) == 0) {
+                return false;
+            }
+        }
+        stack_.back().key = rapidjson::Value(p, uLength, allocator_);
+        return true;
+    }
+    void Start(rapidjson::Type eType) { stack_.push_back({rapidjson::Value(eType), {}}); }
+    void End() {
+        rapidjson::Value value = std::move(stack_.back().value);
+        stack_.pop_back();
+        bAdd(std::move(value));
+    }
+    std::size_t uDepth() const { return stack_.size(); }
+    rapidjson::MemoryPoolAllocator<>& allocator() { return allocator_; }
+
+  private:
+    struct Open {
+        rapidjson::Value value;
+        rapidjson::Value key;
+    };
+    rapidjson::MemoryPoolAllocator<> allocator_;
+    std::vector<Open> stack_;
+    rapidjson::Value value_;
+    bool bDone_ = false;
+};
+
+// The events of the whole document: the top-level object's members, each
+// built whole but "records", whose elements are built one at a time and
+// written as each is complete.
+class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DocumentHandler> {
+  public:
+    DocumentHandler(TextEncoder& encoder, ApplicationSink& sink) : context_(encoder), sink_(sink) {}
+
+    // Set once a value refused or a write failed.
+    std::optional<BuildOutcome>& failure() { return failure_; }
+    // The checks of the whole document once it is read, and the last bytes.
+    void Finish();
+    BuildContext& context() { return context_; }
+
+    bool Null() { return bScalar(rapidjson::Value()); }
+    bool Bool(bool b) { return bScalar(rapidjson::Value(b)); }
+    bool Int(int i) { return bScalar(rapidjson::Value(i)); }
+    bool Uint(unsigned u) { return bScalar(rapidjson::Value(u)); }
+    bool Int64(int64_t i) { return bScalar(rapidjson::Value(i)); }
+    bool Uint64(uint64_t u) { return bScalar(rapidjson::Value(u)); }
+    bool Double(double d) { return bScalar(rapidjson::Value(d)); }
+    bool String(const char* p, rapidjson::SizeType uLength, bool) {
+        return bScalar(rapidjson::Value(p, uLength, builder_.allocator()));
+    }
+    bool Key(const char* p, rapidjson::SizeType uLength, bool);
+    bool StartObject() { return bStart(rapidjson::kObjectType); }
+    bool EndObject(rapidjson::SizeType) { return bEnd(); }
+    bool StartArray() { return bStart(rapidjson::kArrayType); }
+    bool EndArray(rapidjson::SizeType) { return bEnd(); }
+
+  private:
+    bool bScalar(rapidjson::Value&& value);
+    bool bStart(rapidjson::Type eType);
+    bool bEnd();
+    // A value is complete: a top-level member's or a record's.
+    bool bComplete();
+    bool bRefuse(const std::string& sPointer, const std::string& sRule);
+    std::string RecordPointer() const { return "/records/" + std::to_string(uRecords_); }
+    void TopMember(rapidjson::Value& value);
+    void Header(const DocValue& header);
+    void Record(const DocValue& record);
+    void End(const DocValue& record);
+    void Write(const void* p, std::size_t uCount);
+    void WriteU2(U2 u2Value) {
+        const unsigned char bytes[2] = {static_cast<unsigned char>(u2Value),
+                                        static_cast<unsigned char>(u2Value >> 8)};
+        Write(bytes, 2);
+    }
+    void WriteU4(U4 u4Value) {
+        WriteU2(static_cast<U2>(u4Value));
+        WriteU2(static_cast<U2>(u4Value >> 16));
+    }
+    void Flush();
+
+    BuildContext context_;
+    ApplicationSink& sink_;
+    ValueBuilder builder_;
+    std::optional<BuildOutcome> failure_;
+    int iDepth_ = 0;       // of the document's nesting
+    std::string sMember_;  // the top-level member being read
+    std::set<std::string> topMembers_;
+    bool bInRecords_ = false;
+    std::size_t uRecords_ = 0;
+    bool bFormat_ = false;
+    bool bHeader_ = false;
+    bool bRecords_ = false;
+    bool bEnd_ = false;
+    ModelRecord model_;
+    std::string sBody_;
+    std::string sBuffer_;
+};
+
+bool DocumentHandler::bRefuse(const std::string& sPointer, const std::string& sRule) {
+    if (!failure_) {
+        failure_ = BuildOutcome{
+            BuildOutcome::Kind::kRefused, sPointer.empty() ? sRule : sPointer + ": " + sRule, {}};
+    }
+    return false;
+}
+
+bool DocumentHandler::Key(const char* p, rapidjson::SizeType uLength, bool) {
+    if (builder_.uDepth() > 0) {
+        if (builder_.bKey(p, uLength)) return true;
+        return bRefuse(bInRecords_ ? RecordPointer() : "/" + sMember_,
+                       "the member \"" + std::string(p, uLength) + "\" stands twice in one object");
+    }
+    sMember_.assign(p, uLength);
+    if (!topMembers_.insert(sMember_).second) {
+        return bRefuse("", "the member \"" + sMember_ + "\" stands twice in the document");
+    }
+    return true;
+}
+
+bool DocumentHandler::bScalar(rapidjson::Value&& value) {
+    if (builder_.uDepth() > 0) return builder_.bAdd(std::move(value));
+    if (iDepth_ == 1 && sMember_ != "records") {
+        builder_.Reset();
+        builder_.bAdd(std::move(value));
+        return bComplete();
+    }
+    if (iDepth_ == 0) return bRefuse("", "a document is a JSON object");
+    if (iDepth_ == 1) return bRefuse("/records", "must be an array");
+    return bRefuse(RecordPointer(), "a record is an object");
+}
+
+bool DocumentHandler::bStart(rapidjson::Type eType) {
+    if (iDepth_ >= kDeepestNesting) {
+        return bRefuse("", "the document is nested deeper than the format ever is");
+    }
+    ++iDepth_;
+    if (builder_.uDepth() > 0) {
+        builder_.Start(eType);
+        return true;
+    }
+    if (iDepth_ == 1) {
+        if (eType != rapidjson::kObjectType) return bRefuse("", "a document is a JSON object");
+        return true;
+    }
+    if (iDepth_ == 2 && sMember_ == "records") {
+        if (eType != rapidjson::kArrayType) return bRefuse("/records", "must be an array");
+        if (!bHeader_) return bRefuse("/records", "the document's header comes before its records");
+        bInRecords_ = bRecords_ = true;
+        return true;
+    }
+    if (bInRecords_ && eType != rapidjson::kObjectType) {
+        return bRefuse(RecordPointer(), "a record is an object");
+    }
+    builder_.Reset();
+    builder_.Start(eType);
+    return true;
+}
+
+bool DocumentHandler::bEnd() {
+    --iDepth_;
+    if (builder_.uDepth() > 0) {
+        builder_.End();
+        return builder_.uDepth() > 0 || bComplete();
+    }
+    if (bInRecords_) bInRecords_ = false;
+    return true;
+}
+
+bool DocumentHandler::bComplete() {
+    try {
+        if (bInRecords_) {
+            DocValue record(builder_.value(), context_, RecordPointer());
+            Record(record);
+            ++uRecords_;
+        } else {
+            TopMember(builder_.value());
+        }
+    } catch (const DocumentError& error) {
+        return bRefuse(error.sPointer(), error.what());
+    }
+    builder_.Reset();
+    return !failure_;
+}
+
+void DocumentHandler::TopMember(rapidjson::Value& value) {
+    DocValue member(value, context_, "/" + sMember_);
+    if (sMember_ == "format") {
+        if (!value.IsString() || member.AsJsonString() != kJsonFormat) {
+            member.Refuse("zrn build reads documents of the format \"" + std::string(kJsonFormat) +
+                          "\", as zrn json writes them now");
+        }
+        bFormat_ = true;
+    } else if (sMember_ == "header") {
+        if (!bFormat_) member.Refuse("the document's \"format\" comes before its header");
+        Header(member);
+    } else if (sMember_ == "end") {
+        if (!bRecords_) member.Refuse("the document's records come before its end");
+        End(member);
+    } else if (sMember_ != "file" && sMember_ != "function_usage" && sMember_ != "verdict") {
+        // What the analyser found is shown, not read: the build checks the
+        // file it writes itself.
+        member.Refuse("is not a member the format has here");
+    }
+}
+
+void DocumentHandler::Header(const DocValue& header) {
+    U2 u2Version = header.Take("version").AsU2();
+    if (u2Version > 20) {
+        header.Take("version").Refuse(std::to_string(u2Version) +
+                                      " is a version the analyser does not read (20 at most)");
+    }
+    header.Followed("password");
+    header.Followed("password_code");
+    header.Close();
+    WriteU2(kHeaderRecord);
+    WriteU4(4);
+    WriteU2(0xA419);
+    WriteU2(u2Version);
+    bHeader_ = true;
+}
+
+void DocumentHandler::End(const DocValue& record) {
+    record.Followed("offset");
+    WriteU2(kEndRecord);
+    // Whatever the file holds behind the end record's type word, which no
+    // reader ever reads.
+    if (std::optional<DocValue> tail = record.TakeOptional("tail")) {
+        std::string sTail = tail->AsRawBytes();
+        Write(sTail.data(), sTail.size());
+    }
+    record.Close();
+    bEnd_ = true;
+}
+
+void DocumentHandler::Record(const DocValue& record) {
+    DocValue type = record.Take("type");
+    const U2 u2Type = type.AsU2();
+    if (u2Type == kEndRecord) {
+        type.Refuse("the end record is the document's \"end\", behind its records");
+    }
+    if (u2Type == kHeaderRecord) type.Refuse("the header record stands only at the file's start");
+    if (u2Type == 0 || u2Type > kLastRecordType) {
+        type.Refuse(std::to_string(u2Type) + " is no record type of the format (2 to " +
+                    std::to_string(kLastRecordType) + ")");
+    }
+    record.Shown("kind", szModelRecordKind(u2Type));
+    record.Shown("title", szModelRecordTitle(u2Type));
+    record.Followed("offset");
+    record.Followed("length");
+    bool bCrLf = false;
+    if (std::optional<DocValue> lineEnds = record.TakeOptional("line_ends")) {
+        std::string_view ends = lineEnds->AsJsonString();
+        if (ends != "crlf" && ends != "lf") lineEnds->Refuse("must be \"crlf\" or \"lf\"");
+        bCrLf = ends == "crlf";
+    }
+    std::optional<DocValue> body = record.TakeOptional("body");
+    std::optional<DocValue> digest = record.TakeOptional("fields_digest");
+    const FamilyReader reader = kFamilyReaders[u2Type];
+    sBody_.clear();
+    if (reader == nullptr || (body && !digest)) {
+        // A record written from its bytes alone: a type whose fields are not
+        // decoded, or a record whose fields the file's bytes say more than.
+        if (!body)
+            record.Refuse("has no fields a record of its type is written from: give its \"body\"");
+        record.TakeRest();
+        sBody_ = body->AsRawBytes();
+    } else {
+        model_ = ModelRecord();
+        model_.u2Type = u2Type;
+        reader(record, model_);
+        record.Close();
+        if (!bWriteRecordBody(model_, sBody_, bCrLf)) {
+            record.Refuse("a list or a string of the record is longer than the format can hold");
+        }
+        if (body) {
+            if (Digest(sBody_) != digest->AsJsonString()) {
+                digest->Refuse(
+                    "the record's fields were edited, but the record is written from its "
+                    "\"body\" (the file holds what its fields cannot say): edit the body, or "
+                    "leave out \"body\" and \"fields_digest\" to write it from its fields");
+            }
+            sBody_ = body->AsRawBytes();
+        }
+    }
+    WriteU2(u2Type);
+    WriteU4(static_cast<U4>(sBody_.size()));
+    Write(sBody_.data(), sBody_.size());
+}
+
+void DocumentHandler::Write(const void* p, std::size_t uCount) {
+    sBuffer_.append(static_cast<const char*>(p), uCount);
+    if (sBuffer_.size() >= (1u << 20)) Flush();
+}
+
+void DocumentHandler::Flush() {
+    if (failure_ || sBuffer_.empty()) return;
+    if (!sink_.bWrite(sBuffer_.data(), sBuffer_.size())) {
+        failure_ = BuildOutcome{BuildOutcome::Kind::kOutputFailed, std::strerror(errno), {}};
+    }
+    sBuffer_.clear();
+}
+
+void DocumentHandler::Finish() {
+    if (!failure_) {
+        if (!bFormat_) {
+            bRefuse("", "the document has no \"format\": it is not one that zrn json writes");
+        } else if (!bHeader_) {
+            bRefuse("", "the document has no \"header\"");
+        } else if (!bRecords_) {
+            bRefuse("", "the document has no \"records\"");
+        } else if (!bEnd_) {
+            bRefuse("",
+                    "the document has no \"end\": it describes no whole application (a "
+                    "damaged file's document ends where the analyser stopped)");
+        }
+    }
+    Flush();
+}
+
+// The document from a descriptor, as rapidjson reads a stream, through a
+// block; a read that fails ends the stream and is kept.
+class DescriptorStream {
+  public:
+    using Ch = char;
+    explicit DescriptorStream(int fd) : fd_(fd) { Fill(); }
+    Ch Peek() const { return pNext_ < pEnd_ ? *pNext_ : '\0'; }
+    Ch Take() {
+        Ch c = Peek();
+        if (pNext_ < pEnd_ && ++pNext_ == pEnd_) Fill();
+        return c;
+    }
+    std::size_t Tell() const { return uBefore_ + static_cast<std::size_t>(pNext_ - block_); }
+    int iError() const { return iError_; }
+    // Not used for reading.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+  private:
+    void Fill() {
+        uBefore_ += static_cast<std::size_t>(pEnd_ - block_);
+        pNext_ = pEnd_ = block_;
+        ssize_t iRead;
+        do {
+            iRead = ::read(fd_, block_, sizeof block_);
+        } while (iRead < 0 && errno == EINTR);
+        if (iRead < 0) iError_ = errno;
+        if (iRead > 0) pEnd_ = block_ + iRead;
+    }
+    int fd_;
+    char block_[65536];
+    char* pNext_ = block_;
+    char* pEnd_ = block_;
+    std::size_t uBefore_ = 0;
+    int iError_ = 0;
+};
+
+template <typename Stream>
+BuildOutcome Build(Stream& stream, TextEncoder& encoder, ApplicationSink& sink,
+                   const int* pReadError) {
+    DocumentHandler handler(encoder, sink);
+    rapidjson::Reader reader;
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    rapidjson::ParseResult parsed = reader.Parse<kFlags>(stream, handler);
+    if (!handler.failure() && pReadError != nullptr && *pReadError != 0) {
+        return {BuildOutcome::Kind::kInputFailed, std::strerror(*pReadError), {}};
+    }
+    if (!handler.failure() && parsed.IsError()) {
+        return {BuildOutcome::Kind::kRefused,
+                std::string("the document is not JSON: ") +
+                    rapidjson::GetParseError_En(parsed.Code()) + " (at byte " +
+                    std::to_string(parsed.Offset()) + ")",
+                handler.context().warnings()};
+    }
+    handler.Finish();
+    BuildOutcome outcome = handler.failure() ? *handler.failure() : BuildOutcome{};
+    outcome.warnings = handler.context().warnings();
+    return outcome;
+}
+
+}  // namespace
+
+BuildOutcome BuildApplication(int fd, TextEncoder& encoder, ApplicationSink& sink) {
+    auto stream = std::make_unique<DescriptorStream>(fd);
+    BuildOutcome outcome = Build(*stream, encoder, sink, nullptr);
+    if (stream->iError() != 0 && outcome.eKind != BuildOutcome::Kind::kOutputFailed) {
+        return {BuildOutcome::Kind::kInputFailed, std::strerror(stream->iError()), {}};
+    }
+    return outcome;
+}
+
+BuildOutcome BuildApplication(const std::string& sDocument, TextEncoder& encoder,
+                              ApplicationSink& sink) {
+    rapidjson::StringStream stream(sDocument.c_str());
+    if (sDocument.find('\0') != std::string::npos) {
+        return {BuildOutcome::Kind::kRefused, "the document is not JSON: it holds a NUL byte", {}};
+    }
+    return Build(stream, encoder, sink, nullptr);
+}

@@ -1,0 +1,42 @@
+// zrn build: an application file written from the document that zrn json
+// gives of it. The document is read as a stream, one record at a time, and
+// each record is written as it is read: memory holds one record, never the
+// document. A value that the application could not hold, or that names
+// what is not there, stops the build at its JSON Pointer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TextEncoder;
+
+// Where the bytes of the application go, in order.
+class ApplicationSink {
+  public:
+    virtual ~ApplicationSink() = default;
+    // False when the write failed; the build then stops.
+    virtual bool bWrite(const char* pBytes, std::size_t uCount) = 0;
+};
+
+// How a build ended.
+struct BuildOutcome {
+    enum class Kind {
+        kBuilt,        // every record written
+        kRefused,      // the document does not describe a sound application
+        kInputFailed,  // the document could not be read (sError has why)
+        kOutputFailed  // the sink refused a write
+    };
+    Kind eKind = Kind::kBuilt;
+    // kRefused: "POINTER: RULE" (the pointer may be empty for the document
+    // as a whole); otherwise the reason.
+    std::string sError;
+    // Warnings of values shown but not read, "POINTER: WHAT".
+    std::vector<std::string> warnings;
+};
+
+// Reads the document from the descriptor fd (a file, a pipe) and writes the
+// application's bytes to sink.
+BuildOutcome BuildApplication(int fd, TextEncoder& encoder, ApplicationSink& sink);
+// The same from a document in memory, for the tests and the fuzzer.
+BuildOutcome BuildApplication(const std::string& sDocument, TextEncoder& encoder,
+                              ApplicationSink& sink);

@@ -1,0 +1,292 @@
+// The values of a document read back, each refused at its JSON Pointer.
+#include "zrn/document_reader.h"
+
+#include <cstring>
+
+#include "vedavad/record_types.h"
+#include "zrn/base64.h"
+#include "zrn/encoding.h"
+
+void BuildContext::Warn(const std::string& sPointer, const std::string& sWhat) {
+    warnings_.push_back(sPointer + ": " + sWhat);
+}
+
+namespace {
+
+// A member name as a JSON Pointer writes it: "~" as "~0", "/" as "~1".
+void AppendPointerToken(std::string& sPointer, std::string_view token) {
+    sPointer.push_back('/');
+    for (char c : token) {
+        if (c == '~') {
+            sPointer += "~0";
+        } else if (c == '/') {
+            sPointer += "~1";
+        } else {
+            sPointer.push_back(c);
+        }
+    }
+}
+
+const char* szTypeName(const rapidjson::Value& value) {
+    switch (value.GetType()) {
+        case rapidjson::kNullType:
+            return "null";
+        case rapidjson::kFalseType:
+        case rapidjson::kTrueType:
+            return "a boolean";
+        case rapidjson::kObjectType:
+            return "an object";
+        case rapidjson::kArrayType:
+            return "an array";
+        case rapidjson::kStringType:
+            return "a string";
+        case rapidjson::kNumberType:
+            return "a number";
+    }
+    return "a value";
+}
+
+// The longest string element a record can hold, in the file's bytes.
+constexpr std::size_t kLongestString = 32767;
+
+}  // namespace
+
+std::string DocValue::sPointer() const {
+    if (pParent_ == nullptr) return sRootPointer_;
+    std::string sPointer = pParent_->sPointer();
+    if (szKey_ != nullptr) {
+        AppendPointerToken(sPointer, szKey_);
+    } else {
+        sPointer += "/" + std::to_string(uIndex_);
+    }
+    return sPointer;
+}
+
+void DocValue::Refuse(const std::string& sRule) const {
+    throw DocumentError(sPointer(), sRule);
+}
+
+void DocValue::Expect(rapidjson::Type eType, const char* szWhat) const {
+    bool bRight = value_.GetType() == eType ||
+                  (eType == rapidjson::kTrueType && value_.GetType() == rapidjson::kFalseType);
+    if (!bRight) Refuse(std::string("must be ") + szWhat + ", not " + szTypeName(value_));
+}
+
+const rapidjson::Value* DocValue::pMarkMember(const char* szName) const {
+    Expect(rapidjson::kObjectType, "an object");
+    if (value_.MemberCount() > 64) Refuse("has more members than any object of the format");
+    std::size_t uIndex = 0;
+    for (auto it = value_.MemberBegin(); it != value_.MemberEnd(); ++it, ++uIndex) {
+        if (std::strcmp(it->name.GetString(), szName) == 0 &&
+            it->name.GetStringLength() == std::strlen(szName)) {
+            ullTaken_ |= std::uint64_t{1} << uIndex;
+            return &it->value;
+        }
+    }
+    return nullptr;
+}
+
+DocValue DocValue::Take(const char* szName) const {
+    const rapidjson::Value* pMember = pMarkMember(szName);
+    if (pMember == nullptr) Refuse(std::string("has no member \"") + szName + "\"");
+    return DocValue(*pMember, this, szName, 0);
+}
+
+std::optional<DocValue> DocValue::TakeOptional(const char* szName) const {
+    const rapidjson::Value* pMember = pMarkMember(szName);
+    if (pMember == nullptr) return std::nullopt;
+    return DocValue(*pMember, this, szName, 0);
+}
+
+void DocValue::Shown(const char* szName, std::string_view computed) const {
+    const rapidjson::Value* pMember = pMarkMember(szName);
+    if (pMember == nullptr || pMember->IsNull()) return;
+    DocValue member(*pMember, this, szName, 0);
+    std::string_view given = member.AsJsonString();
+    if (given != computed) {
+        member.Warn("\"" + std::string(given) + "\" is shown, not read: the build writes \"" +
+                    std::string(computed) + "\"");
+    }
+}
+
+void DocValue::Followed(const char* szName) const {
+    pMarkMember(szName);
+}
+
+void DocValue::Close() const {
+    Expect(rapidjson::kObjectType, "an object");
+    std::size_t uIndex = 0;
+    for (auto it = value_.MemberBegin(); it != value_.MemberEnd(); ++it, ++uIndex) {
+        if ((ullTaken_ >> uIndex & 1) == 0) {
+            DocValue(it->value, this, it->name.GetString(), 0)
+                .Refuse("is not a member the format has here");
+        }
+    }
+}
+
+std::uint64_t DocValue::AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) const {
+    if (!value_.IsUint64() || value_.GetUint64() < ullMin || value_.GetUint64() > ullMax) {
+        std::string sValue = value_.IsNumber() ? "" : std::string(szTypeName(value_)) + ", ";
+        if (value_.IsInt64()) sValue = std::to_string(value_.GetInt64()) + ", ";
+        Refuse(sValue + "must be an integer from " + std::to_string(ullMin) + " to " +
+               std::to_string(ullMax));
+    }
+    return value_.GetUint64();
+}
+
+bool DocValue::AsBool() const {
+    Expect(rapidjson::kTrueType, "true or false");
+    return value_.GetBool();
+}
+
+std::string_view DocValue::AsJsonString() const {
+    Expect(rapidjson::kStringType, "a string");
+    return {value_.GetString(), value_.GetStringLength()};
+}
+
+std::string DocValue::AsText() const {
+    std::string_view utf8 = AsJsonString();
+    std::string sBytes;
+    std::size_t uBadAt = 0;
+    if (!context_.encoder().bFromUtf8(utf8, sBytes, uBadAt)) {
+        Refuse("the character at byte " + std::to_string(uBadAt) + " has no byte in " +
+               context_.encoder().sName() + " (the file's code page; -e names another)");
+    }
+    if (sBytes.find('\0') != std::string::npos) Refuse("a string of the file holds no NUL");
+    if (sBytes.find('\r') != std::string::npos) {
+        Refuse(
+            "a string of the file holds no carriage return: its line ends are "
+            "written as the record's \"line_ends\" says");
+    }
+    if (sBytes.size() > kLongestString) {
+        Refuse("is " + std::to_string(sBytes.size()) + " bytes long in " +
+               context_.encoder().sName() + "; a string holds at most " +
+               std::to_string(kLongestString));
+    }
+    return sBytes;
+}
+
+std::string DocValue::AsRawBytes() const {
+    std::string_view text = AsJsonString();
+    std::string sBytes;
+    std::size_t uBadAt = 0;
+    if (!bFromBase64(text, sBytes, uBadAt)) {
+        Refuse("is not base64 (from character " + std::to_string(uBadAt) + ")");
+    }
+    return sBytes;
+}
+
+std::size_t DocValue::Size() const {
+    Expect(rapidjson::kArrayType, "an array");
+    return value_.Size();
+}
+
+DocValue DocValue::operator[](std::size_t i) const {
+    Expect(rapidjson::kArrayType, "an array");
+    return DocValue(value_[static_cast<rapidjson::SizeType>(i)], this, nullptr, i);
+}
+
+namespace {
+
+ModelId TakeId(const DocValue& object, const char* szIdMember, const char* szNameMember,
+               const std::vector<std::string>& table, const char* szWhat, bool bNoneAllowed) {
+    DocValue id = object.Take(szIdMember);
+    U2 u2Id = id.AsU2();
+    if ((u2Id == 0 && !bNoneAllowed) || u2Id > table.size()) {
+        id.Refuse(std::to_string(u2Id) + " names no " + szWhat + " (the application has " +
+                  std::to_string(table.size()) + ")");
+    }
+    std::string sTruncated = std::string(szNameMember) + "_truncated";
+    std::optional<DocValue> truncated = object.TakeOptional(sTruncated.c_str());
+    const bool bCut = truncated && truncated->AsBool();
+    std::optional<DocValue> name = object.TakeOptional(szNameMember);
+    if (u2Id == 0 || !name || name->bIsNull()) return {u2Id};
+    std::string_view given = name->AsJsonString();
+    const std::string& sComputed = table[u2Id - 1];
+    const bool bSame = bCut ? std::string_view(sComputed).starts_with(given) : given == sComputed;
+    if (!bSame) {
+        name->Warn("\"" + std::string(given) + "\" is shown, not read: " + szWhat + " " +
+                   std::to_string(u2Id) + " is \"" + sComputed + "\"");
+    }
+    return {u2Id};
+}
+
+}  // namespace
+
+ModelId TakeFieldId(const DocValue& object, const char* szIdMember, const char* szNameMember,
+                    bool bNoneAllowed) {
+    return TakeId(object, szIdMember, szNameMember, object.context().fieldNames, "field",
+                  bNoneAllowed);
+}
+
+ModelId TakeFormId(const DocValue& object, const char* szIdMember, const char* szNameMember) {
+    return TakeId(object, szIdMember, szNameMember, object.context().formNames, "form", false);
+}
+
+ModelId TakeFontId(const DocValue& object, const char* szIdMember, const char* szNameMember) {
+    return TakeId(object, szIdMember, szNameMember, object.context().fontNames, "font", false);
+}
+
+// The names records, the one-word records and the palette.
+
+void ReadNamesRecord(const DocValue& record, ModelRecord& model) {
+    BuildContext& context = record.context();
+    if (model.u2Type == kFontNamesRecord) {
+        record.Followed("number_of_fonts");
+        DocValue fonts = record.Take("fonts");
+        context.fontNames.clear();
+        for (std::size_t i = 0; i < fonts.Size(); ++i) {
+            DocValue entry = fonts[i];
+            entry.Followed("font_id");
+            ModelFont& font = model.names.fonts.emplace_back();
+            DocValue name = entry.Take("name");
+            font.sName = name.AsText();
+            context.fontNames.emplace_back(name.AsJsonString());
+            font.u2Size = entry.Take("point_size").AsU2();
+            font.u1Attrs = entry.Take("attributes").AsU1();
+            entry.Followed("attribute_names");
+            entry.Close();
+        }
+        if (model.names.fonts.size() > 0xFFFF) fonts.Refuse("a table holds at most 65535 names");
+        return;
+    }
+    const bool bForms = model.u2Type == kFormNamesRecord;
+    record.Followed(bForms ? "number_of_forms" : "number_of_fields");
+    DocValue entries = record.Take(bForms ? "forms" : "fields");
+    std::vector<std::string>& table = bForms ? context.formNames : context.fieldNames;
+    table.clear();
+    if (!bForms) context.bFieldNamesSeen = true;
+    for (std::size_t i = 0; i < entries.Size(); ++i) {
+        DocValue entry = entries[i];
+        entry.Followed(bForms ? "form_id" : "field_id");
+        DocValue name = entry.Take("name");
+        model.names.names.push_back(name.AsText());
+        table.emplace_back(name.AsJsonString());
+        entry.Close();
+    }
+    if (table.size() > 0xFFFF) entries.Refuse("a table holds at most 65535 names");
+}
+
+void ReadCodeRecord(const DocValue& record, ModelRecord& model) {
+    if (model.u2Type == kPasswordRecord) {
+        model.u2Code = record.Take("code").AsU2();
+        return;
+    }
+    model.u1IgnoreRemote = record.Take("ignore_remote").AsU1();
+    record.Followed("ignore_remote_requests");
+}
+
+void ReadPaletteRecord(const DocValue& record, ModelRecord& model) {
+    DocValue colors = record.Take("colors");
+    if (colors.Size() != model.palette.size()) {
+        colors.Refuse("a palette has " + std::to_string(model.palette.size()) + " colours, not " +
+                      std::to_string(colors.Size()));
+    }
+    for (std::size_t i = 0; i < colors.Size(); ++i) {
+        DocValue color = colors[i];
+        color.Followed("color");
+        model.palette[i] = {color.Take("red").AsU2(), color.Take("green").AsU2(),
+                            color.Take("blue").AsU2()};
+        color.Close();
+    }
+}

@@ -1,0 +1,146 @@
+// The reading of a document as zrn json writes it, for zrn build: each value
+// with its JSON Pointer, so that every refusal names the value and the rule
+// it breaks, and the state of the build that the records read so far make
+// (the name tables that later records refer to).
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "readit/model.h"
+#include "vedavad/types.h"
+
+class TextEncoder;
+
+// A value of the document that breaks a rule: the build stops, and the
+// message is "POINTER: RULE".
+class DocumentError : public std::runtime_error {
+  public:
+    DocumentError(std::string sPointer, const std::string& sRule)
+        : std::runtime_error(sRule), sPointer_(std::move(sPointer)) {}
+    const std::string& sPointer() const { return sPointer_; }
+
+  private:
+    std::string sPointer_;
+};
+
+// What the records read so far say, for the records that follow: the name
+// tables, and where warnings go.
+class BuildContext {
+  public:
+    explicit BuildContext(TextEncoder& encoder) : encoder_(encoder) {}
+    TextEncoder& encoder() { return encoder_; }
+
+    std::vector<std::string> formNames;  // by identifier from 1
+    std::vector<std::string> fieldNames;
+    std::vector<std::string> fontNames;
+    bool bFieldNamesSeen = false;
+
+    // A warning at a place of the document; the build goes on.
+    void Warn(const std::string& sPointer, const std::string& sWhat);
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+  private:
+    TextEncoder& encoder_;
+    std::vector<std::string> warnings_;
+};
+
+// A value of the document: where it stands, and, for an object, which of
+// its members the reading has taken. A member value refers to its parent,
+// which must outlive it.
+class DocValue {
+  public:
+    DocValue(const rapidjson::Value& value, BuildContext& context, std::string sPointer)
+        : value_(value), context_(context), sRootPointer_(std::move(sPointer)) {}
+    DocValue(const DocValue&) = delete;
+    DocValue& operator=(const DocValue&) = delete;
+    DocValue(DocValue&& other) noexcept = default;
+
+    // The JSON Pointer of the value ("/records/12/field_id").
+    std::string sPointer() const;
+    BuildContext& context() const { return context_; }
+    const rapidjson::Value& json() const { return value_; }
+    bool bIsNull() const { return value_.IsNull(); }
+
+    // Members of an object. Every member must be taken, or named as shown or
+    // followed; Close refuses any other as unknown.
+    DocValue Take(const char* szName) const;
+    std::optional<DocValue> TakeOptional(const char* szName) const;
+    // A member that the writer derives from other values (a name looked up,
+    // the name of a code, a title): it may be left out; given and different
+    // from what the build derives, it gets a warning at its place.
+    void Shown(const char* szName, std::string_view computed) const;
+    // A member the build recomputes silently: an offset, a length, a count.
+    void Followed(const char* szName) const;
+    void Close() const;
+    // Every member is taken: an object whose members are not read.
+    void TakeRest() const { ullTaken_ = ~std::uint64_t{0}; }
+
+    // Scalars; each refuses a value of another type or out of range.
+    std::uint64_t AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) const;
+    U1 AsU1() const { return static_cast<U1>(AsInteger(0, 0xFF)); }
+    U2 AsU2() const { return static_cast<U2>(AsInteger(0, 0xFFFF)); }
+    U4 AsU4() const { return static_cast<U4>(AsInteger(0, 0xFFFFFFFF)); }
+    bool AsBool() const;
+    // A string of JSON, as it is.
+    std::string_view AsJsonString() const;
+    // A string of the application: in the file's code page, refused when a
+    // character has no byte there, or when it is 32768 bytes or longer.
+    std::string AsText() const;
+    // Bytes given in base64.
+    std::string AsRawBytes() const;
+
+    // Arrays.
+    std::size_t Size() const;
+    DocValue operator[](std::size_t i) const;
+
+    [[noreturn]] void Refuse(const std::string& sRule) const;
+    void Warn(const std::string& sWhat) const { context_.Warn(sPointer(), sWhat); }
+
+  private:
+    DocValue(const rapidjson::Value& value, const DocValue* pParent, const char* szKey,
+             std::size_t uIndex)
+        : value_(value),
+          context_(pParent->context_),
+          pParent_(pParent),
+          szKey_(szKey),
+          uIndex_(uIndex) {}
+    void Expect(rapidjson::Type eType, const char* szWhat) const;
+    // Marks the member named szName as taken; null when there is none.
+    const rapidjson::Value* pMarkMember(const char* szName) const;
+
+    const rapidjson::Value& value_;
+    BuildContext& context_;
+    std::string sRootPointer_;
+    const DocValue* pParent_ = nullptr;
+    const char* szKey_ = nullptr;  // the member's name; null for an array element
+    std::size_t uIndex_ = 0;
+    mutable std::uint64_t ullTaken_ = 0;  // by member index
+};
+
+// The identifiers of the name tables: the id member, checked against the
+// table of the records read so far (0 only when bNoneAllowed), and the name
+// member beside it, shown.
+ModelId TakeFieldId(const DocValue& object, const char* szIdMember, const char* szNameMember,
+                    bool bNoneAllowed = false);
+ModelId TakeFormId(const DocValue& object, const char* szIdMember, const char* szNameMember);
+ModelId TakeFontId(const DocValue& object, const char* szIdMember, const char* szNameMember);
+
+// The readers of the families: each fills the member of its family in
+// model from the record object (whose common members kind, type, title,
+// offset, length, line_ends, body and fields_digest are taken already) and
+// takes every member it knows.
+void ReadNamesRecord(const DocValue& record, ModelRecord& model);
+void ReadCodeRecord(const DocValue& record, ModelRecord& model);
+void ReadPaletteRecord(const DocValue& record, ModelRecord& model);
+void ReadItemRecord(const DocValue& record, ModelRecord& model);
+void ReadTreeRecord(const DocValue& record, ModelRecord& model);
+void ReadLinkInformationRecord(const DocValue& record, ModelRecord& model);
+void ReadFieldDataRecord(const DocValue& record, ModelRecord& model);
+void ReadLinkRecord(const DocValue& record, ModelRecord& model);
