@@ -227,7 +227,9 @@ bool DocumentHandler::Key(const char* p, rapidjson::SizeType uLength, bool) {
 bool DocumentHandler::bScalar(rapidjson::Value&& value) {
     if (builder_.uDepth() > 0) return builder_.bAdd(std::move(value));
     if (iDepth_ == 1 && sMember_ != "records") {
-        builder_.Reset();
+        // The builder is empty: every value completed emptied it. A string
+        // value stands in its allocator already, which must not be emptied
+        // again under it.
         builder_.bAdd(std::move(value));
         return bComplete();
     }
