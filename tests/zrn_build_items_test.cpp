@@ -11,36 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_round_trip.h"
 #include "tests/support/item_files.h"
 #include "tests/support/run_harness.h"
-#include "tests/support/zrn_run.h"
-#include "zrn/build.h"
-#include "zrn/encoding.h"
 
 namespace zrn {
 namespace {
 
-class StringSink : public ApplicationSink {
-  public:
-    bool bWrite(const char* pBytes, std::size_t uCount) override {
-        bytes.append(pBytes, uCount);
-        return true;
-    }
-    std::string bytes;
-};
-
+// The bytes zrn build writes from the document, as the builders give a file.
 struct Built {
     BuildOutcome outcome;
     ByteVector bytes;
 };
 
-Built BuildFrom(const std::string& sDocument) {
-    TextEncoder encoder;
-    StringSink sink;
-    Built built;
-    built.outcome = BuildApplication(sDocument, encoder, sink);
-    built.bytes.assign(sink.bytes.begin(), sink.bytes.end());
-    return built;
+Built BuiltFrom(const std::string& sDocument) {
+    BuiltApplication built = BuildFrom(sDocument);
+    return {built.outcome, ByteVector(built.bytes.begin(), built.bytes.end())};
 }
 
 class ItemBuildTest : public AnalyserTest {
@@ -48,9 +34,7 @@ class ItemBuildTest : public AnalyserTest {
     // The document zrn json writes of the file.
     std::string JsonOf(const ZrnBuilder& file) {
         WriteFile("app.zrn", file.Build());
-        ChildResult run = RunZrn({"json", "app.zrn"});
-        EXPECT_EQ(run.status, 0) << run.errors;
-        return run.output;
+        return JsonDocumentOf("app.zrn");
     }
 
     // The document of the file with the value at sPointer (in the last
@@ -83,7 +67,7 @@ class ItemDocumentTest : public ItemBuildTest, public ::testing::WithParamInterf
 
 TEST_P(ItemDocumentTest, TheDocumentBuildsTheFileAgain) {
     const ZrnBuilder file = ItemFile(GetParam());
-    Built built = BuildFrom(JsonOf(file));
+    Built built = BuiltFrom(JsonOf(file));
     EXPECT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
     EXPECT_EQ(built.outcome.warnings, std::vector<std::string>());
     EXPECT_EQ(built.bytes, file.Build());
@@ -97,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(EveryItem, ItemDocumentTest, ::testing::ValuesIn(ItemCa
 TEST_F(ItemRoundTripTest, ATextWithALoneCarriageReturnIsBuiltFromItsBytes) {
     ZrnBuilder file = StandardFile();
     file.Record(kFormText, FormText("a\rb\r\n", kRect, Properties({NoTitle()}))).End();
-    Built built = BuildFrom(JsonOf(file));
+    Built built = BuiltFrom(JsonOf(file));
     EXPECT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
     EXPECT_EQ(built.bytes, file.Build());
 }
@@ -137,7 +121,7 @@ TEST_F(ItemRoundTripTest, DerivedValuesAreFollowedOrShown) {
         SCOPED_TRACE(c.szPointer);
         ZrnBuilder file = StandardFile();
         file.Record(c.uType, c.body).End();
-        Built built = BuildFrom(Edited(JsonOf(file), c.szPointer, c.szValue));
+        Built built = BuiltFrom(Edited(JsonOf(file), c.szPointer, c.szValue));
         EXPECT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
         EXPECT_EQ(built.bytes, file.Build());
         EXPECT_EQ(built.outcome.warnings.size(), c.bWarned ? 1U : 0U);
@@ -180,7 +164,7 @@ TEST_F(ItemRoundTripTest, EditedValuesAreWrittenWithTheirLengths) {
         before.Record(c.uType, c.before).End();
         ZrnBuilder after = StandardFile();
         after.Record(c.uType, c.after).End();
-        Built built = BuildFrom(Edited(JsonOf(before), c.szPointer, c.szValue));
+        Built built = BuiltFrom(Edited(JsonOf(before), c.szPointer, c.szValue));
         EXPECT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
         EXPECT_EQ(built.bytes, after.Build());
     }
@@ -224,7 +208,7 @@ TEST_F(ItemRoundTripTest, ValuesNoItemHoldsAreRefused) {
         SCOPED_TRACE(std::string(c.szPointer) + " = " + c.szValue);
         ZrnBuilder file = StandardFile();
         file.Record(c.uType, c.body).End();
-        Built built = BuildFrom(Edited(JsonOf(file), c.szPointer, c.szValue));
+        Built built = BuiltFrom(Edited(JsonOf(file), c.szPointer, c.szValue));
         EXPECT_EQ(built.outcome.eKind, BuildOutcome::Kind::kRefused) << built.outcome.sError;
         EXPECT_NE(built.outcome.sError.find(std::string(c.szRefusedAt) + ":"), std::string::npos)
             << built.outcome.sError;
