@@ -88,6 +88,11 @@ struct ModelPicture {
     U2 u2MapMode = 0;       // metafile
     U1 u1OleType = 0;       // OLE object
     const char* szOleTypeName = "";
+    // The bytes the analyser passes over: the server data of an OLE object
+    // (the length less its type byte), all the data of an unrecognized
+    // format. Empty for a bitmap or a metafile, whose data is read field by
+    // field and whose length is told, not followed.
+    std::string sData;
 };
 
 struct ModelColumn {

@@ -255,6 +255,42 @@ TEST_F(ZrnJsonTest, ARecordIsDescribedAsAloneWhateverCameBeforeIt) {
     }
 }
 
+// The bytes a picture entry passes over stand in base64 beside what is
+// read of the entry: an OLE object's server data, and all the data of a
+// format the analyser does not know, whose name is null.
+TEST_F(ZrnJsonTest, ThePassedOverBytesOfAPictureAreInBase64) {
+    const struct {
+        Bytes entry;
+        const char* szKey;
+        const char* szBase64;
+    } cases[] = {
+        {OleEntry(Bytes{0x06, 0x00, 0x0D, 0x0A, 0xFF}, 1), "ole_server_data", "BgANCv8="},
+        {OleEntry(Bytes(), 0), "ole_server_data", ""},
+        {PictureEntry(7, 4, Bytes().Raw("abcd")), "data", "YWJjZA=="},
+        {PictureEntry(0xFFFF, 0, Bytes()), "data", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szBase64);
+        WriteFile("app.zrn", StandardFile()
+                                 .Record(kFormPicture,
+                                         FormPicture({1, 2, 3, 4}, {BitmapEntry("a.bmp"), c.entry},
+                                                     Properties()))
+                                 .End()
+                                 .Build());
+        ChildResult run = RunZrn({"json", "app.zrn"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        rapidjson::Document document = ParseJson(run.output);
+        const rapidjson::Value& records = document["records"];
+        const rapidjson::Value& pictures = records[records.Size() - 1]["pictures"];
+        ASSERT_EQ(pictures.Size(), 2U);
+        EXPECT_FALSE(pictures[0].HasMember("data"));
+        EXPECT_FALSE(pictures[0].HasMember("ole_server_data"));
+        ASSERT_TRUE(pictures[1].HasMember(c.szKey));
+        EXPECT_STREQ(pictures[1][c.szKey].GetString(), c.szBase64);
+        EXPECT_EQ(pictures[1]["picture_format_name"].IsNull(), std::string(c.szKey) == "data");
+    }
+}
+
 TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
     WriteFile("bad.zrn", StandardFile()
                              .Record(kFieldHelp, FieldHelpBody(1, "first"))

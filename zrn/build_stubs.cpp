@@ -2,9 +2,6 @@
 // of their records is refused.
 #include "zrn/document_reader.h"
 
-void ReadItemRecord(const DocValue& record, ModelRecord&) {
-    record.Refuse("records of this kind are not written back yet");
-}
 void ReadTreeRecord(const DocValue& record, ModelRecord&) {
     record.Refuse("records of this kind are not written back yet");
 }

@@ -73,6 +73,20 @@ TextBytes ExamineText(std::string_view text) {
     return {(uHigh & kHighBits) != 0, uEscaped != 0};
 }
 
+// A function's keyword as the JSON names it, without the parentheses that
+// the analyser's listing and warnings put after it: "@ROUND(" and
+// "@FUNCTION20()" are "@ROUND" and "@FUNCTION20".
+std::string_view BareFunctionName(std::string_view name) {
+    if (name.ends_with("()")) {
+        name.remove_suffix(2);
+    } else if (name.ends_with('(')) {
+        name.remove_suffix(1);
+    }
+    return name;
+}
+
+}  // namespace
+
 // "DateFormat" -> "date_format", "LineType" -> "line_type", into sKey.
 void SnakeCase(const char* szLabel, std::string& sKey) {
     sKey.clear();
@@ -87,20 +101,6 @@ void SnakeCase(const char* szLabel, std::string& sKey) {
         }
     }
 }
-
-// A function's keyword as the JSON names it, without the parentheses that
-// the analyser's listing and warnings put after it: "@ROUND(" and
-// "@FUNCTION20()" are "@ROUND" and "@FUNCTION20".
-std::string_view BareFunctionName(std::string_view name) {
-    if (name.ends_with("()")) {
-        name.remove_suffix(2);
-    } else if (name.ends_with('(')) {
-        name.remove_suffix(1);
-    }
-    return name;
-}
-
-}  // namespace
 
 void JsonOutput::Flush() {
     if (uUsed_ == 0) return;
@@ -250,6 +250,12 @@ void JsonDocument::NameMember(std::string_view key, const char* szName) {
     } else {
         writer_.NullMember(key);
     }
+}
+
+void JsonDocument::BytesMember(std::string_view key, std::string_view bytes) {
+    sConverted_.clear();
+    AppendBase64(bytes, sConverted_);
+    writer_.PlainMember(key, sConverted_);
 }
 
 void JsonDocument::UintMember(std::string_view key, unsigned uValue) {
@@ -786,8 +792,11 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
                 }
                 if (picture.u2Format == 2) UintMember("map_mode", picture.u2MapMode);
                 if (picture.u2Format == 3) {
+                    BytesMember("ole_server_data", picture.sData);
                     UintMember("ole_type", picture.u1OleType);
                     NameMember("ole_type_name", picture.szOleTypeName);
+                } else if (picture.u2Format != 1 && picture.u2Format != 2) {
+                    BytesMember("data", picture.sData);
                 }
                 writer_.EndObject();
             }
