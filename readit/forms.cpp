@@ -41,10 +41,6 @@ constexpr const char* kOleTypeNames[] = {"EMBEDDED", "LINKED", "STATIC"};
 constexpr std::string_view kFormSizeLabels[] = {"x Size", "y Size"};
 constexpr std::string_view kLineLabels[] = {"x BeginLoc", "y BeginLoc", "x EndLoc", "y EndLoc"};
 
-constexpr U2 kBitmapFormat = 1;
-constexpr U2 kMetafileFormat = 2;
-constexpr U2 kOleFormat = 3;
-
 // The item being filled, when a consumer wants the record.
 ModelItem* pModelItem() {
     return pModelRecordF ? &pModelRecordF->item : nullptr;
@@ -75,16 +71,16 @@ void KeepPassedBytes(U4 u4Count, FilePos lBodyEnd, std::string& sData) {
 // are kept in the model.
 void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture, FilePos lBodyEnd) {
     if (pPicture) {
-        pPicture->u2Format = u2PictureFormat;
+        pPicture->eFormat = static_cast<PictureFormat>(u2PictureFormat);
         pPicture->u4Length = u4Skip;
     }
-    switch (u2PictureFormat) {
-        case kBitmapFormat:
+    switch (static_cast<PictureFormat>(u2PictureFormat)) {
+        case PictureFormat::kBitmap:
             Print("ad", "    PictureFormat:  MS Windows BitMap\n");
             PrintPictureLength("         ", u4Skip);
             ReadStringLine("        FileName:  :%s:\n", pPicture ? &pPicture->sFileName : nullptr);
             break;
-        case kMetafileFormat: {
+        case PictureFormat::kMetafile: {
             Print("ad", "    PictureFormat:  MS Windows Metafile\n");
             PrintPictureLength("        ", u4Skip);
             ReadStringLine("        FileName:  :%s:\n", pPicture ? &pPicture->sFileName : nullptr);
@@ -93,7 +89,7 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture, Fil
             if (pPicture) pPicture->u2MapMode = u2MapMode;
             break;
         }
-        case kOleFormat: {
+        case PictureFormat::kOle: {
             Print("ad", "    PictureFormat:  Windows OLE Object\n");
             PrintPictureLength("        ", u4Skip);
             // The length counts the server data and the type byte. A length
@@ -252,24 +248,13 @@ const char* szPatternName(U1 u1Pattern) {
 }
 
 void NamePicture(ModelPicture& picture) {
-    switch (picture.u2Format) {
-        case kBitmapFormat:
-            picture.szFormatName = "MS Windows BitMap";
-            break;
-        case kMetafileFormat:
-            picture.szFormatName = "MS Windows Metafile";
-            break;
-        case kOleFormat: {
-            picture.szFormatName = "Windows OLE Object";
-            const char* szType = szCodeName(kOleTypeNames, picture.u1OleType);
-            picture.szOleTypeName = szType != nullptr ? szType : "Unrecognized Type";
-            return;
-        }
-        default:
-            picture.szFormatName = "";
-            break;
-    }
+    const char* szFormatName = szPictureFormatName(picture.eFormat);
+    picture.szFormatName = szFormatName != nullptr ? szFormatName : "";
     picture.szOleTypeName = "";
+    if (picture.eFormat == PictureFormat::kOle) {
+        const char* szType = szCodeName(kOleTypeNames, picture.u1OleType);
+        picture.szOleTypeName = szType != nullptr ? szType : "Unrecognized Type";
+    }
 }
 
 void ResetFormRecords() {

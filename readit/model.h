@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "readit/model_codes.h"
 #include "vedavad/types.h"
 
 // One element of an object code, decoded. Filled only when the consumer
@@ -46,8 +47,8 @@ struct ModelId {
 struct ModelFont {
     std::string sName;
     U2 u2Size = 0;
-    U1 u1Attrs = 0;
-    std::vector<const char*> attributes;  // FONT_UNDERLINE, FONT_ITALIC, FONT_BOLD as set
+    U1 u1Attrs = 0;  // the attribute byte as stored
+    FontStyles styles() const { return FontStyles(u1Attrs); }
 };
 
 // One bit of a flag word, by its name, and whether it is on.
@@ -64,24 +65,25 @@ struct ModelNames {
 
 // One entry of an item property list.
 struct ModelProperty {
-    U1 u1Code = 0;
-    const char* szName = "";
+    PropertyCode eCode{};
     // The payload, by the property: border bits, alignment, places, date
-    // format, line type or colour number.
+    // format, line type or colour number, as stored.
     U1 u1Value = 0;
     bool bHasValue = false;
     const char* szValueLabel = "";      // the payload's label in the report (Places, Color, ...)
     const char* szValueName = nullptr;  // alignment or date format name
-    std::vector<const char*> sides;     // BORDERMASK: the sides shown
     ModelId font;                       // FONT, EDITFONT
     bool bHasFont = false;
     std::string sPictureString;  // FORMAT_PICTURE
     bool bHasPicture = false;
+    // The sides a BORDERMASK shows; the value of an ALIGNMENT.
+    BorderSides sides() const { return BorderSides(u1Value); }
+    TextAlignment eAlignment() const { return static_cast<TextAlignment>(u1Value); }
 };
 
 // One picture entry of a FORMPICTURE record.
 struct ModelPicture {
-    U2 u2Format = 0;
+    PictureFormat eFormat{};
     const char* szFormatName = "";  // empty for an unrecognized format
     U4 u4Length = 0;
     std::string sFileName;  // bitmap, metafile
@@ -129,9 +131,10 @@ struct ModelItem {
 // A decision-tree node in stored order, with the stored positions of its
 // relatives (-1 for none).
 struct ModelNode {
-    U1 u1NodeDef = 0;
-    U1 u1Kind = 0;
-    const char* szKindName = "";  // Branch node, Conclusion node, ...
+    U1 u1NodeDef = 0;  // the NodeDef byte as stored
+    TreeNodeKind eKind() const { return eNodeKindOf(u1NodeDef); }
+    bool bHasChild() const { return (u1NodeDef & kNodeHasChild) != 0; }
+    bool bHasSibling() const { return (u1NodeDef & kNodeHasSibling) != 0; }
     ModelExpression condition;
     ModelId field;               // branch nodes
     ModelExpression conclusion;  // conclusion nodes
@@ -229,10 +232,12 @@ struct ModelLineEnds {
 // A typed value; bHasSource is false for an expected value.
 struct ModelValue {
     bool bHasSource = false;
+    // The ValueSource byte as stored: its bits other than the source and
+    // the clearable bit have no meaning, and are written back.
     U1 u1ValueSource = 0;
-    const char* szSourceName = "";  // User, Circular, Link or Tree
-    U1 u1DataType = 0;
-    const char* szTypeName = "";
+    ValueSource eSource() const { return eValueSourceOf(u1ValueSource); }
+    bool bClearable() const { return bValueClearable(u1ValueSource); }
+    DataType eDataType{};
     std::string sText;  // Number, Text
     ModelLineEnds textEnds;
     U1 u1Value = 0;  // Logical, Error code

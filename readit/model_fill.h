@@ -4,6 +4,8 @@
 // readers fill alike. The consumers need only readit/model.h.
 #pragma once
 
+#include <vector>
+
 #include "readit/model.h"
 #include "vedavad/format.h"
 #include "vedavad/types.h"
@@ -23,6 +25,23 @@ void ModelScanEnded();
 // elements when wanted), and with bKeepCode its object code kept for the
 // tree printer; with no pExpression it is ReadExpressionLine itself.
 void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKeepCode = false);
+// The part of the model that a reader fills, or null when nothing is being
+// filled: a member of *pStruct, or a new element at the end of one of its
+// vector members. A reader hands the result on to the reads of that part,
+// which fill it only when it is not null.
+template <typename Struct, typename Member>
+Member* pModelMember(Struct* pStruct, Member Struct::*pMember) {
+    return pStruct != nullptr ? &(pStruct->*pMember) : nullptr;
+}
+template <typename Element>
+Element* pNewModelElement(std::vector<Element>* pVector) {
+    return pVector != nullptr ? &pVector->emplace_back() : nullptr;
+}
+template <typename Struct, typename Element>
+Element* pNewModelElement(Struct* pStruct, std::vector<Element> Struct::*pMember) {
+    return pStruct != nullptr ? &(pStruct->*pMember).emplace_back() : nullptr;
+}
+
 // A field id, as the model holds it.
 ModelId ModelFieldId(U2 u2FieldId);
 

@@ -44,15 +44,6 @@ void RReadFieldNames(FilePos, U4) {
 }
 
 void ReadFontNames(FilePos, U4 u4RecordLength) {
-    // Attribute words in the order they are printed.
-    static constexpr struct {
-        U1 u1Bit;
-        const char* szWord;
-    } kAttributeWords[] = {
-        {FONT_UNDERLINE, " FONT_UNDERLINE"},
-        {FONT_ITALIC, " FONT_ITALIC"},
-        {FONT_BOLD, " FONT_BOLD"},
-    };
     PrintRecordHeading("FONTNAMES record", u4RecordLength, "aphdnl");
     u2NumberOfFontsF = U2IN();
     Print("ad", "    NumberOfFonts:  %u\n", u2NumberOfFontsF);
@@ -64,8 +55,9 @@ void ReadFontNames(FilePos, U4 u4RecordLength) {
         font.u2Size = U2IN();
         font.u1Attrs = U1IN();
         Print("an", "        %u :%s: %u point", i, font.szFontName, font.u2Size);
-        for (const auto& word : kAttributeWords) {
-            if (font.u1Attrs & word.u1Bit) Print("an", "%s", word.szWord);
+        const FontStyles styles(font.u1Attrs);
+        for (const auto& style : kFontStyleNames) {
+            if (styles.bHas(style.eBit)) Print("an", " %s", style.szName);
         }
         Print("an", "\n");
         if (pModelRecordF) {
@@ -73,9 +65,6 @@ void ReadFontNames(FilePos, U4 u4RecordLength) {
             kept.sName = font.szFontName;
             kept.u2Size = font.u2Size;
             kept.u1Attrs = font.u1Attrs;
-            for (const auto& word : kAttributeWords) {
-                if (font.u1Attrs & word.u1Bit) kept.attributes.push_back(word.szWord + 1);
-            }
         }
         pFontNamesF.push_back(std::move(font));
     }

@@ -9,13 +9,12 @@
 #include <string_view>
 
 #include "readit/code_names.h"
+#include "readit/model_fill.h"
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/output.h"
 
 namespace {
-
-constexpr U1 EOP = 6;
 
 // What follows a property code in the file.
 enum class Payload {
@@ -30,48 +29,51 @@ enum class Payload {
     eColor,      // a colour number
 };
 
+// The properties that a payload follows; after every other code of a
+// property stands nothing.
+constexpr struct {
+    PropertyCode eCode;
+    Payload ePayload;
+} kPayloads[] = {
+    {PropertyCode::kBorderMask, Payload::eBorder},
+    {PropertyCode::kAlignment, Payload::eAlignment},
+    {PropertyCode::kFormatFixed, Payload::ePlaces},
+    {PropertyCode::kFormatPercent, Payload::ePlaces},
+    {PropertyCode::kFormatBusiness, Payload::ePlaces},
+    {PropertyCode::kFormatCurrency, Payload::ePlaces},
+    {PropertyCode::kFormatDate, Payload::eDate},
+    {PropertyCode::kFont, Payload::eFont},
+    {PropertyCode::kFormatPicture, Payload::ePicture},
+    {PropertyCode::kLineType, Payload::eLineType},
+    {PropertyCode::kBorderColor, Payload::eColor},
+    {PropertyCode::kBackgroundColor, Payload::eColor},
+    {PropertyCode::kPromptColor, Payload::eColor},
+    {PropertyCode::kEditColor, Payload::eColor},
+    {PropertyCode::kEditFont, Payload::eFont},
+};
+
 struct PropertyInfo {
     std::string_view name;
     Payload ePayload;
 };
 
-// The properties by code; code 0 is no property.
-constexpr PropertyInfo kProperties[] = {
-    {{}, Payload::eNone},
-    {"NOTITLE", Payload::eNone},
-    {"NOOVERRIDE", Payload::eNone},
-    {"NOTREESHOW", Payload::eNone},
-    {"BORDERMASK", Payload::eBorder},
-    {"ALIGNMENT", Payload::eAlignment},
-    {"EOP", Payload::eNone},
-    {"FORMAT_GENERAL", Payload::eNone},
-    {"FORMAT_FIXED", Payload::ePlaces},
-    {"FORMAT_PERCENT", Payload::ePlaces},
-    {"FORMAT_BUSINESS", Payload::ePlaces},
-    {"FORMAT_CURRENCY", Payload::ePlaces},
-    {"FORMAT_DATE", Payload::eDate},
-    {"FORMAT_LISTBOX", Payload::eNone},
-    {"FORMAT_CHECKBOX", Payload::eNone},
-    {"FORMAT_CHECKIF", Payload::eNone},
-    {"FORMAT_BUTTON", Payload::eNone},
-    {"FONT", Payload::eFont},
-    {"FORMAT_SCROLLING", Payload::eNone},
-    {"FORMAT_PICTURE", Payload::ePicture},
-    {"LINETYPE", Payload::eLineType},
-    {"BORDERCOLOR", Payload::eColor},
-    {"BACKGROUNDCOLOR", Payload::eColor},
-    {"PROMPTCOLOR", Payload::eColor},
-    {"EDITCOLOR", Payload::eColor},
-    {"EDITFONT", Payload::eFont},
-    {"FORMAT_COMBOBOX", Payload::eNone},
-    {"FORMAT_RADIO", Payload::eNone},
-    {"FORMAT_ALPHA", Payload::eNone},
-};
+// The properties by code, with the model's names; code 0 is no property.
+constexpr auto kProperties = [] {
+    std::array<PropertyInfo, std::size(kPropertyNames)> properties{};
+    for (std::size_t i = 1; i < properties.size(); ++i) {
+        properties[i] = {kPropertyNames[i], Payload::eNone};
+    }
+    for (const auto& payload : kPayloads) {
+        properties[static_cast<U1>(payload.eCode)].ePayload = payload.ePayload;
+    }
+    return properties;
+}();
+
+constexpr U1 EOP = static_cast<U1>(PropertyCode::kEop);
 
 // The property of a code from the file, or null for an invalid code.
 constexpr const PropertyInfo* pPropertyOf(U1 u1Property) {
-    return u1Property >= 1 && u1Property < std::size(kProperties) ? &kProperties[u1Property]
-                                                                  : nullptr;
+    return u1Property >= 1 && u1Property < kProperties.size() ? &kProperties[u1Property] : nullptr;
 }
 
 // Date format names by value.
@@ -80,12 +82,6 @@ constexpr const char* kDateFormats[] = {
     "hh:mm AM/PM", "hh:mm:ss AM/PM", "hh:mm",    "hh:mm:ss", "mm/dd/yy hh:mm",
 };
 
-// Border words in the order they are printed, with their bits.
-constexpr struct {
-    U1 u1Bit;
-    const char* szWord;
-} kBorderWords[] = {{4, " top"}, {8, " bottom"}, {1, " left"}, {2, " right"}};
-
 void PrintPropertyLine(U1 u1Property, const PropertyInfo& property) {
     Print("ad", "    Property:  %u -- %s\n", u1Property, property.name);
 }
@@ -93,16 +89,14 @@ void PrintPropertyLine(U1 u1Property, const PropertyInfo& property) {
 U1 ReadBorderMask() {
     Print("ad", "        Show");
     U1 u1Mask = U1IN();
-    for (const auto& word : kBorderWords) {
-        if (u1Mask & word.u1Bit) Print("ad", "%s", word.szWord);
+    const BorderSides sides(u1Mask);
+    for (const auto& side : kBorderSideNames) {
+        if (sides.bHas(side.eBit)) Print("ad", " %s", side.szName);
     }
     if (u1Mask == 0) Print("ad", " no border");
     Print("ad", "\n");
     return u1Mask;
 }
-
-// The alignment names without the end of their lines.
-constexpr const char* kAlignmentNames[] = {"Left", "Right", "Center", "Justify"};
 
 // The messages of a payload value outside its table.
 constexpr Format<> kBadAlignment = "Bad alignment property";
@@ -192,7 +186,7 @@ void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pK
         if (pKept) pKept->u1Value = u1Value;
     }
     if (pKept) {
-        pKept->u1Code = u1Property;
+        pKept->eCode = static_cast<PropertyCode>(u1Property);
         bNameProperty(*pKept);
     }
 }
@@ -329,6 +323,7 @@ constexpr auto kCodeChecks = [] {
 
 template <bool kFill>
 void ReadPropertyList(std::vector<ModelProperty>* pProperties) {
+    if constexpr (!kFill) pProperties = nullptr;
     for (;;) {
         U1 u1Property = U1IN();
         const PropertyInfo* pProperty = pPropertyOf(u1Property);
@@ -337,20 +332,18 @@ void ReadPropertyList(std::vector<ModelProperty>* pProperties) {
             PrintPropertyLine(u1Property, *pProperty);
             return;
         }
-        ReadProperty<kFill>(u1Property, *pProperty, kFill ? &pProperties->emplace_back() : nullptr);
+        ReadProperty<kFill>(u1Property, *pProperty, pNewModelElement(pProperties));
     }
 }
 
 }  // namespace
 
 bool bNameProperty(ModelProperty& property) {
-    const PropertyInfo* pProperty = pPropertyOf(property.u1Code);
-    if (pProperty == nullptr || property.u1Code == EOP) return false;
-    property.szName = pProperty->name.data();
+    const PropertyInfo* pProperty = pPropertyOf(static_cast<U1>(property.eCode));
+    if (pProperty == nullptr || property.eCode == PropertyCode::kEop) return false;
     property.bHasValue = false;
     property.szValueLabel = "";
     property.szValueName = nullptr;
-    property.sides.clear();
     property.bHasFont = pProperty->ePayload == Payload::eFont;
     property.bHasPicture = pProperty->ePayload == Payload::ePicture;
     const U1 u1Value = property.u1Value;
@@ -361,9 +354,6 @@ bool bNameProperty(ModelProperty& property) {
             break;
         case Payload::eBorder:
             NameValue(property, "BorderMask");
-            for (const auto& word : kBorderWords) {
-                if (u1Value & word.u1Bit) property.sides.push_back(word.szWord + 1);
-            }
             break;
         case Payload::eAlignment: {
             const char* szWord = szCodeName(kAlignmentNames, u1Value);
@@ -390,8 +380,8 @@ bool bNameProperty(ModelProperty& property) {
     return true;
 }
 
-PropertyPayload ePropertyPayload(U1 u1Code) {
-    switch (kCodeChecks[u1Code]) {
+PropertyPayload ePropertyPayload(PropertyCode eCode) {
+    switch (kCodeChecks[static_cast<U1>(eCode)]) {
         case CodeCheck::kNone:
             return PropertyPayload::kNone;
         case CodeCheck::kAnyByte:

@@ -3,6 +3,7 @@
 // stack, and under options a and t the tree is built and printed readably;
 // a built tree keeps the object code of its expressions, and their texts
 // within a bound of the record's length.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,9 @@
 
 namespace {
 
-constexpr U1 NODE_KIND_MASK = 0x0F;
-constexpr U1 NODE_HAS_CHILD = 0x40;
-constexpr U1 NODE_HAS_SIBLING = 0x80;
+// The kinds of node are those that the model names.
 constexpr U1 LAST_NODE_KIND = EVENT_NODE;
-
-constexpr const char* kNodeNames[LAST_NODE_KIND + 1] = {
-    nullptr, "Branch node", "Conclusion node", "Null node", "Event node",
-};
+static_assert(std::size(kNodeKindNames) == LAST_NODE_KIND + 1);
 
 // The one node that serves for every node of every tree when no tree is
 // kept: nothing is allocated per node.
@@ -101,13 +97,13 @@ std::vector<long> modelNodeStackF;
 template <bool kFill>
 [[gnu::always_inline]] inline void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep,
                                             ModelNode* pModelNode) {
-    node.uType = u1NodeDef & NODE_KIND_MASK;
+    node.uType = u1NodeDef & kNodeKindMask;
     ++lNodeTotalF;
     if (node.uType == 0 || node.uType > LAST_NODE_KIND) ErrExit("Bad NodeDef -- %u", u1NodeDef);
     if (bCategoryOn("ad")) [[unlikely]] {  // the words of the line only for a line printed
-        Print("ad", "    NodeDef:  0x%x -- %s%s%s\n", u1NodeDef, kNodeNames[node.uType],
-              (u1NodeDef & NODE_HAS_CHILD) ? ", has child" : "",
-              (u1NodeDef & NODE_HAS_SIBLING) ? ", has sibling" : "");
+        Print("ad", "    NodeDef:  0x%x -- %s%s%s\n", u1NodeDef, kNodeKindNames[node.uType],
+              (u1NodeDef & kNodeHasChild) ? ", has child" : "",
+              (u1NodeDef & kNodeHasSibling) ? ", has sibling" : "");
     }
     ReadNodeExpression("        Condition:  :%s:\n", bKeep,
                        kFill ? &pModelNode->condition : nullptr);
@@ -128,8 +124,8 @@ template <bool kFill>
 // The links of a node that is kept: its sibling is on top of the stack, its
 // first child below it.
 void LinkNode(NodeItem& node, U1 u1NodeDef) {
-    if (u1NodeDef & NODE_HAS_SIBLING) node.pNextSibling = PopNode();
-    if (u1NodeDef & NODE_HAS_CHILD) node.pFirstChild = PopNode();
+    if (u1NodeDef & kNodeHasSibling) node.pNextSibling = PopNode();
+    if (u1NodeDef & kNodeHasChild) node.pFirstChild = PopNode();
 }
 
 // The relatives of the model's last node, found as the node stack finds
@@ -137,11 +133,11 @@ void LinkNode(NodeItem& node, U1 u1NodeDef) {
 void LinkModelNode(ModelTree& tree, U1 u1NodeDef) {
     long lNode = static_cast<long>(tree.nodes.size()) - 1;
     ModelNode& node = tree.nodes.back();
-    if ((u1NodeDef & NODE_HAS_SIBLING) && !modelNodeStackF.empty()) {
+    if ((u1NodeDef & kNodeHasSibling) && !modelNodeStackF.empty()) {
         node.lNextSibling = modelNodeStackF.back();
         modelNodeStackF.pop_back();
     }
-    if ((u1NodeDef & NODE_HAS_CHILD) && !modelNodeStackF.empty()) {
+    if ((u1NodeDef & kNodeHasChild) && !modelNodeStackF.empty()) {
         node.lFirstChild = modelNodeStackF.back();
         modelNodeStackF.pop_back();
     }
@@ -151,8 +147,8 @@ void LinkModelNode(ModelTree& tree, U1 u1NodeDef) {
 // A node that is not kept only checks the order: the scratch node is popped
 // and pushed like any other.
 void CheckNodeLinks(U1 u1NodeDef) {
-    if (u1NodeDef & NODE_HAS_SIBLING) PopNode();
-    if (u1NodeDef & NODE_HAS_CHILD) PopNode();
+    if (u1NodeDef & kNodeHasSibling) PopNode();
+    if (u1NodeDef & kNodeHasChild) PopNode();
 }
 
 // The nodes of a tree up to its byte 0; with kFill each also into the
@@ -165,7 +161,6 @@ void ReadTreeNodes(bool bKeep, ModelTree* pModelTree) {
         if constexpr (kFill) {
             pModelNode = &pModelTree->nodes.emplace_back();
             pModelNode->u1NodeDef = u1NodeDef;
-            pModelNode->u1Kind = u1NodeDef & NODE_KIND_MASK;
         }
         if (bKeep) {
             NodeItem* pNode = NewKeptNode();
@@ -180,7 +175,6 @@ void ReadTreeNodes(bool bKeep, ModelTree* pModelTree) {
             PushNode(&scratchNodeF);
         }
         if constexpr (kFill) {
-            pModelNode->szKindName = kNodeNames[u1NodeDef & NODE_KIND_MASK];
             LinkModelNode(*pModelTree, u1NodeDef);
         }
     }

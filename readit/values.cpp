@@ -17,16 +17,6 @@
 
 namespace {
 
-// Name of every data-type code; null for the codes that are not data types.
-// The codes are those of the constant elements of object code.
-constexpr const char* kDataTypeNames[] = {
-    nullptr, nullptr, nullptr,  nullptr, nullptr,   nullptr,     nullptr, nullptr,  // 0-7
-    nullptr, nullptr, nullptr,  nullptr, nullptr,   nullptr,     nullptr, nullptr,  // 8-15
-    nullptr, nullptr, nullptr,  nullptr, nullptr,   nullptr,     nullptr, nullptr,  // 16-23
-    nullptr, nullptr, "Number", "Text",  "Logical", "Error",     nullptr, nullptr,  // 24-31
-    nullptr, nullptr, nullptr,  nullptr, nullptr,   "Otherwise", nullptr, "Event",  // 32-39
-};
-
 // Text of every error code of an Error value; code 0 has none.
 constexpr const char* kErrorValueTexts[] = {
     nullptr, "#DIV/0! (obsolete)", "#REF! (obsolete)", "#VALUE! (obsolete)",
@@ -34,23 +24,10 @@ constexpr const char* kErrorValueTexts[] = {
     "ERR",
 };
 
-// Where a value came from: the two low bits of the ValueSource byte.
-constexpr const char* kValueSourceNames[] = {"User", "Circular", "Link", "Tree"};
-constexpr U1 kValueSourceMask = 0x03;
-constexpr U1 kValueClearable = 0x80;
-
 }  // namespace
-
-const char* szDataTypeName(U1 u1DataType) {
-    return u1DataType < std::size(kDataTypeNames) ? kDataTypeNames[u1DataType] : nullptr;
-}
 
 const char* szErrorValueText(U1 u1Code) {
     return u1Code < std::size(kErrorValueTexts) ? kErrorValueTexts[u1Code] : nullptr;
-}
-
-const char* szValueSourceName(U1 u1ValueSource) {
-    return kValueSourceNames[u1ValueSource & kValueSourceMask];
 }
 
 namespace {
@@ -97,13 +74,10 @@ template <bool kFill>
 void ReadDataValue(const PayloadLines& lines, ModelValue* pValue) {
     if constexpr (!kFill) pValue = nullptr;
     U1 u1DataType = U1IN();
-    const char* szTypeName = szDataTypeName(u1DataType);
+    const char* szTypeName = szDataTypeName(static_cast<DataType>(u1DataType));
     if (szTypeName == nullptr) ErrExit("Unknown DataType -- %u", u1DataType);
     Print("ad", "    DataType:  %u -- %s\n", u1DataType, szTypeName);
-    if (pValue) {
-        pValue->u1DataType = u1DataType;
-        pValue->szTypeName = szTypeName;
-    }
+    if (pValue) pValue->eDataType = static_cast<DataType>(u1DataType);
     switch (u1DataType) {
         case NUMBER:
             ReadStringLine(lines.number, pValue ? &pValue->sText : nullptr,
@@ -149,14 +123,13 @@ void ReadStoredValue(ModelValue* pValue) {
     if constexpr (!kFill) pValue = nullptr;
     U1 u1ValueSource = U1IN();
     if (bCategoryOn("ad")) [[unlikely]] {  // the words of the line only for a line printed
-        const char* szClearable = (u1ValueSource & kValueClearable) != 0 ? "(Clearable)" : "";
+        const char* szClearable = bValueClearable(u1ValueSource) ? "(Clearable)" : "";
         Print("ad", "    ValueSource:  %u -- %s %s\n", u1ValueSource,
-              szValueSourceName(u1ValueSource), szClearable);
+              szValueSourceName(eValueSourceOf(u1ValueSource)), szClearable);
     }
     if (pValue) {
         pValue->bHasSource = true;
         pValue->u1ValueSource = u1ValueSource;
-        pValue->szSourceName = szValueSourceName(u1ValueSource);
     }
     ReadDataValue<kFill>(kStoredPayloadLines, pValue);
 }

@@ -12,18 +12,18 @@ namespace {
 
 // The DataType byte and its payload. False for a code that is no data type.
 bool bWriteDataValue(const ModelValue& value, BodyWriter& out) {
-    out.U1(value.u1DataType);
-    switch (value.u1DataType) {
-        case NUMBER:
-        case TEXT:
+    out.U1(static_cast<U1>(value.eDataType));
+    switch (value.eDataType) {
+        case DataType::kNumber:
+        case DataType::kText:
             return bWriteStringElement(out, value.sText, value.textEnds);
-        case LOGICAL:
-        case ERROR:
+        case DataType::kLogical:
+        case DataType::kError:
             out.U1(value.u1Value);
             return true;
-        case OTHERWISE:
+        case DataType::kOtherwise:
             return true;
-        case EVENT:
+        case DataType::kEvent:
             out.U2(value.u2Event);
             return true;
         default:

@@ -28,8 +28,8 @@ void WriteRectangle(const ModelItem& item, BodyWriter& out) {
 // stand inside a list.
 bool bWriteProperties(const std::vector<ModelProperty>& properties, BodyWriter& out) {
     for (const ModelProperty& property : properties) {
-        out.U1(property.u1Code);
-        switch (ePropertyPayload(property.u1Code)) {
+        out.U1(static_cast<U1>(property.eCode));
+        switch (ePropertyPayload(property.eCode)) {
             case PropertyPayload::kNone:
                 break;
             case PropertyPayload::kByte:
@@ -45,29 +45,25 @@ bool bWriteProperties(const std::vector<ModelProperty>& properties, BodyWriter& 
                 return false;
         }
     }
-    out.U1(property_code::kEop);
+    out.U1(static_cast<U1>(PropertyCode::kEop));
     return true;
 }
-
-constexpr U2 kBitmapFormat = 1;
-constexpr U2 kMetafileFormat = 2;
-constexpr U2 kOleFormat = 3;
 
 // One picture entry: its format and length, then its data. The length of a
 // bitmap or a metafile is told, not followed, and is written as the model
 // holds it; that of an OLE object or an unrecognized format is the size of
 // the data it passes over, with the type byte of an OLE object.
 bool bWritePicture(const ModelPicture& picture, BodyWriter& out) {
-    if (picture.u2Format == 0) return false;  // the end mark
-    out.U2(picture.u2Format);
-    switch (picture.u2Format) {
-        case kBitmapFormat:
-        case kMetafileFormat:
+    if (picture.eFormat == PictureFormat::kEnd) return false;
+    out.U2(static_cast<U2>(picture.eFormat));
+    switch (picture.eFormat) {
+        case PictureFormat::kBitmap:
+        case PictureFormat::kMetafile:
             out.U4(picture.u4Length);
             if (!bWriteCountedString(picture.sFileName, out)) return false;
-            if (picture.u2Format == kMetafileFormat) out.U2(picture.u2MapMode);
+            if (picture.eFormat == PictureFormat::kMetafile) out.U2(picture.u2MapMode);
             return true;
-        case kOleFormat:
+        case PictureFormat::kOle:
             if (picture.sData.size() >= 0xFFFFFFFFu) return false;
             out.U4(static_cast<U4>(picture.sData.size() + 1));
             out.Bytes(picture.sData);

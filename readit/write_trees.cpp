@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr U1 NODE_KIND_MASK = 0x0F;
-constexpr U1 BRANCH_NODE_KIND = 1;
-constexpr U1 CONCLUSION_NODE_KIND = 2;
-constexpr U1 LAST_NODE_KIND = 4;
-
 // The longest object code the expression read accepts.
 constexpr std::size_t kLongestCode = 32767;
 
@@ -88,12 +83,12 @@ bool bWriteTreeBody(const ModelRecord& record, BodyWriter& out) {
     if (tree.nodes.empty()) return false;
     if (bHasOwner(record.u2Type)) out.U2(tree.owner.u2Id);
     for (const ModelNode& node : tree.nodes) {
-        const U1 u1Kind = node.u1NodeDef & NODE_KIND_MASK;
-        if (u1Kind == 0 || u1Kind > LAST_NODE_KIND) return false;
+        const TreeNodeKind eKind = node.eKind();
+        if (szNodeKindName(eKind) == nullptr) return false;
         out.U1(node.u1NodeDef);
         if (!bWriteExpressionCode(node.condition, out)) return false;
-        if (u1Kind == BRANCH_NODE_KIND) out.U2(node.field.u2Id);
-        if (u1Kind == CONCLUSION_NODE_KIND && !bWriteExpressionCode(node.conclusion, out)) {
+        if (eKind == TreeNodeKind::kBranch) out.U2(node.field.u2Id);
+        if (eKind == TreeNodeKind::kConclusion && !bWriteExpressionCode(node.conclusion, out)) {
             return false;
         }
     }

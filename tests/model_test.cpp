@@ -43,8 +43,14 @@ class ModelTest : public AnalyserTest {
     KeepingConsumer consumer;
 };
 
-std::vector<std::string> Words(const std::vector<const char*>& words) {
-    return {words.begin(), words.end()};
+// The names of the bits that a set holds, in the order the model tells them.
+template <typename Bit, std::size_t N>
+std::vector<std::string> Names(ModelBits<Bit> bits, const ModelBitName<Bit> (&names)[N]) {
+    std::vector<std::string> held;
+    for (const ModelBitName<Bit>& name : names) {
+        if (bits.bHas(name.eBit)) held.emplace_back(name.szName);
+    }
+    return held;
 }
 
 ByteVector SampleFile() {
@@ -84,18 +90,24 @@ TEST_F(ModelTest, ReadersFillEveryRecordInFileOrder) {
     const ModelRecord& fonts = consumer.records[3];
     ASSERT_EQ(fonts.names.fonts.size(), 1U);
     EXPECT_EQ(fonts.names.fonts[0].sName, "Arial");
-    EXPECT_EQ(Words(fonts.names.fonts[0].attributes), std::vector<std::string>{"FONT_BOLD"});
+    EXPECT_EQ(Names(fonts.names.fonts[0].styles(), kFontStyleNames),
+              std::vector<std::string>{"FONT_BOLD"});
+    EXPECT_TRUE(fonts.names.fonts[0].styles().bHas(FontStyle::kBold));
 
     const ModelItem& field = consumer.records[5].item;
     EXPECT_EQ(field.field.u2Id, 2U);
     EXPECT_EQ(field.rectangle, (std::array<U2, 4>{10, 20, 30, 40}));
     ASSERT_EQ(field.properties.size(), 5U);
     EXPECT_EQ(field.properties[0].font.u2Id, 1U);
-    EXPECT_EQ(std::string(field.properties[1].szName), "FORMAT_FIXED");
+    EXPECT_EQ(field.properties[1].eCode, PropertyCode::kFormatFixed);
+    EXPECT_EQ(std::string(szPropertyName(field.properties[1].eCode)), "FORMAT_FIXED");
     EXPECT_EQ(field.properties[1].u1Value, 2U);
-    EXPECT_EQ(Words(field.properties[2].sides), (std::vector<std::string>{"top", "left"}));
+    EXPECT_EQ(field.properties[2].eCode, PropertyCode::kBorderMask);
+    EXPECT_EQ(Names(field.properties[2].sides(), kBorderSideNames),
+              (std::vector<std::string>{"top", "left"}));
     EXPECT_EQ(field.properties[3].sPictureString, "!XX");
     EXPECT_EQ(std::string(field.properties[4].szValueName), "Center");
+    EXPECT_EQ(field.properties[4].eAlignment(), TextAlignment::kCenter);
 
     const ModelTree& tree = consumer.records[6].tree;
     ASSERT_EQ(tree.nodes.size(), 2U);
@@ -103,11 +115,17 @@ TEST_F(ModelTest, ReadersFillEveryRecordInFileOrder) {
     EXPECT_EQ(tree.nodes[1].lFirstChild, 0);
     EXPECT_EQ(tree.nodes[1].field.u2Id, 1U);
     EXPECT_EQ(tree.nodes[0].conclusion.sText, "Name*2");
+    EXPECT_EQ(tree.nodes[0].eKind(), TreeNodeKind::kConclusion);
+    EXPECT_EQ(tree.nodes[1].eKind(), TreeNodeKind::kBranch);
+    EXPECT_TRUE(tree.nodes[1].bHasChild());
+    EXPECT_FALSE(tree.nodes[1].bHasSibling());
     EXPECT_TRUE(tree.nodes[0].conclusion.elements.empty());
 
     const ModelValue& value = consumer.records[7].fieldData.values.at(0);
     EXPECT_EQ(value.sText, "caf\xe9");
-    EXPECT_EQ(std::string(value.szSourceName), "Tree");
+    EXPECT_EQ(value.eSource(), ::ValueSource::kTree);
+    EXPECT_TRUE(value.bClearable());
+    EXPECT_EQ(value.eDataType, ::DataType::kText);
 
     const ModelLinkInformation& info = consumer.records[8].linkInformation;
     EXPECT_EQ(info.sLinkName, "Orders");

@@ -247,12 +247,12 @@ TEST(DataWriter, RefusesWhatTheRecordCannotSay) {
     EXPECT_FALSE(bWrites(noValue));
 
     ModelRecord unknownType = FieldRecord(kFieldExpect);
-    unknownType.fieldData.values.emplace_back().u1DataType = 30;
+    unknownType.fieldData.values.emplace_back().eDataType = static_cast<::DataType>(30);
     EXPECT_FALSE(bWrites(unknownType));
 
     ModelRecord tooMany = FieldRecord(kColumnValue);
     tooMany.fieldData.values.resize(65536);
-    for (ModelValue& value : tooMany.fieldData.values) value.u1DataType = kOtherwiseData;
+    for (ModelValue& value : tooMany.fieldData.values) value.eDataType = ::DataType::kOtherwise;
     EXPECT_FALSE(bWrites(tooMany));
     tooMany.fieldData.values.pop_back();
     EXPECT_TRUE(bWrites(tooMany));

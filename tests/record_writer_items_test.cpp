@@ -64,7 +64,7 @@ ModelRecord ItemRecord(U2 u2Type) {
 
 ModelProperty PropertyOfCode(U1 u1Code) {
     ModelProperty property;
-    property.u1Code = u1Code;
+    property.eCode = static_cast<PropertyCode>(u1Code);
     return property;
 }
 
@@ -83,7 +83,7 @@ std::vector<RefusedCase> RefusedCases() {
     cases.push_back({"PictureFormatOfTheEndMark", picture});
     ModelRecord fileName = ItemRecord(kFormPictureRecord);
     fileName.item.pictures.resize(1);
-    fileName.item.pictures[0].u2Format = 2;
+    fileName.item.pictures[0].eFormat = PictureFormat::kMetafile;
     fileName.item.pictures[0].sFileName.assign(40000, 'f');
     cases.push_back({"FileNameTooLong", fileName});
     ModelRecord pictureString = ItemRecord(kFormTableRecord);
@@ -122,11 +122,11 @@ TEST(ItemWriterRefusal, DosLineEndsCountTowardsTheLengthOfAString) {
 TEST(ItemWriter, TheLengthOfAnOleObjectCountsItsTypeByte) {
     ModelRecord record = ItemRecord(kFormPictureRecord);
     record.item.pictures.resize(2);
-    record.item.pictures[0].u2Format = 3;
+    record.item.pictures[0].eFormat = PictureFormat::kOle;
     record.item.pictures[0].u4Length = 99;  // the data tells the length
     record.item.pictures[0].sData = "ab";
     record.item.pictures[0].u1OleType = 2;
-    record.item.pictures[1].u2Format = 9;
+    record.item.pictures[1].eFormat = static_cast<PictureFormat>(9);
     record.item.pictures[1].sData = "xyz";
     std::string body;
     ASSERT_TRUE(bWriteRecordBody(record, body));

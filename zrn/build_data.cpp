@@ -67,43 +67,41 @@ void TakeValue(const DocValue& object, bool bStored, bool bIndexed, ModelValue& 
     if (bStored) {
         value.bHasSource = true;
         value.u1ValueSource = object.Take("value_source").AsU1();
-        value.szSourceName = szValueSourceName(value.u1ValueSource);
-        object.Shown("source", value.szSourceName);
+        object.Shown("source", szValueSourceName(value.eSource()));
         object.Followed("clearable");
     }
     DocValue type = object.Take("data_type");
-    value.u1DataType = type.AsU1();
-    const char* szTypeName = szDataTypeName(value.u1DataType);
+    value.eDataType = static_cast<DataType>(type.AsU1());
+    const char* szTypeName = szDataTypeName(value.eDataType);
     if (szTypeName == nullptr) {
-        type.Refuse(std::to_string(value.u1DataType) +
+        type.Refuse(std::to_string(static_cast<U1>(value.eDataType)) +
                     " is no data type (26 Number, 27 Text, 28 Logical, 29 Error, 37 Otherwise, "
                     "39 Event)");
     }
-    value.szTypeName = szTypeName;
     object.Shown("data_type_name", szTypeName);
-    switch (value.u1DataType) {
-        case NUMBER:
+    switch (value.eDataType) {
+        case DataType::kNumber:
             TakeText(object, "number", value.sText, value.textEnds);
             break;
-        case TEXT:
+        case DataType::kText:
             TakeText(object, "text", value.sText, value.textEnds);
             break;
-        case LOGICAL:
+        case DataType::kLogical:
             value.u1Value = object.Take("logical_value").AsU1();
             object.Followed("logical");
             break;
-        case ERROR: {
+        case DataType::kError: {
             value.u1Value = static_cast<U1>(object.Take("error_value").AsInteger(1, 8));
             value.szErrorText = szErrorValueText(value.u1Value);
             object.Shown("error_text", value.szErrorText);
             break;
         }
-        case EVENT:
+        case DataType::kEvent:
             value.u2Event = object.Take("event_value").AsU2();
             value.szEventName = szEventIdToString(value.u2Event);
             object.Shown("event_name", value.szEventName);
             break;
-        default:  // OTHERWISE: no payload
+        case DataType::kOtherwise:  // no payload
             break;
     }
     object.Close();

@@ -25,15 +25,15 @@ constexpr const char* kLineKeys[] = {"x_begin_loc", "y_begin_loc", "x_end_loc", 
 // the label of the payload gives it; the names beside them are shown.
 void ReadProperty(const DocValue& entry, ModelProperty& property) {
     DocValue code = entry.Take("property");
-    property.u1Code = code.AsU1();
-    const PropertyPayload ePayload = ePropertyPayload(property.u1Code);
+    property.eCode = static_cast<PropertyCode>(code.AsU1());
+    const PropertyPayload ePayload = ePropertyPayload(property.eCode);
     if (ePayload == PropertyPayload::kNotInList) {
-        code.Refuse(std::to_string(property.u1Code) +
+        code.Refuse(std::to_string(static_cast<U1>(property.eCode)) +
                     " is no property of a list (1 to 28; 6 is the end of the list, which the "
                     "build writes)");
     }
     bNameProperty(property);
-    entry.Shown("name", property.szName);
+    entry.Shown("name", szPropertyName(property.eCode));
     switch (ePayload) {
         case PropertyPayload::kNone:
         case PropertyPayload::kNotInList:
@@ -50,7 +50,7 @@ void ReadProperty(const DocValue& entry, ModelProperty& property) {
             if (property.szValueName != nullptr) {
                 entry.Shown((sKey + "_name").c_str(), property.szValueName);
             }
-            if (property.u1Code == property_code::kBorderMask) entry.Followed("show");
+            if (property.eCode == PropertyCode::kBorderMask) entry.Followed("show");
             break;
         }
         case PropertyPayload::kFontId:
@@ -67,10 +67,6 @@ void ReadProperties(const DocValue& list, std::vector<ModelProperty>& properties
     for (std::size_t i = 0; i < list.Size(); ++i) ReadProperty(list[i], properties.emplace_back());
 }
 
-constexpr U2 kBitmapFormat = 1;
-constexpr U2 kMetafileFormat = 2;
-constexpr U2 kOleFormat = 3;
-
 // The bytes that an entry's length passes over, which the length counts.
 std::string TakePassedBytes(const DocValue& entry, const char* szKey, std::size_t uAlso) {
     DocValue data = entry.Take(szKey);
@@ -85,21 +81,21 @@ std::string TakePassedBytes(const DocValue& entry, const char* szKey, std::size_
 // data they pass over.
 void ReadPicture(const DocValue& entry, ModelPicture& picture) {
     DocValue format = entry.Take("picture_format");
-    picture.u2Format = format.AsU2();
-    switch (picture.u2Format) {
-        case 0:
+    picture.eFormat = static_cast<PictureFormat>(format.AsU2());
+    switch (picture.eFormat) {
+        case PictureFormat::kEnd:
             format.Refuse(
                 "0 ends the picture entries, which the build writes: a format is 1 to "
                 "65535");
-        case kBitmapFormat:
-        case kMetafileFormat:
+        case PictureFormat::kBitmap:
+        case PictureFormat::kMetafile:
             picture.u4Length = entry.Take("length").AsU4();
             picture.sFileName = entry.Take("file_name").AsText();
-            if (picture.u2Format == kMetafileFormat) {
+            if (picture.eFormat == PictureFormat::kMetafile) {
                 picture.u2MapMode = entry.Take("map_mode").AsU2();
             }
             break;
-        case kOleFormat:
+        case PictureFormat::kOle:
             picture.sData = TakePassedBytes(entry, "ole_server_data", 1);
             picture.u4Length = static_cast<U4>(picture.sData.size() + 1);
             picture.u1OleType = entry.Take("ole_type").AsU1();
@@ -111,7 +107,7 @@ void ReadPicture(const DocValue& entry, ModelPicture& picture) {
     }
     NamePicture(picture);
     entry.Shown("picture_format_name", picture.szFormatName);
-    if (picture.u2Format == kOleFormat) entry.Shown("ole_type_name", picture.szOleTypeName);
+    if (picture.eFormat == PictureFormat::kOle) entry.Shown("ole_type_name", picture.szOleTypeName);
     entry.Close();
 }
 

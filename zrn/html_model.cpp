@@ -103,11 +103,6 @@ bool bTreeTitleNamesOwner(U2 u2Type) {
 
 namespace {
 
-constexpr U1 kBranchNode = 1;
-constexpr U1 kConclusionNode = 2;
-constexpr U1 kNullNode = 3;
-constexpr U1 kEventNode = 4;
-
 // Appends sText to the tree's texts and points the line at it.
 void KeepText(TreeView& view, TreeLine& line, const std::string& sText) {
     line.u4Text = static_cast<U4>(view.sTexts.size());
@@ -153,20 +148,20 @@ TreeView PrintedTree(U2 u2Type, const ModelTree& tree) {
         TreeLine line;
         line.u4Depth = u4Content;
         bool bPrinted = true;
-        switch (node.u1Kind) {
-            case kBranchNode:
+        switch (node.eKind()) {
+            case TreeNodeKind::kBranch:
                 line.eKind =
                     node.field.u2Id == 0 ? TreeLineKind::kBranchYesNo : TreeLineKind::kBranch;
                 line.u2Field = node.field.u2Id;
                 break;
-            case kConclusionNode:
+            case TreeNodeKind::kConclusion:
                 line.eKind = TreeLineKind::kConclusion;
                 KeepText(view, line, node.conclusion.sText);
                 break;
-            case kNullNode:
+            case TreeNodeKind::kNull:
                 line.eKind = TreeLineKind::kNull;
                 break;
-            case kEventNode:
+            case TreeNodeKind::kEvent:
                 line.eKind = TreeLineKind::kEvent;
                 break;
             default:

@@ -43,21 +43,22 @@ const char* szVerdictSentence(Verdict eVerdict) {
 }
 
 std::string ValueText(const ModelValue& value) {
-    std::string s = value.szTypeName;
-    switch (value.u1DataType) {
-        case 26:  // Number
+    const char* szTypeName = szDataTypeName(value.eDataType);
+    std::string s = szTypeName != nullptr ? szTypeName : "";
+    switch (value.eDataType) {
+        case DataType::kNumber:
             s += " " + value.sText;
             break;
-        case 27:  // Text
+        case DataType::kText:
             s += " \"" + value.sText + "\"";
             break;
-        case 28:  // Logical
+        case DataType::kLogical:
             s += value.u1Value != 0 ? " Yes" : " No";
             break;
-        case 29:  // Error
+        case DataType::kError:
             s += std::string(" ") + value.szErrorText;
             break;
-        case 39:  // Event
+        case DataType::kEvent:
             s += std::string(" ") + value.szEventName;
             break;
         default:
@@ -201,14 +202,16 @@ void PageWriter::Tree(const TreeView& tree) {
 
 void PageWriter::Properties(const std::vector<ModelProperty>& properties) {
     // The end tag alone shows nothing.
-    if (std::all_of(properties.begin(), properties.end(),
-                    [](const ModelProperty& property) { return property.u1Code == 6; })) {
+    if (std::all_of(properties.begin(), properties.end(), [](const ModelProperty& property) {
+            return property.eCode == PropertyCode::kEop;
+        })) {
         return;
     }
     out_.Markup("<ul class=\"props\">");
     for (const ModelProperty& property : properties) {
-        if (property.u1Code == 6) continue;  // the end tag
-        out_.Markup("<li><code>").Utf8(property.szName).Markup("</code>");
+        if (property.eCode == PropertyCode::kEop) continue;  // the end tag
+        const char* szName = szPropertyName(property.eCode);
+        out_.Markup("<li><code>").Utf8(szName != nullptr ? szName : "").Markup("</code>");
         if (property.bHasFont) {
             out_.Markup(" ")
                 .ShortText(looks_.sFontName(property.font.u2Id))
@@ -217,11 +220,14 @@ void PageWriter::Properties(const std::vector<ModelProperty>& properties) {
                 .Markup(")");
         } else if (property.bHasPicture) {
             out_.Markup(" <code>").Text(property.sPictureString).Markup("</code>");
-        } else if (!property.sides.empty() || property.u1Code == 4) {
+        } else if (property.eCode == PropertyCode::kBorderMask) {
             out_.Markup(":");
-            for (const char* szSide : property.sides) out_.Markup(" ").Utf8(szSide);
-            if (property.sides.empty())
-                out_.Markup(property.u1Value == 0 ? " no border" : " no side");
+            const BorderSides sides = property.sides();
+            for (const auto& side : kBorderSideNames) {
+                if (sides.bHas(side.eBit)) out_.Markup(" ").Utf8(side.szName);
+            }
+            if (!sides.bAny(kBorderSideNames))
+                out_.Markup(sides.bNone() ? " no border" : " no side");
         } else if (property.bHasValue) {
             out_.Markup(" ").Utf8(property.szValueLabel).Markup(" ").Number(property.u1Value);
             if (property.szValueName != nullptr)
@@ -239,8 +245,8 @@ void PageWriter::Values(const std::vector<ModelValue>& values, bool bIndexed) {
         if (bIndexed) out_.Markup("row ").Number(value.u2Index).Markup(": ");
         out_.Text(ValueText(value));
         if (value.bHasSource) {
-            out_.Markup(" <span class=\"id\">(").Utf8(value.szSourceName);
-            if ((value.u1ValueSource & 0x80) != 0) out_.Markup(", clearable");
+            out_.Markup(" <span class=\"id\">(").Utf8(szValueSourceName(value.eSource()));
+            if (value.bClearable()) out_.Markup(", clearable");
             out_.Markup(")</span>");
         }
         out_.Markup("</li>");
@@ -736,8 +742,11 @@ void PageWriter::Fonts() {
                 .Markup("</td><td>")
                 .Number(font.u2Size)
                 .Markup(" point</td><td>");
-            for (const char* szAttribute : font.attributes)
-                out_.Markup("<code>").Utf8(szAttribute).Markup("</code> ");
+            const FontStyles styles = font.styles();
+            for (const auto& style : kFontStyleNames) {
+                if (styles.bHas(style.eBit))
+                    out_.Markup("<code>").Utf8(style.szName).Markup("</code> ");
+            }
             out_.Markup("</td></tr>");
         }
         out_.Markup("</table>");

@@ -469,10 +469,10 @@ void JsonDocument::Properties(std::string_view key, const std::vector<ModelPrope
     writer_.ArrayMember(key);
     for (const ModelProperty& property : properties) {
         writer_.StartObject();
-        UintMember("property", property.u1Code);
-        NameMember("name", property.szName);
+        UintMember("property", static_cast<U1>(property.eCode));
+        NameMember("name", szPropertyName(property.eCode));
         if (property.bHasValue) {
-            PropertyKeys& keys = propertyKeys_[property.u1Code];
+            PropertyKeys& keys = propertyKeys_[static_cast<U1>(property.eCode)];
             if (keys.szLabel != property.szValueLabel) {
                 keys.szLabel = property.szValueLabel;
                 SnakeCase(property.szValueLabel, keys.sValueKey);
@@ -483,7 +483,10 @@ void JsonDocument::Properties(std::string_view key, const std::vector<ModelPrope
             if (property.szValueName != nullptr) NameMember(keys.sNameKey, property.szValueName);
             if (keys.bBorderMask) {
                 writer_.ArrayMember("show");
-                for (const char* szSide : property.sides) writer_.String(szSide);
+                const BorderSides sides = property.sides();
+                for (const auto& side : kBorderSideNames) {
+                    if (sides.bHas(side.eBit)) writer_.String(side.szName);
+                }
                 writer_.EndArray();
             }
         }
@@ -506,27 +509,27 @@ void JsonDocument::Value(const ModelValue& value) {
     if (bDataIndex_) UintMember("index", value.u2Index);
     if (value.bHasSource) {
         UintMember("value_source", value.u1ValueSource);
-        NameMember("source", value.szSourceName);
-        BoolMember("clearable", (value.u1ValueSource & 0x80) != 0);
+        NameMember("source", szValueSourceName(value.eSource()));
+        BoolMember("clearable", value.bClearable());
     }
-    UintMember("data_type", value.u1DataType);
-    NameMember("data_type_name", value.szTypeName);
-    switch (value.u1DataType) {
-        case NUMBER:
+    UintMember("data_type", static_cast<U1>(value.eDataType));
+    NameMember("data_type_name", szDataTypeName(value.eDataType));
+    switch (value.eDataType) {
+        case DataType::kNumber:
             TextMember("number", value.sText, value.textEnds);
             break;
-        case TEXT:
+        case DataType::kText:
             TextMember("text", value.sText, value.textEnds);
             break;
-        case LOGICAL:
+        case DataType::kLogical:
             UintMember("logical_value", value.u1Value);
             BoolMember("logical", value.u1Value != 0);
             break;
-        case ERROR:
+        case DataType::kError:
             UintMember("error_value", value.u1Value);
             NameMember("error_text", value.szErrorText);
             break;
-        case EVENT:
+        case DataType::kEvent:
             UintMember("event_value", value.u2Event);
             NameMember("event_name", value.szEventName);
             break;
@@ -558,16 +561,17 @@ void JsonDocument::Tree(const ModelRecord& record) {
     for (const ModelNode& node : tree.nodes) {
         writer_.StartObject();
         UintMember("node_def", node.u1NodeDef);
-        UintMember("kind", node.u1Kind);
-        NameMember("kind_name", node.szKindName);
-        BoolMember("has_child", (node.u1NodeDef & 0x40) != 0);
-        BoolMember("has_sibling", (node.u1NodeDef & 0x80) != 0);
+        const TreeNodeKind eKind = node.eKind();
+        UintMember("kind", static_cast<U1>(eKind));
+        NameMember("kind_name", szNodeKindName(eKind));
+        BoolMember("has_child", node.bHasChild());
+        BoolMember("has_sibling", node.bHasSibling());
         Expression("condition", node.condition);
-        if (node.u1Kind == 1) {
+        if (eKind == TreeNodeKind::kBranch) {
             FieldIdMembers("field_id", "field_name", node.field.u2Id);
             BoolMember("yes_no", node.field.u2Id == 0);
         }
-        if (node.u1Kind == 2) Expression("conclusion", node.conclusion);
+        if (eKind == TreeNodeKind::kConclusion) Expression("conclusion", node.conclusion);
         if (node.lFirstChild >= 0) {
             writer_.Int64Member("first_child", node.lFirstChild);
         } else {
@@ -757,7 +761,10 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
                 UintMember("point_size", font.u2Size);
                 UintMember("attributes", font.u1Attrs);
                 writer_.ArrayMember("attribute_names");
-                for (const char* szWord : font.attributes) writer_.String(szWord);
+                const FontStyles styles = font.styles();
+                for (const auto& style : kFontStyleNames) {
+                    if (styles.bHas(style.eBit)) writer_.String(style.szName);
+                }
                 writer_.EndArray();
                 writer_.EndObject();
             }
@@ -784,19 +791,25 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             writer_.ArrayMember("pictures");
             for (const ModelPicture& picture : item.pictures) {
                 writer_.StartObject();
-                UintMember("picture_format", picture.u2Format);
+                UintMember("picture_format", static_cast<U2>(picture.eFormat));
                 NameMember("picture_format_name", picture.szFormatName);
                 UintMember("length", picture.u4Length);
-                if (picture.u2Format == 1 || picture.u2Format == 2) {
-                    TextMember("file_name", picture.sFileName);
-                }
-                if (picture.u2Format == 2) UintMember("map_mode", picture.u2MapMode);
-                if (picture.u2Format == 3) {
-                    BytesMember("ole_server_data", picture.sData);
-                    UintMember("ole_type", picture.u1OleType);
-                    NameMember("ole_type_name", picture.szOleTypeName);
-                } else if (picture.u2Format != 1 && picture.u2Format != 2) {
-                    BytesMember("data", picture.sData);
+                switch (picture.eFormat) {
+                    case PictureFormat::kBitmap:
+                        TextMember("file_name", picture.sFileName);
+                        break;
+                    case PictureFormat::kMetafile:
+                        TextMember("file_name", picture.sFileName);
+                        UintMember("map_mode", picture.u2MapMode);
+                        break;
+                    case PictureFormat::kOle:
+                        BytesMember("ole_server_data", picture.sData);
+                        UintMember("ole_type", picture.u1OleType);
+                        NameMember("ole_type_name", picture.szOleTypeName);
+                        break;
+                    default:
+                        BytesMember("data", picture.sData);
+                        break;
                 }
                 writer_.EndObject();
             }

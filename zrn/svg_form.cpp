@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "readit/properties.h"
-
 namespace {
 
 enum : U2 {
@@ -26,21 +24,14 @@ enum : U2 {
     kFormTable = 31,
 };
 
-// Property codes.
-using namespace property_code;
-
-constexpr U1 kFontBold = 1;
-constexpr U1 kFontItalic = 2;
-constexpr U1 kFontUnderline = 4;
-
 enum class Control { kEdit, kListBox, kComboBox, kCheckBox, kRadio, kButton };
 
 // What an item's property list says about its look; -1 where it says
 // nothing.
 struct Look {
     bool bNoTitle = false;
-    int iBorderMask = -1;
-    int iAlignment = -1;
+    BorderSides borders{0};
+    TextAlignment eAlignment = TextAlignment::kLeft;
     int iBorderColor = -1;
     int iBackgroundColor = -1;
     int iPromptColor = -1;
@@ -58,57 +49,57 @@ struct Look {
 Look LookOf(const std::vector<ModelProperty>& properties) {
     Look look;
     for (const ModelProperty& property : properties) {
-        switch (property.u1Code) {
-            case kNoTitle:
+        switch (property.eCode) {
+            case PropertyCode::kNoTitle:
                 look.bNoTitle = true;
                 break;
-            case kBorderMask:
-                look.iBorderMask = property.u1Value;
+            case PropertyCode::kBorderMask:
+                look.borders = property.sides();
                 break;
-            case kAlignment:
-                look.iAlignment = property.u1Value;
+            case PropertyCode::kAlignment:
+                look.eAlignment = property.eAlignment();
                 break;
-            case kFormatListbox:
+            case PropertyCode::kFormatListbox:
                 look.eControl = Control::kListBox;
                 break;
-            case kFormatCheckbox:
-            case kFormatCheckif:
+            case PropertyCode::kFormatCheckbox:
+            case PropertyCode::kFormatCheckif:
                 look.eControl = Control::kCheckBox;
                 break;
-            case kFormatButton:
+            case PropertyCode::kFormatButton:
                 look.eControl = Control::kButton;
                 break;
-            case kFormatCombobox:
+            case PropertyCode::kFormatCombobox:
                 look.eControl = Control::kComboBox;
                 break;
-            case kFormatRadio:
+            case PropertyCode::kFormatRadio:
                 look.eControl = Control::kRadio;
                 break;
-            case kFormatScrolling:
+            case PropertyCode::kFormatScrolling:
                 look.bScrolling = true;
                 break;
-            case kFormatPicture:
+            case PropertyCode::kFormatPicture:
                 look.pPicture = &property.sPictureString;
                 break;
-            case kFont:
+            case PropertyCode::kFont:
                 look.u2Font = property.font.u2Id;
                 break;
-            case kEditFont:
+            case PropertyCode::kEditFont:
                 look.u2EditFont = property.font.u2Id;
                 break;
-            case kLineType:
+            case PropertyCode::kLineType:
                 look.iLineType = property.u1Value;
                 break;
-            case kBorderColor:
+            case PropertyCode::kBorderColor:
                 look.iBorderColor = property.u1Value;
                 break;
-            case kBackgroundColor:
+            case PropertyCode::kBackgroundColor:
                 look.iBackgroundColor = property.u1Value;
                 break;
-            case kPromptColor:
+            case PropertyCode::kPromptColor:
                 look.iPromptColor = property.u1Value;
                 break;
-            case kEditColor:
+            case PropertyCode::kEditColor:
                 look.iEditColor = property.u1Value;
                 break;
             default:
@@ -156,9 +147,10 @@ FontLook FontOf(const ApplicationLooks& looks, U2 u2FontId) {
     const ModelFont& entry = looks.fonts[u2FontId - 1U];
     font.sFamily = FamilyOf(entry.sName);
     if (entry.u2Size != 0) font.dSize = entry.u2Size * 4.0 / 3.0;
-    font.bBold = (entry.u1Attrs & kFontBold) != 0;
-    font.bItalic = (entry.u1Attrs & kFontItalic) != 0;
-    font.bUnderline = (entry.u1Attrs & kFontUnderline) != 0;
+    const FontStyles styles = entry.styles();
+    font.bBold = styles.bHas(FontStyle::kBold);
+    font.bItalic = styles.bHas(FontStyle::kItalic);
+    font.bUnderline = styles.bHas(FontStyle::kUnderline);
     return font;
 }
 
@@ -213,8 +205,8 @@ class FormDrawing {
     // fit the box's width is cut short with an ellipsis, and a box too
     // narrow for a character gets no text.
     void Text(std::string_view sText, bool bFromFile, double dX, double dY, double dWidth,
-              double dHeight, const FontLook& font, const std::string& sColor, int iAlignment,
-              bool bMiddle, bool bElide = false);
+              double dHeight, const FontLook& font, const std::string& sColor,
+              TextAlignment eAlignment, bool bMiddle, bool bElide = false);
     void TextLine(std::string_view sLine, bool bFromFile, std::size_t uFitting);
     void FontAttributes(const FontLook& font);
     void Rect(double dX, double dY, double dWidth, double dHeight, const char* szFill,
@@ -283,7 +275,7 @@ void FormDrawing::TextLine(std::string_view sLine, bool bFromFile, std::size_t u
 
 void FormDrawing::Text(std::string_view sText, bool bFromFile, double dX, double dY, double dWidth,
                        double dHeight, const FontLook& font, const std::string& sColor,
-                       int iAlignment, bool bMiddle, bool bElide) {
+                       TextAlignment eAlignment, bool bMiddle, bool bElide) {
     std::size_t uFitting = bElide ? uFittingCharacters(dWidth, font) : std::string_view::npos;
     if (uFitting == 0) return;
     std::vector<std::string_view> lines;
@@ -297,12 +289,17 @@ void FormDrawing::Text(std::string_view sText, bool bFromFile, double dX, double
     double dLine = font.dSize * 1.2;
     const char* szAnchor = "start";
     double dAnchorX = dX + 2;
-    if (iAlignment == 1) {
-        szAnchor = "end";
-        dAnchorX = dX + dWidth - 2;
-    } else if (iAlignment == 2) {
-        szAnchor = "middle";
-        dAnchorX = dX + dWidth / 2;
+    switch (eAlignment) {
+        case TextAlignment::kRight:
+            szAnchor = "end";
+            dAnchorX = dX + dWidth - 2;
+            break;
+        case TextAlignment::kCenter:
+            szAnchor = "middle";
+            dAnchorX = dX + dWidth / 2;
+            break;
+        default:  // left, and justified text drawn as left
+            break;
     }
     double dBaseline = dY + font.dSize * 0.95;
     if (bMiddle) {
@@ -376,20 +373,20 @@ void FormDrawing::BeginBox(const ModelItem& item) {
 }
 
 void FormDrawing::Borders(double dWidth, double dHeight, const Look& look) {
-    if (look.iBorderMask <= 0) return;
+    if (!look.borders.bAny(kBorderSideNames)) return;
     std::string sColor = ColorOf(looks_, look.iBorderColor < 0 ? 0U : unsigned(look.iBorderColor));
     struct Side {
-        int iBit;
+        BorderSide eSide;
         double x1, y1, x2, y2;
     };
     const Side sides[] = {
-        {4, 0, 0.5, dWidth, 0.5},
-        {8, 0, dHeight - 0.5, dWidth, dHeight - 0.5},
-        {1, 0.5, 0, 0.5, dHeight},
-        {2, dWidth - 0.5, 0, dWidth - 0.5, dHeight},
+        {BorderSide::kTop, 0, 0.5, dWidth, 0.5},
+        {BorderSide::kBottom, 0, dHeight - 0.5, dWidth, dHeight - 0.5},
+        {BorderSide::kLeft, 0.5, 0, 0.5, dHeight},
+        {BorderSide::kRight, dWidth - 0.5, 0, dWidth - 0.5, dHeight},
     };
     for (const Side& side : sides) {
-        if ((look.iBorderMask & side.iBit) == 0) continue;
+        if (!look.borders.bHas(side.eSide)) continue;
         out_.Markup("<line class=\"border\" x1=\"")
             .Markup(Units(side.x1))
             .Markup("\" y1=\"")
@@ -431,12 +428,12 @@ void FormDrawing::Field(const ModelItem& item, const Look& look) {
     std::string sEditColor = ColorOf(looks_, look.iEditColor < 0 ? 0U : unsigned(look.iEditColor));
     std::string sBox = look.iBackgroundColor < 0 ? std::string("#ffffff")
                                                  : ColorOf(looks_, unsigned(look.iBackgroundColor));
-    int iAlign = look.iAlignment < 0 ? 0 : look.iAlignment;
     switch (look.eControl) {
         case Control::kButton:
             Rect(1, 1, dWidth - 2, dHeight - 2, "#e4e4e4", "#505050", " rx=\"3\"");
             Rect(2, 2, dWidth - 4, dHeight - 4, "none", "#ffffff", " rx=\"2\"");
-            Text(sName, true, 0, 0, dWidth, dHeight, prompt, sPromptColor, 2, true, true);
+            Text(sName, true, 0, 0, dWidth, dHeight, prompt, sPromptColor, TextAlignment::kCenter,
+                 true, true);
             return;
         case Control::kCheckBox:
         case Control::kRadio: {
@@ -457,7 +454,7 @@ void FormDrawing::Field(const ModelItem& item, const Look& look) {
             }
             if (!look.bNoTitle) {
                 Text(sName, true, dMark + 6, 0, dWidth - dMark - 6, dHeight, prompt, sPromptColor,
-                     0, true, true);
+                     TextAlignment::kLeft, true, true);
             }
             return;
         }
@@ -470,12 +467,14 @@ void FormDrawing::Field(const ModelItem& item, const Look& look) {
     double dLine = prompt.dSize * 1.25;
     if (!look.bNoTitle) {
         if (dHeight >= 2 * dLine + 4) {
-            Text(sName, true, 0, 0, dWidth, dLine, prompt, sPromptColor, 0, false, true);
+            Text(sName, true, 0, 0, dWidth, dLine, prompt, sPromptColor, TextAlignment::kLeft,
+                 false, true);
             dBoxY = dLine + 2;
         } else {
             double dTitle =
                 std::min(dWidth * 0.45, static_cast<double>(sName.size()) * prompt.dSize * 0.5 + 8);
-            Text(sName, true, 0, 0, dTitle, dHeight, prompt, sPromptColor, 0, true, true);
+            Text(sName, true, 0, 0, dTitle, dHeight, prompt, sPromptColor, TextAlignment::kLeft,
+                 true, true);
             dBoxX = dTitle;
         }
     }
@@ -519,15 +518,14 @@ void FormDrawing::Field(const ModelItem& item, const Look& look) {
     bool bPlaceholder = look.pPicture != nullptr;
     if (bPlaceholder) sShown = *look.pPicture;
     Text(sShown, true, dBoxX + 2, dBoxY + 2, dTextWidth - 4, dBoxHeight - 4, edit, sEditColor,
-         iAlign == 3 ? 0 : iAlign, bMiddle, true);
+         look.eAlignment, bMiddle, true);
 }
 
 void FormDrawing::FormTextItem(const ModelItem& item, const Look& look) {
     FontLook font = FontOf(looks_, look.u2Font);
     std::string sColor = ColorOf(looks_, look.iPromptColor < 0 ? 0U : unsigned(look.iPromptColor));
-    int iAlign = look.iAlignment < 0 ? 0 : look.iAlignment;
     Text(item.sText, true, 0, 0, item.rectangle[2], item.rectangle[3], font, sColor,
-         iAlign == 3 ? 0 : iAlign, false);
+         look.eAlignment, false);
 }
 
 void FormDrawing::Picture(const ModelItem& item, const Look& /*look*/) {
@@ -576,11 +574,11 @@ void FormDrawing::Picture(const ModelItem& item, const Look& /*look*/) {
     font.dSize = std::min(font.dSize, std::max(6.0, dHeight / 5));
     double dTextTop = std::min(dHeight - font.dSize * 1.3, dY + dIcon + 3);
     if (pNamed != nullptr) {
-        Text(pNamed->sFileName, true, 0, dTextTop, dWidth, font.dSize * 1.3, font, "#404040", 2,
-             false);
+        Text(pNamed->sFileName, true, 0, dTextTop, dWidth, font.dSize * 1.3, font, "#404040",
+             TextAlignment::kCenter, false);
     } else {
         Text(item.pictures.empty() ? "picture" : "OLE object", false, 0, dTextTop, dWidth,
-             font.dSize * 1.3, font, "#404040", 2, false);
+             font.dSize * 1.3, font, "#404040", TextAlignment::kCenter, false);
     }
 }
 
@@ -706,7 +704,8 @@ void FormDrawing::Table(const ModelItem& item, const Look& look) {
         if (!look.bNoTitle) {
             FontLook bold = font;
             bold.bBold = true;
-            Text(item.sText, true, 4, 0, dWidth - 8, dLabel, bold, sPrompt, 0, true);
+            Text(item.sText, true, 4, 0, dWidth - 8, dLabel, bold, sPrompt, TextAlignment::kLeft,
+                 true);
         }
     }
     double dHeader = item.u2ColLblDepth;
@@ -726,9 +725,8 @@ void FormDrawing::Table(const ModelItem& item, const Look& look) {
         if (dHeader > 0) {
             Rect(dX + 0.5, dLabel + 0.5, dColumn, dHeader, "#eeeeee", "#606060");
             if (!columnLook.bNoTitle) {
-                int iAlign = columnLook.iAlignment < 0 ? 0 : columnLook.iAlignment;
                 Text(looks_.sFieldName(column.field.u2Id), true, dX + 2, dLabel, dColumn - 4,
-                     dHeader, columnFont, sPrompt, iAlign == 3 ? 0 : iAlign, true, true);
+                     dHeader, columnFont, sPrompt, columnLook.eAlignment, true, true);
             }
         }
         out_.Markup("</g>");

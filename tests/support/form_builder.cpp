@@ -1,24 +1,24 @@
 // Test support: the form-record and property builders.
 #include "tests/support/form_builder.h"
 
-#include "readit/properties.h"
+#include "readit/model_codes.h"
 
 namespace zrn {
 
 namespace {
 
-using namespace property_code;
+using enum PropertyCode;
 
-Bytes Code(unsigned code) {
-    return Bytes().U1(code);
+Bytes Code(PropertyCode code) {
+    return Bytes().U1(static_cast<U1>(code));
 }
 
-Bytes CodeU1(unsigned code, unsigned value) {
-    return Bytes().U1(code).U1(value);
+Bytes CodeU1(PropertyCode code, unsigned value) {
+    return Code(code).U1(value);
 }
 
-Bytes CodeU2(unsigned code, unsigned value) {
-    return Bytes().U1(code).U2(value);
+Bytes CodeU2(PropertyCode code, unsigned value) {
+    return Code(code).U2(value);
 }
 
 Bytes& AppendRect(Bytes& body, Rect rect) {
