@@ -11,20 +11,20 @@
 void ReadFieldHelp(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FIELDHELP record", u4RecordLength);
     U2 u2FieldId = ReadCheckedFieldId();
-    ModelFieldData* pData = pModelRecordF ? &pModelRecordF->fieldData : nullptr;
+    ModelFieldData* pData = pModelMember(pModelRecordF, &ModelRecord::fieldData);
     if (pData) pData->field = ModelFieldId(u2FieldId);
-    ReadStringLine("    HelpText:  :%s:\n", pData ? &pData->sHelpText : nullptr,
-                   pData ? &pData->helpEnds : nullptr);
+    ReadStringLine("    HelpText:  :%s:\n", pModelMember(pData, &ModelFieldData::sHelpText),
+                   pModelMember(pData, &ModelFieldData::helpEnds));
 }
 
 void ReadFieldExpect(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FIELDEXPECT record", u4RecordLength);
     U2 u2FieldId = ReadCheckedFieldId();
-    ModelFieldData* pData = pModelRecordF ? &pModelRecordF->fieldData : nullptr;
+    ModelFieldData* pData = pModelMember(pModelRecordF, &ModelRecord::fieldData);
     if (pData) pData->field = ModelFieldId(u2FieldId);
     U2 u2NumberOfValues = U2IN();
     Print("ad", "    NumberOfValues:  %u\n", u2NumberOfValues);
     for (unsigned i = 0; i < u2NumberOfValues; ++i) {
-        ReadExpectedValue(pData ? &pData->values.emplace_back() : nullptr);
+        ReadExpectedValue(pNewModelElement(pData, &ModelFieldData::values));
     }
 }

@@ -43,7 +43,7 @@ constexpr std::string_view kLineLabels[] = {"x BeginLoc", "y BeginLoc", "x EndLo
 
 // The item being filled, when a consumer wants the record.
 ModelItem* pModelItem() {
-    return pModelRecordF ? &pModelRecordF->item : nullptr;
+    return pModelMember(pModelRecordF, &ModelRecord::item);
 }
 
 // FORMSIZE and FORMFIELD spell their record-length line with a blank.
@@ -78,12 +78,14 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture, Fil
         case PictureFormat::kBitmap:
             Print("ad", "    PictureFormat:  MS Windows BitMap\n");
             PrintPictureLength("         ", u4Skip);
-            ReadStringLine("        FileName:  :%s:\n", pPicture ? &pPicture->sFileName : nullptr);
+            ReadStringLine("        FileName:  :%s:\n",
+                           pModelMember(pPicture, &ModelPicture::sFileName));
             break;
         case PictureFormat::kMetafile: {
             Print("ad", "    PictureFormat:  MS Windows Metafile\n");
             PrintPictureLength("        ", u4Skip);
-            ReadStringLine("        FileName:  :%s:\n", pPicture ? &pPicture->sFileName : nullptr);
+            ReadStringLine("        FileName:  :%s:\n",
+                           pModelMember(pPicture, &ModelPicture::sFileName));
             U2 u2MapMode = U2IN();
             Print("ad", "        MapMode:  %u\n", u2MapMode);
             if (pPicture) pPicture->u2MapMode = u2MapMode;
@@ -122,7 +124,7 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture, Fil
 void ReadPatternBody(const char* szTitle, U4 u4RecordLength) {
     PrintRecordHeading(szTitle, u4RecordLength);
     ModelItem* pItem = pModelItem();
-    ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
+    ReadItemRectangle(pModelMember(pItem, &ModelItem::rectangle));
     U1 u1Pattern = U1IN();
     const char* szPattern = szPatternName(u1Pattern);
     if (szPattern == nullptr) ErrExit("Unknown pattern value -- %u", u1Pattern);
@@ -131,7 +133,7 @@ void ReadPatternBody(const char* szTitle, U4 u4RecordLength) {
         pItem->u1Pattern = u1Pattern;
         pItem->szPatternName = szPattern;
     }
-    ReadItemProperties(pItem ? &pItem->properties : nullptr);
+    ReadItemProperties(pModelMember(pItem, &ModelItem::properties));
 }
 
 constexpr int kPaletteColors = 16;
@@ -171,29 +173,29 @@ void ReadFormField(FilePos, U4 u4RecordLength) {
     U2 u2FieldId = ReadCheckedFieldId();
     ModelItem* pItem = pModelItem();
     if (pItem) pItem->field = ModelFieldId(u2FieldId);
-    ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
-    ReadItemProperties(pItem ? &pItem->properties : nullptr);
+    ReadItemRectangle(pModelMember(pItem, &ModelItem::rectangle));
+    ReadItemProperties(pModelMember(pItem, &ModelItem::properties));
 }
 
 void ReadFormText(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FORMTEXT record", u4RecordLength);
     ModelItem* pItem = pModelItem();
-    ReadStringLine("    Text:  :%s:\n", pItem ? &pItem->sText : nullptr);
-    ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
-    ReadItemProperties(pItem ? &pItem->properties : nullptr);
+    ReadStringLine("    Text:  :%s:\n", pModelMember(pItem, &ModelItem::sText));
+    ReadItemRectangle(pModelMember(pItem, &ModelItem::rectangle));
+    ReadItemProperties(pModelMember(pItem, &ModelItem::properties));
 }
 
 void ReadFormPicture(FilePos lBeginningOfRecord, U4 u4RecordLength) {
     PrintRecordHeading("FORMPICTURE record", u4RecordLength);
     ModelItem* pItem = pModelItem();
-    ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
+    ReadItemRectangle(pModelMember(pItem, &ModelItem::rectangle));
     for (U2 u2PictureFormat = U2IN(); u2PictureFormat != 0; u2PictureFormat = U2IN()) {
         U4 u4Skip = U4IN();
-        ReadPictureEntry(u2PictureFormat, u4Skip, pItem ? &pItem->pictures.emplace_back() : nullptr,
+        ReadPictureEntry(u2PictureFormat, u4Skip, pNewModelElement(pItem, &ModelItem::pictures),
                          lBeginningOfRecord + 6 + static_cast<FilePos>(u4RecordLength));
     }
     Print("ad", "    PictureFormat:  end of picture formats\n");
-    ReadItemProperties(pItem ? &pItem->properties : nullptr);
+    ReadItemProperties(pModelMember(pItem, &ModelItem::properties));
 }
 
 void ReadFormPattern(FilePos, U4 u4RecordLength) {
@@ -210,12 +212,12 @@ void ReadFormLine(FilePos, U4 u4RecordLength) {
     ReadU2Lines(kLineLabels, u2Line);
     ModelItem* pItem = pModelItem();
     if (pItem) pItem->rectangle = {u2Line[0], u2Line[1], u2Line[2], u2Line[3]};
-    ReadItemProperties(pItem ? &pItem->properties : nullptr);
+    ReadItemProperties(pModelMember(pItem, &ModelItem::properties));
 }
 
 void ReadColorPalette(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("COLORPALETTE record", u4RecordLength);
-    ModelColor* pPalette = pModelRecordF ? pModelRecordF->palette.data() : nullptr;
+    std::array<ModelColor, 16>* pPalette = pModelMember(pModelRecordF, &ModelRecord::palette);
     // Red, green and blue of every colour; with one test of the buffer's
     // reach when it holds all of them.
     U2 u2Colors[kPaletteColors][3];
@@ -238,7 +240,7 @@ void ReadColorPalette(FilePos, U4 u4RecordLength) {
     }
     if (pPalette) {
         for (int iLoop = 0; iLoop < kPaletteColors; ++iLoop) {
-            pPalette[iLoop] = {u2Colors[iLoop][0], u2Colors[iLoop][1], u2Colors[iLoop][2]};
+            (*pPalette)[iLoop] = {u2Colors[iLoop][0], u2Colors[iLoop][1], u2Colors[iLoop][2]};
         }
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
@@ -52,12 +53,12 @@ template <std::size_t N>
 inline constexpr std::string_view kRectangleLabels[] = {"x Loc", "y Loc", "x Size", "y Size"};
 
 // Reads and prints x Loc, y Loc, x Size and y Size of an item, into the
-// four entries at pRectangle when given. Inline, so that values that are
-// neither printed nor kept are not even loaded.
-[[gnu::always_inline]] inline void ReadItemRectangle(U2* pRectangle = nullptr) {
+// model's rectangle at pRectangle when given. Inline, so that values that
+// are neither printed nor kept are not even loaded.
+[[gnu::always_inline]] inline void ReadItemRectangle(std::array<U2, 4>* pRectangle = nullptr) {
     U2 u2Rectangle[std::size(kRectangleLabels)];
     ReadU2Lines(kRectangleLabels, u2Rectangle);
-    if (pRectangle) std::copy(std::begin(u2Rectangle), std::end(u2Rectangle), pRectangle);
+    if (pRectangle) std::copy(std::begin(u2Rectangle), std::end(u2Rectangle), pRectangle->begin());
 }
 
 // The names that the model of an item gives to its codes, as the readers

@@ -41,7 +41,7 @@ void ReadColumn(unsigned uColumn, ModelColumn* pColumn) {
         pColumn->u2ColWidth = u2ColWidth;
         pColumn->u1ColBGColor = u1ColBGColor;
     }
-    ReadItemProperties(pColumn ? &pColumn->properties : nullptr);
+    ReadItemProperties(pModelMember(pColumn, &ModelColumn::properties));
 }
 
 }  // namespace
@@ -53,9 +53,9 @@ const char* szPasteName(U2 u2PasteFlg) {
 
 void ReadFormTable(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FORMTABLE record", u4RecordLength);
-    ModelItem* pItem = pModelRecordF ? &pModelRecordF->item : nullptr;
-    ReadStringLine("    TableName:  :%s:\n", pItem ? &pItem->sText : nullptr);
-    ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
+    ModelItem* pItem = pModelMember(pModelRecordF, &ModelRecord::item);
+    ReadStringLine("    TableName:  :%s:\n", pModelMember(pItem, &ModelItem::sText));
+    ReadItemRectangle(pModelMember(pItem, &ModelItem::rectangle));
     U2 u2Grid[std::size(kGridLabels)];
     ReadU2Lines(kGridLabels, u2Grid);
     const U2 u2NumberOfCols = u2Grid[4];
@@ -74,8 +74,8 @@ void ReadFormTable(FilePos, U4 u4RecordLength) {
         pItem->u1ScrollBar = u1ScrollBar;
     }
     for (unsigned i = 0; i < u2NumberOfCols; ++i) {
-        ReadColumn(i + 1, pItem ? &pItem->columns.emplace_back() : nullptr);
+        ReadColumn(i + 1, pNewModelElement(pItem, &ModelItem::columns));
     }
     Print("ad", "    ----------  Table Properties  ----------\n");
-    ReadItemProperties(pItem ? &pItem->properties : nullptr);
+    ReadItemProperties(pModelMember(pItem, &ModelItem::properties));
 }

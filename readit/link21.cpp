@@ -86,9 +86,9 @@ void ReadFieldMappings(ModelLinkInformation* pLink) {
     if constexpr (!kFill) pLink = nullptr;
     U2 u2Count = U2IN();
     for (unsigned i = 0; i < u2Count; ++i) {
-        ModelMapping* pMapping = pLink ? &pLink->mappings.emplace_back() : nullptr;
+        ModelMapping* pMapping = pNewModelElement(pLink, &ModelLinkInformation::mappings);
         ReadStringLine("        Table Field Name:  :%s\n",
-                       pMapping ? &pMapping->sTableFieldName : nullptr);
+                       pModelMember(pMapping, &ModelMapping::sTableFieldName));
         U2 u2Fields[std::size(kMappingFields)];
         ReadFieldLines(kMappingFields, u2Fields);
         if (pMapping) {
@@ -105,18 +105,19 @@ void ReadFilters(ModelLinkInformation* pLink) {
     U2 u2Count = U2IN();
     Print("ad", "    Number Of Filters:  %u\n", u2Count);
     for (unsigned i = 0; i < u2Count; ++i) {
-        ModelFilter* pFilter = pLink ? &pLink->filters.emplace_back() : nullptr;
-        ReadStringLine("        Filter Name:  :%s:\n", pFilter ? &pFilter->sName : nullptr);
+        ModelFilter* pFilter = pNewModelElement(pLink, &ModelLinkInformation::filters);
+        ReadStringLine("        Filter Name:  :%s:\n", pModelMember(pFilter, &ModelFilter::sName));
         U2 u2Flags = U2IN();
         Print("ad", "          Filter Flags:  :%u:\n", u2Flags);
-        PrintFlagLines(u2Flags, kFilterFlagLines, pFilter ? &pFilter->flags : nullptr);
+        PrintFlagLines(u2Flags, kFilterFlagLines, pModelMember(pFilter, &ModelFilter::flags));
         U1 u1NotNullCode = U1IN();
         Print("ad", "          u1NotNullCode:  :%u:\n", u1NotNullCode);
         if (pFilter) {
             pFilter->u2Flags = u2Flags;
             pFilter->u1NotNullCode = u1NotNullCode;
         }
-        ReadExpressionInto("          Filter:  :%s:\n", pFilter ? &pFilter->filter : nullptr);
+        ReadExpressionInto("          Filter:  :%s:\n",
+                           pModelMember(pFilter, &ModelFilter::filter));
     }
 }
 
@@ -130,7 +131,8 @@ void ReadActiveFilter(ModelLinkInformation* pLink) {
         pLink->u1HaveActiveFilter = u1Bool;
     }
     if (u1Bool != 0) {
-        ReadStringLine("        Filter Name:  :%s:\n", pLink ? &pLink->sActiveFilter : nullptr);
+        ReadStringLine("        Filter Name:  :%s:\n",
+                       pModelMember(pLink, &ModelLinkInformation::sActiveFilter));
     }
 }
 
@@ -140,13 +142,14 @@ void ReadVirtualFields(ModelLinkInformation* pLink) {
     U2 u2Count = U2IN();
     Print("ad", "    Number Of Virtual  Database Fields:  %u\n", u2Count);
     for (unsigned i = 0; i < u2Count; ++i) {
-        ModelVirtualField* pField = pLink ? &pLink->virtualFields.emplace_back() : nullptr;
-        ReadStringLine("        Virtual FieldName:  :%s:\n", pField ? &pField->sName : nullptr);
+        ModelVirtualField* pField = pNewModelElement(pLink, &ModelLinkInformation::virtualFields);
+        ReadStringLine("        Virtual FieldName:  :%s:\n",
+                       pModelMember(pField, &ModelVirtualField::sName));
         U1 u1NotNullCode = U1IN();
         Print("ad", "          Not Null Code:  :%u:\n", u1NotNullCode);
         if (pField) pField->u1NotNullCode = u1NotNullCode;
         ReadExpressionInto("          Virtual Field Expression:  :%s:\n",
-                           pField ? &pField->expression : nullptr);
+                           pModelMember(pField, &ModelVirtualField::expression));
         U2 u2FieldId = ReadFieldIdLine(kVirtualFieldId);
         if (pField) pField->field = ModelFieldId(u2FieldId);
     }
@@ -162,18 +165,22 @@ void ReadLinkInformation(ModelLinkInformation* pLink) {
         pLink->u2Type = u2Type;
         pLink->szTypeName = szLinkTypeName(u2Type);
     }
-    ReadStringLine("    Link Name:  :%s:\n", pLink ? &pLink->sLinkName : nullptr);
-    ReadStringLine("    Table Name: :%s:\n", pLink ? &pLink->sTableName : nullptr);
-    ReadStringLine("    Index:     :%s:\n", pLink ? &pLink->sIndex : nullptr);
-    ReadStringLine("    Primary Table Name:  :%s:\n", pLink ? &pLink->sPrimaryTableName : nullptr);
+    ReadStringLine("    Link Name:  :%s:\n", pModelMember(pLink, &ModelLinkInformation::sLinkName));
+    ReadStringLine("    Table Name: :%s:\n",
+                   pModelMember(pLink, &ModelLinkInformation::sTableName));
+    ReadStringLine("    Index:     :%s:\n", pModelMember(pLink, &ModelLinkInformation::sIndex));
+    ReadStringLine("    Primary Table Name:  :%s:\n",
+                   pModelMember(pLink, &ModelLinkInformation::sPrimaryTableName));
     if (u2Type == kBtrieveLinkType) {
         if (pLink) pLink->bHasPaths = true;
-        ReadStringLine("    Dictionary Path:  :%s:\n", pLink ? &pLink->sDictionaryPath : nullptr);
-        ReadStringLine("    Data Path:  :%s:\n", pLink ? &pLink->sDataPath : nullptr);
+        ReadStringLine("    Dictionary Path:  :%s:\n",
+                       pModelMember(pLink, &ModelLinkInformation::sDictionaryPath));
+        ReadStringLine("    Data Path:  :%s:\n",
+                       pModelMember(pLink, &ModelLinkInformation::sDataPath));
     }
     U2 u2Flags = U2IN();
     Print("ad", "    Link Flags:  :%u:\n", u2Flags);
-    PrintFlagLines(u2Flags, kLinkFlagLines, pLink ? &pLink->flags : nullptr);
+    PrintFlagLines(u2Flags, kLinkFlagLines, pModelMember(pLink, &ModelLinkInformation::flags));
     if (pLink) pLink->u2Flags = u2Flags;
     ReadFieldMappings<kFill>(pLink);
     ReadFilters<kFill>(pLink);

@@ -46,7 +46,7 @@ const char* szModeName(const ModeByte& mode, U1 u1Code) {
 
 // The link being filled, when a consumer wants the record.
 ModelLink* pModelLink() {
-    return pModelRecordF ? &pModelRecordF->link : nullptr;
+    return pModelMember(pModelRecordF, &ModelRecord::link);
 }
 
 // A string line kept in the link's member, with its line ends, when there
@@ -54,13 +54,13 @@ ModelLink* pModelLink() {
 void ReadLinkString(TextFormat format, std::string ModelLink::*pMember,
                     ModelLineEnds ModelLink::*pEnds) {
     ModelLink* pLink = pModelLink();
-    ReadStringLine(format, pLink ? &(pLink->*pMember) : nullptr,
-                   pLink ? &(pLink->*pEnds) : nullptr);
+    ReadStringLine(format, pModelMember(pLink, pMember), pModelMember(pLink, pEnds));
 }
 
 // The outside name of a pair or import, kept in the field when there is one.
 void ReadFieldNameString(TextFormat format, ModelLinkField* pField) {
-    ReadStringLine(format, pField ? &pField->sName : nullptr, pField ? &pField->nameEnds : nullptr);
+    ReadStringLine(format, pModelMember(pField, &ModelLinkField::sName),
+                   pModelMember(pField, &ModelLinkField::nameEnds));
 }
 
 // The line of a mode byte, cut short after the code when the code names no
@@ -111,7 +111,7 @@ void ReadTablePairs(TextFormat pairNameLine) {
     Print("ad", "    NumberOfPairs:  %u\n", u2NumberOfPairs);
     ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2NumberOfPairs; ++i) {
-        ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
+        ModelLinkField* pField = pNewModelElement(pLink, &ModelLink::fields);
         ReadFieldNameString(pairNameLine, pField);
         U2 u2Fields[std::size(kPairFields)];
         ReadFieldLines(kPairFields, u2Fields);
@@ -130,7 +130,7 @@ void ReadDdeImports() {
     Print("ad", "    NumberOfImports:  %u\n", u2Count);
     ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2Count; ++i) {
-        ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
+        ModelLinkField* pField = pNewModelElement(pLink, &ModelLink::fields);
         ReadFieldNameString("        RemoteItem:  :%s:\n", pField);
         U2 u2FieldId = ReadFieldIdLine(kImportFieldId);
         if (pField) pField->readField = ModelFieldId(u2FieldId);
@@ -207,7 +207,7 @@ void ReadOldDbaseLink(FilePos, U4 u4RecordLength) {
     Print("ad", "    NumberOfPairs:  %u\n", u2NumberOfPairs);
     ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2NumberOfPairs; ++i) {
-        ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
+        ModelLinkField* pField = pNewModelElement(pLink, &ModelLink::fields);
         ReadFieldNameString("        DbaseFieldName:  :%s:\n", pField);
         U2 u2FieldId = ReadFieldIdLine(kOldDbaseFieldId);
         if (pField) pField->readField = ModelFieldId(u2FieldId);

@@ -97,6 +97,7 @@ std::vector<long> modelNodeStackF;
 template <bool kFill>
 [[gnu::always_inline]] inline void ReadNode(NodeItem& node, U1 u1NodeDef, bool bKeep,
                                             ModelNode* pModelNode) {
+    if constexpr (!kFill) pModelNode = nullptr;
     node.uType = u1NodeDef & kNodeKindMask;
     ++lNodeTotalF;
     if (node.uType == 0 || node.uType > LAST_NODE_KIND) ErrExit("Bad NodeDef -- %u", u1NodeDef);
@@ -106,7 +107,7 @@ template <bool kFill>
               (u1NodeDef & kNodeHasSibling) ? ", has sibling" : "");
     }
     ReadNodeExpression("        Condition:  :%s:\n", bKeep,
-                       kFill ? &pModelNode->condition : nullptr);
+                       pModelMember(pModelNode, &ModelNode::condition));
     switch (node.uType) {
         case BRANCH_NODE:
             ReadBranchField(node);
@@ -114,7 +115,7 @@ template <bool kFill>
             break;
         case CONCLUSION_NODE:
             ReadNodeExpression("        Conclusion: :%s:\n", bKeep,
-                               kFill ? &pModelNode->conclusion : nullptr);
+                               pModelMember(pModelNode, &ModelNode::conclusion));
             break;
         default:
             break;

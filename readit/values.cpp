@@ -80,12 +80,12 @@ void ReadDataValue(const PayloadLines& lines, ModelValue* pValue) {
     if (pValue) pValue->eDataType = static_cast<DataType>(u1DataType);
     switch (u1DataType) {
         case NUMBER:
-            ReadStringLine(lines.number, pValue ? &pValue->sText : nullptr,
-                           pValue ? &pValue->textEnds : nullptr);
+            ReadStringLine(lines.number, pModelMember(pValue, &ModelValue::sText),
+                           pModelMember(pValue, &ModelValue::textEnds));
             break;
         case TEXT:
-            ReadStringLine(lines.text, pValue ? &pValue->sText : nullptr,
-                           pValue ? &pValue->textEnds : nullptr);
+            ReadStringLine(lines.text, pModelMember(pValue, &ModelValue::sText),
+                           pModelMember(pValue, &ModelValue::textEnds));
             break;
         case LOGICAL: {
             U1 u1Logical = U1IN();
@@ -155,15 +155,15 @@ void ReadExpectedValue(ModelValue* pValue) {
 void ReadFieldValue(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FIELDVALUE record", u4RecordLength);
     U2 u2FieldId = ReadCheckedFieldId();
-    ModelFieldData* pData = pModelRecordF ? &pModelRecordF->fieldData : nullptr;
+    ModelFieldData* pData = pModelMember(pModelRecordF, &ModelRecord::fieldData);
     if (pData) pData->field = ModelFieldId(u2FieldId);
-    ReadValue(pData ? &pData->values.emplace_back() : nullptr);
+    ReadValue(pNewModelElement(pData, &ModelFieldData::values));
 }
 
 void ReadColumnValue(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("COLUMNVALUE record", u4RecordLength);
     U2 u2FieldId = ReadCheckedFieldId();
-    ModelFieldData* pData = pModelRecordF ? &pModelRecordF->fieldData : nullptr;
+    ModelFieldData* pData = pModelMember(pModelRecordF, &ModelRecord::fieldData);
     if (pData) pData->field = ModelFieldId(u2FieldId);
     U2 u2DataCount = U2IN();
     Print("ad", "    DataCount:  %u\n", u2DataCount);
@@ -171,7 +171,7 @@ void ReadColumnValue(FilePos, U4 u4RecordLength) {
         Print("ad", "    ----------  Data value %u  ----------\n", i);
         U2 u2Index = U2IN();
         Print("ad", "    Index:  %u\n", u2Index);
-        ModelValue* pValue = pData ? &pData->values.emplace_back() : nullptr;
+        ModelValue* pValue = pNewModelElement(pData, &ModelFieldData::values);
         if (pValue) pValue->u2Index = u2Index;
         ReadValue(pValue);
     }
