@@ -13,12 +13,14 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "readit/model.h"
 #include "readit/record_table.h"
 #include "readit/record_writer.h"
 #include "vedavad/password.h"
 #include "vedavad/record_types.h"
+#include "zrn/digest.h"
 #include "zrn/document_reader.h"
 #include "zrn/encoding.h"
 #include "zrn/json_writer.h"
@@ -52,22 +54,17 @@ constexpr FamilyReader ReaderOfFamily(RecordFamily eFamily) {
     return nullptr;
 }
 
+// The names of members that stand beside an identifier for its name.
+constexpr std::string_view kNamesBesideIds[] = {"field_name",       "form_name",
+                                                "font_name",        "read_field_name",
+                                                "write_field_name", "locate_field_name"};
+// The longest value kept whole of those that are only compared.
+constexpr std::size_t kLongestComparedValue = 64;
+// More names of members than the format has, many times over.
+constexpr std::size_t kMostMemberNames = 4096;
+
 // The deepest nesting of any document of the format, with room to spare.
 constexpr int kDeepestNesting = 32;
-
-// FNV-1a of the bytes, as sixteen hexadecimal digits.
-std::string Digest(std::string_view bytes) {
-    std::uint64_t ullHash = 0xcbf29ce484222325ULL;
-    for (unsigned char c : bytes) {
-        ullHash ^= c;
-        ullHash *= 0x100000001b3ULL;
-    }
-    static const char kDigits[] = "0123456789abcdef";
-    std::string sDigest(16, '0');
-    for (int i = 15; i >= 0; --i, ullHash >>= 4)
-        sDigest[static_cast<std::size_t>(i)] = kDigits[ullHash & 15];
-    return sDigest;
-}
 
 // A value under construction from the reader's events, in an allocator that
 // is emptied for each value: the value of one top-level member or of one
@@ -99,7 +96,8 @@ class ValueBuilder {
         }
         return true;
     }
-    // A member name: false when the object has it already.
+    // A member name: false when the object has it already. The names are
+    // kept once for the whole document, each value referring to its own.
     bool bKey(const char* p, rapidjson::SizeType uLength) {
         const rapidjson::Value& top = stack_.back().value;
         for (auto it = top.MemberBegin(); it != top.MemberEnd(); ++it) {
@@ -108,8 +106,24 @@ class ValueBuilder {
                 return false;
             }
         }
-        stack_.back().key = rapidjson::Value(p, uLength, allocator_);
+        const std::string& sKey = *keys_.emplace(p, uLength).first;
+        stack_.back().key = rapidjson::Value(rapidjson::StringRef(sKey.data(), uLength));
         return true;
+    }
+    // The distinct member names so far.
+    std::size_t uKeys() const { return keys_.size(); }
+    // A string value. A long one that the build only compares with what it
+    // derives (a name beside an identifier, an expression's text) is kept
+    // as its digest: a record's value then takes memory after the record's
+    // own bytes, not after how often and how long the names it refers to.
+    void String(const char* p, rapidjson::SizeType uLength) {
+        if (uLength > kLongestComparedValue && bComparedOnly()) {
+            const std::string sDigest = ShownDigest(std::string_view(p, uLength));
+            bAdd(rapidjson::Value(sDigest.data(), static_cast<rapidjson::SizeType>(sDigest.size()),
+                                  allocator_));
+            return;
+        }
+        bAdd(rapidjson::Value(p, uLength, allocator_));
     }
     void Start(rapidjson::Type eType) { stack_.push_back({rapidjson::Value(eType), {}}); }
     void End() {
@@ -121,10 +135,25 @@ class ValueBuilder {
     rapidjson::MemoryPoolAllocator<>& allocator() { return allocator_; }
 
   private:
+    bool bComparedOnly() const {
+        if (stack_.empty() || !stack_.back().value.IsObject()) return false;
+        const rapidjson::Value& key = stack_.back().key;
+        const std::string_view name(key.GetString(), key.GetStringLength());
+        if (name == "text") {
+            const rapidjson::Value& top = stack_.back().value;
+            return top.MemberCount() > 0 && top.MemberBegin()->value.IsString() &&
+                   std::string_view(top.MemberBegin()->value.GetString()) == "expression";
+        }
+        for (std::string_view shown : kNamesBesideIds) {
+            if (name == shown) return true;
+        }
+        return false;
+    }
     struct Open {
         rapidjson::Value value;
         rapidjson::Value key;
     };
+    std::unordered_set<std::string> keys_;
     rapidjson::MemoryPoolAllocator<> allocator_;
     std::vector<Open> stack_;
     rapidjson::Value value_;
@@ -152,6 +181,10 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     bool Uint64(uint64_t u) { return bScalar(rapidjson::Value(u)); }
     bool Double(double d) { return bScalar(rapidjson::Value(d)); }
     bool String(const char* p, rapidjson::SizeType uLength, bool) {
+        if (builder_.uDepth() > 0) {
+            builder_.String(p, uLength);
+            return true;
+        }
         return bScalar(rapidjson::Value(p, uLength, builder_.allocator()));
     }
     bool Key(const char* p, rapidjson::SizeType uLength, bool);
@@ -221,6 +254,9 @@ bool DocumentHandler::bRefuse(const std::string& sPointer, const std::string& sR
 
 bool DocumentHandler::Key(const char* p, rapidjson::SizeType uLength, bool) {
     if (builder_.uDepth() > 0) {
+        if (builder_.uKeys() > kMostMemberNames) {
+            return bRefuse("", "the document has more names of members than its format");
+        }
         if (builder_.bKey(p, uLength)) return true;
         return bRefuse(bInRecords_ ? RecordPointer() : "/" + sMember_,
                        "the member \"" + std::string(p, uLength) + "\" stands twice in one object");
@@ -388,7 +424,7 @@ void DocumentHandler::Record(const DocValue& record) {
             record.Refuse("a list or a string of the record is longer than the format can hold");
         }
         if (body) {
-            if (Digest(sBody_) != digest->AsJsonString()) {
+            if (Fnv1aDigest(sBody_) != digest->AsJsonString()) {
                 digest->Refuse(
                     "the record's fields were edited, but the record is written from its "
                     "\"body\" (the file holds what its fields cannot say): edit the body, or "

@@ -1,10 +1,12 @@
 // The values of a document read back, each refused at its JSON Pointer.
 #include "zrn/document_reader.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "vedavad/record_types.h"
 #include "zrn/base64.h"
+#include "zrn/digest.h"
 #include "zrn/encoding.h"
 
 void BuildContext::Warn(const std::string& sPointer, const std::string& sWhat) {
@@ -98,13 +100,40 @@ std::optional<DocValue> DocValue::TakeOptional(const char* szName) const {
     return DocValue(*pMember, this, szName, 0);
 }
 
+namespace {
+
+constexpr char kDigestMark = '\x01';
+
+}  // namespace
+
+std::string ShownDigest(std::string_view value) {
+    return kDigestMark + Fnv1aDigest(value) + ":" + std::to_string(value.size());
+}
+
+bool bSameShown(std::string_view given, std::string_view computed, bool bStartOnly) {
+    if (given.empty() || given[0] != kDigestMark) {
+        return bStartOnly ? computed.starts_with(given) : given == computed;
+    }
+    const std::size_t uColon = given.find(':');
+    if (uColon == std::string_view::npos) return false;
+    const std::size_t uLength =
+        std::strtoull(std::string(given.substr(uColon + 1)).c_str(), nullptr, 10);
+    if (bStartOnly ? uLength > computed.size() : uLength != computed.size()) return false;
+    return ShownDigest(computed.substr(0, uLength)) == given;
+}
+
+std::string ShownInMessage(std::string_view given) {
+    if (given.empty() || given[0] != kDigestMark) return "\"" + std::string(given) + "\"";
+    return "a value of " + std::string(given.substr(given.find(':') + 1)) + " bytes";
+}
+
 void DocValue::Shown(const char* szName, std::string_view computed) const {
     const rapidjson::Value* pMember = pMarkMember(szName);
     if (pMember == nullptr || pMember->IsNull()) return;
     DocValue member(*pMember, this, szName, 0);
     std::string_view given = member.AsJsonString();
-    if (given != computed) {
-        member.Warn("\"" + std::string(given) + "\" is shown, not read: the build writes \"" +
+    if (!bSameShown(given, computed)) {
+        member.Warn(ShownInMessage(given) + " is shown, not read: the build writes \"" +
                     std::string(computed) + "\"");
     }
 }
@@ -209,9 +238,8 @@ ModelId TakeId(const DocValue& object, const char* szIdMember, const char* szNam
     if (u2Id == 0 || !name || name->bIsNull()) return {u2Id};
     std::string_view given = name->AsJsonString();
     const std::string& sComputed = table[u2Id - 1];
-    const bool bSame = bCut ? std::string_view(sComputed).starts_with(given) : given == sComputed;
-    if (!bSame) {
-        name->Warn("\"" + std::string(given) + "\" is shown, not read: " + szWhat + " " +
+    if (!bSameShown(given, sComputed, bCut)) {
+        name->Warn(ShownInMessage(given) + " is shown, not read: " + szWhat + " " +
                    std::to_string(u2Id) + " is \"" + sComputed + "\"");
     }
     return {u2Id};

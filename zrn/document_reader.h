@@ -124,6 +124,18 @@ class DocValue {
     mutable std::uint64_t ullTaken_ = 0;  // by member index
 };
 
+// A long value that the build only compares with what it derives (a name
+// beside an identifier, an expression's text) is kept as its digest, so
+// that a record's value takes memory after the record, not after the names
+// it refers to.
+std::string ShownDigest(std::string_view value);
+// Whether a value given for one the build derives is computed, kept whole
+// or as its digest; with bStartOnly, whether it is computed's start.
+bool bSameShown(std::string_view given, std::string_view computed, bool bStartOnly = false);
+// The value given, for a message: itself, or its length when only its
+// digest is kept.
+std::string ShownInMessage(std::string_view given);
+
 // The identifiers of the name tables: the id member, checked against the
 // table of the records read so far (0 only when bNoneAllowed), and the name
 // member beside it, shown.
