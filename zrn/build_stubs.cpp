@@ -5,12 +5,6 @@
 void ReadItemRecord(const DocValue& record, ModelRecord&) {
     record.Refuse("records of this kind are not written back yet");
 }
-void ReadTreeRecord(const DocValue& record, ModelRecord&) {
-    record.Refuse("records of this kind are not written back yet");
-}
-void ReadLinkInformationRecord(const DocValue& record, ModelRecord&) {
-    record.Refuse("records of this kind are not written back yet");
-}
 void ReadFieldDataRecord(const DocValue& record, ModelRecord&) {
     record.Refuse("records of this kind are not written back yet");
 }
