@@ -16,6 +16,7 @@
 
 #include "readit/model.h"
 #include "readit/record_writer.h"
+#include "vedavad/password.h"
 #include "vedavad/record_types.h"
 #include "zrn/document_reader.h"
 #include "zrn/encoding.h"
@@ -184,6 +185,8 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
         WriteU2(static_cast<U2>(u4Value >> 16));
     }
     void Flush();
+    // Puts u2Value at ullOffset of what was written.
+    void Rewrite(std::uint64_t ullOffset, U2 u2Value);
 
     BuildContext context_;
     ApplicationSink& sink_;
@@ -201,6 +204,13 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     ModelRecord model_;
     std::string sBody_;
     std::string sBuffer_;
+    std::uint64_t ullFlushed_ = 0;  // the bytes that left the buffer
+    // The empty password's code follows where the first FIELDNAMES record
+    // ends: where the code of the last PASSWORD record in front of it was
+    // written, while there is one to follow.
+    bool bEmptyPassword_ = false;
+    bool bFieldNamesWritten_ = false;
+    std::optional<std::uint64_t> passwordCodeAt_;
 };
 
 bool DocumentHandler::bRefuse(const std::string& sPointer, const std::string& sRule) {
@@ -227,7 +237,6 @@ bool DocumentHandler::Key(const char* p, rapidjson::SizeType uLength, bool) {
 bool DocumentHandler::bScalar(rapidjson::Value&& value) {
     if (builder_.uDepth() > 0) return builder_.bAdd(std::move(value));
     if (iDepth_ == 1 && sMember_ != "records") {
-        builder_.Reset();
         builder_.bAdd(std::move(value));
         return bComplete();
     }
@@ -258,7 +267,6 @@ bool DocumentHandler::bStart(rapidjson::Type eType) {
     if (bInRecords_ && eType != rapidjson::kObjectType) {
         return bRefuse(RecordPointer(), "a record is an object");
     }
-    builder_.Reset();
     builder_.Start(eType);
     return true;
 }
@@ -316,7 +324,9 @@ void DocumentHandler::Header(const DocValue& header) {
         header.Take("version").Refuse(std::to_string(u2Version) +
                                       " is a version the analyser does not read (20 at most)");
     }
-    header.Followed("password");
+    if (std::optional<DocValue> password = header.TakeOptional("password")) {
+        bEmptyPassword_ = !password->bIsNull() && password->AsJsonString() == "empty";
+    }
     header.Followed("password_code");
     header.Close();
     WriteU2(kHeaderRecord);
@@ -389,9 +399,30 @@ void DocumentHandler::Record(const DocValue& record) {
             sBody_ = body->AsRawBytes();
         }
     }
+    if (u2Type == kPasswordRecord && bEmptyPassword_ && !bFieldNamesWritten_ &&
+        sBody_.size() == 2) {
+        passwordCodeAt_ = ullFlushed_ + sBuffer_.size() + 6;
+    }
     WriteU2(u2Type);
     WriteU4(static_cast<U4>(sBody_.size()));
     Write(sBody_.data(), sBody_.size());
+    if (u2Type == kFieldNamesRecord && !bFieldNamesWritten_) {
+        bFieldNamesWritten_ = true;
+        if (passwordCodeAt_) {
+            const std::uint64_t ullBehind = ullFlushed_ + sBuffer_.size();
+            Rewrite(*passwordCodeAt_, PasswordCode("", static_cast<FilePos>(ullBehind)));
+        }
+    }
+}
+
+void DocumentHandler::Rewrite(std::uint64_t ullOffset, U2 u2Value) {
+    const char bytes[2] = {static_cast<char>(u2Value & 0xFF), static_cast<char>(u2Value >> 8)};
+    if (ullOffset >= ullFlushed_) {
+        sBuffer_[ullOffset - ullFlushed_] = bytes[0];
+        sBuffer_[ullOffset - ullFlushed_ + 1] = bytes[1];
+    } else if (!failure_ && !sink_.bRewrite(ullOffset, bytes, 2)) {
+        failure_ = BuildOutcome{BuildOutcome::Kind::kOutputFailed, std::strerror(errno), {}};
+    }
 }
 
 void DocumentHandler::Write(const void* p, std::size_t uCount) {
@@ -404,6 +435,7 @@ void DocumentHandler::Flush() {
     if (!sink_.bWrite(sBuffer_.data(), sBuffer_.size())) {
         failure_ = BuildOutcome{BuildOutcome::Kind::kOutputFailed, std::strerror(errno), {}};
     }
+    ullFlushed_ += sBuffer_.size();
     sBuffer_.clear();
 }
 

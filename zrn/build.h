@@ -5,6 +5,7 @@
 // what is not there, stops the build at its JSON Pointer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class ApplicationSink {
     virtual ~ApplicationSink() = default;
     // False when the write failed; the build then stops.
     virtual bool bWrite(const char* pBytes, std::size_t uCount) = 0;
+    // Writes again uCount bytes written before at ullOffset.
+    virtual bool bRewrite(std::uint64_t ullOffset, const char* pBytes, std::size_t uCount) = 0;
 };
 
 // How a build ended.

@@ -65,6 +65,10 @@ class DescriptorSink : public ApplicationSink {
         }
         return true;
     }
+    bool bRewrite(std::uint64_t ullOffset, const char* pBytes, std::size_t uCount) override {
+        return ::pwrite(fd_, pBytes, uCount, static_cast<off_t>(ullOffset)) ==
+               static_cast<ssize_t>(uCount);
+    }
 
   private:
     int fd_;

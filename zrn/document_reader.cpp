@@ -143,10 +143,16 @@ void DocValue::Close() const {
 
 std::uint64_t DocValue::AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) const {
     if (!value_.IsUint64() || value_.GetUint64() < ullMin || value_.GetUint64() > ullMax) {
-        std::string sValue = value_.IsNumber() ? "" : std::string(szTypeName(value_)) + ", ";
-        if (value_.IsInt64()) sValue = std::to_string(value_.GetInt64()) + ", ";
-        Refuse(sValue + "must be an integer from " + std::to_string(ullMin) + " to " +
-               std::to_string(ullMax));
+        std::string sGiven = szTypeName(value_);
+        if (value_.IsInt64()) {
+            sGiven = std::to_string(value_.GetInt64());
+        } else if (value_.IsUint64()) {
+            sGiven = std::to_string(value_.GetUint64());
+        } else if (value_.IsNumber()) {
+            sGiven = "a fraction";
+        }
+        Refuse("must be an integer from " + std::to_string(ullMin) + " to " +
+               std::to_string(ullMax) + ", not " + sGiven);
     }
     return value_.GetUint64();
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/support/body_round_trip.h"
+#include "tests/support/build_round_trip.h"
 #include "vedavad/run.h"
 
 namespace zrn {
@@ -45,6 +46,9 @@ void AnalyserTest::TearDown() {
         for (const std::string& sMismatch : again.mismatches) {
             ADD_FAILURE() << "a sound file written again from its model: " << sMismatch;
         }
+        const std::string sFault = RoundTripFault(sFile);
+        if (!sFault.empty())
+            ADD_FAILURE() << "a sound file through zrn json and zrn build: " << sFault;
     }
     std::filesystem::current_path(previous_);
     std::error_code ignored;
