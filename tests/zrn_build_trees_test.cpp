@@ -14,15 +14,13 @@
 #include <fstream>
 #include <functional>
 
+#include "tests/support/build_round_trip.h"
 #include "tests/support/code_generator.h"
 #include "tests/support/link_builder.h"
 #include "tests/support/run_harness.h"
 #include "tests/support/tree_shapes.h"
 #include "tests/support/zrn_run.h"
 #include "zrn/build.h"
-#include "zrn/check.h"
-#include "zrn/encoding.h"
-#include "zrn/json_writer.h"
 
 namespace zrn {
 namespace {
@@ -166,6 +164,22 @@ ByteVector CodePageFile() {
         .Build();
 }
 
+// Code in which operators find too few values: the analyser builds its text
+// from what there is, and checks neither the function nor the add-in name
+// of a call whose opening text it never writes.
+ByteVector ShortOfOperandsFile() {
+    ExtendedLink link;
+    link.filters = {{"F", 1, 0, Elements({Op(Add)})}};
+    link.virtualFields = {{"V", 0, Elements({Number("1"), Function(0, 2)}), 0}};
+    return StandardFile(kFields, kForms)
+        .Record(kLinkInformation, ExtendedLinkBody(link))
+        .Record(kStackTree, TreeBody(kStackTree, {Conclusion(2, Code({Function(16, 3)}),
+                                                             Code({Addin(std::string("N\0L", 3), 1),
+                                                                   Number("1"), Number("2")}))}))
+        .End()
+        .Build();
+}
+
 // A file of one stack tree and one link, for the edits.
 ByteVector EditedFile() {
     ExtendedLink link;
@@ -182,15 +196,6 @@ ByteVector EditedFile() {
         .Build();
 }
 
-class StringSink : public ApplicationSink {
-  public:
-    bool bWrite(const char* pBytes, std::size_t uCount) override {
-        sBytes.append(pBytes, uCount);
-        return true;
-    }
-    std::string sBytes;
-};
-
 std::string Serialized(const rapidjson::Document& document) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -203,28 +208,14 @@ class ZrnBuildTreesTest : public AnalyserTest {
     // The document that zrn json writes of the file, made in process.
     std::string JsonOf(const ByteVector& file, const std::string& sEncoding = "") {
         WriteFile("app.zrn", file);
-        TextDecoder decoder;
-        if (!sEncoding.empty()) {
-            EXPECT_TRUE(decoder.Select(sEncoding));
-        }
-        std::string sJson;
-        JsonOutput output(&sJson);
-        CheckResult result = WriteJsonDocument("app.zrn", output, decoder, false);
-        EXPECT_EQ(result.eVerdict, Verdict::kSound) << result.sMessage;
-        output.Flush();
-        return sJson;
+        return JsonDocumentOf("app.zrn", sEncoding);
     }
 
     BuildOutcome Build(const std::string& sJson, std::string& sBytes,
                        const std::string& sEncoding = "") {
-        TextEncoder encoder;
-        if (!sEncoding.empty()) {
-            EXPECT_TRUE(encoder.Select(sEncoding));
-        }
-        StringSink sink;
-        BuildOutcome outcome = BuildApplication(sJson, encoder, sink);
-        sBytes = sink.sBytes;
-        return outcome;
+        BuiltApplication built = BuildFrom(sJson, sEncoding);
+        sBytes = built.bytes;
+        return built.outcome;
     }
 
     // The document of the file parsed, and the index of its first record of
@@ -257,6 +248,7 @@ TEST_F(ZrnBuildTreesTest, DocumentsBuiltBackGiveTheFileByteForByte) {
         {"extended links of every type, active filter byte and empty lists", EveryLinkFile(), ""},
         {"DOS line ends in strings, none in object code", DosLineEndsFile(), ""},
         {"names and constants of a DOS code page", CodePageFile(), "cp850"},
+        {"operators short of their operands", ShortOfOperandsFile(), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szCase);
@@ -374,11 +366,11 @@ TEST_F(ZrnBuildTreesTest, ValuesTheAnalyserWouldNotTakeAreRefusedAtTheirPointer)
             rapidjson::Pointer(szObject).Get(record)->RemoveMember(szMember);
         });
     };
-    auto EraseFirst = [](const char* szArray) {
-        return Edit([=](rapidjson::Value& record, rapidjson::Document&) {
-            rapidjson::Value& elements = *rapidjson::Pointer(szArray).Get(record);
-            elements.Erase(elements.Begin());
-        });
+    // A function that is none, its name beside it left to the build.
+    Edit noFunction = [](rapidjson::Value& record, rapidjson::Document&) {
+        rapidjson::Value& element = record["nodes"][0]["conclusion"]["elements"][3];
+        element["function_id"].SetUint(0);
+        element.RemoveMember("function_name");
     };
     // A NUL among a constant's characters.
     Edit nul = [](rapidjson::Value& record, rapidjson::Document& document) {
@@ -397,7 +389,7 @@ TEST_F(ZrnBuildTreesTest, ValuesTheAnalyserWouldNotTakeAreRefusedAtTheirPointer)
         Edit edit;
         const char* szRefusal;  // below the record
     } cases[] = {
-        {kStackTree, Set("/nodes/0/conclusion/elements/3/function_id", 0u),
+        {kStackTree, noFunction,
          "/nodes/0/conclusion/elements/3/function_id: 0 is no function the analyser knows"},
         {kStackTree, Set("/nodes/0/condition/elements/0/field_id", 11u),
          "/nodes/0/condition/elements/0/field_id: 11 names no field (the application has 10)"},
@@ -411,12 +403,6 @@ TEST_F(ZrnBuildTreesTest, ValuesTheAnalyserWouldNotTakeAreRefusedAtTheirPointer)
         {kLinkInformation, Set("/virtual_fields/0/virtual_field_expression/elements/0/digits", 1u),
          "/virtual_fields/0/virtual_field_expression/elements/0/digits: is not a member the "
          "format has here"},
-        {kStackTree, Set("/nodes/0/conclusion/elements/3/argument_count", 4u),
-         "/nodes/0/conclusion/elements/3: the elements do not make one expression: FUNCTION "
-         "takes 4 operands, and 3 values stand before it"},
-        {kStackTree, EraseFirst("/nodes/0/condition/elements"),
-         "/nodes/0/condition/elements/1: the elements do not make one expression: OP_GREATER "
-         "takes 2 operands, and 1 value stands before it"},
         {kStackTree, nul,
          "/nodes/0/conclusion/elements/1/value: holds a NUL, which the analyser's text of an "
          "expression cannot hold"},

@@ -3,6 +3,9 @@
 // its elements, checked as the analyser checks object code, and what the
 // writer derives (names, flags, relatives, an expression's text) is shown,
 // not read.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "vedavad/nodestack.h"
 #include "vedavad/objcode.h"
 #include "vedavad/record_types.h"
+#include "vedavad/session.h"
 #include "zrn/document_reader.h"
 #include "zrn/encoding.h"
 
@@ -69,7 +73,9 @@ void ShownFlags(const DocValue& object, const std::vector<ModelFlag>& flags) {
 
 // The bytes of a constant or an add-in name of object code: in the file's
 // code page, as they stand (object code translates no line end, and a
-// carriage return among them is kept); the analyser's text refuses a NUL.
+// carriage return among them is kept). A NUL among them is the
+// expression's check's to judge: the analyser's text refuses one, where it
+// writes the bytes.
 std::string TakeCodeBytes(const DocValue& element, const char* szName) {
     DocValue value = element.Take(szName);
     std::string sBytes;
@@ -78,9 +84,6 @@ std::string TakeCodeBytes(const DocValue& element, const char* szName) {
     if (!encoder.bFromUtf8(value.AsJsonString(), sBytes, uBadAt)) {
         value.Refuse("the character at byte " + std::to_string(uBadAt) + " has no byte in " +
                      encoder.sName() + " (the file's code page; -e names another)");
-    }
-    if (sBytes.find('\0') != std::string::npos) {
-        value.Refuse("holds a NUL, which the analyser's text of an expression cannot hold");
     }
     if (sBytes.size() > kLongestCountedBytes) {
         value.Refuse("is " + std::to_string(sBytes.size()) + " bytes long in " + encoder.sName() +
@@ -124,11 +127,9 @@ void ReadElement(const DocValue& value, ModelElement& element) {
     value.Shown("name", element.szOpcodeName);
     switch (element.u1Opcode) {
         case FUNCTION: {
-            DocValue id = value.Take("function_id");
-            element.u2Id = id.AsU2();
-            // The analyser's function check refuses 0 alone: every other
-            // identifier has a keyword, made up above the table.
-            if (element.u2Id == 0) id.Refuse("0 is no function the analyser knows");
+            // 0 names no function, but the analyser checks the identifier
+            // only where its text is written: the expression's check tells.
+            element.u2Id = value.Take("function_id").AsU2();
             value.Shown("function_name", BareFunctionName(element.u2Id));
             element.u1ArgumentCount = value.Take("argument_count").AsU1();
             break;
@@ -176,38 +177,100 @@ void UseDocumentFieldNames(BuildContext& context) {
     u2NumberOfFieldsF = static_cast<U2>(context.fieldNameBytes.size());
     ++uFieldNamesVersionF;
     context.bAnalyserFieldNames = true;
+    context.bAnalyserTouched = true;
 }
 
-// Object code that the analyser's check does not pass, though every element
-// was read: the operator that finds too few values before it, or else a
-// text beyond what the analyser rebuilds.
-[[noreturn]] void RefuseUnchecked(const DocValue& value, const DocValue& elements,
-                                  const ModelExpression& expression) {
-    std::size_t uValues = 0;
+// The analyser's verdict on object code that its quick check does not
+// pass: code where an operator finds too few values may still be read, its
+// text built from what it has. Only a run tells, on an application of the
+// document's field names and one stack tree of one node whose condition is
+// the code; its text is the one the run built.
+struct CodeVerdict {
+    Verdict eVerdict = Verdict::kDamaged;
+    std::string sMessage;  // of a repair or a fatal error
+    std::string sText;     // when sound
+};
+
+class ConditionText : public ModelConsumer {
+  public:
+    explicit ConditionText(std::string& sText) : sText_(sText) { bObjectCode = true; }
+    void Header(const ModelHeader&) override {}
+    void Record(const ModelRecord& record) override {
+        if (record.u2Type == kStackTreeRecord && !record.tree.nodes.empty()) {
+            sText_ = (*record.tree.nodes.begin()).condition.sText;
+        }
+    }
+    void End(const std::vector<ModelFunctionUse>&) override {}
+
+  private:
+    std::string& sText_;
+};
+
+void AppendRecord(std::string& file, U2 u2Type, const std::string& sBody) {
+    BodyWriter out(file);
+    out.U2(u2Type);
+    out.U4(static_cast<U4>(sBody.size()));
+    out.Bytes(sBody);
+}
+
+CodeVerdict AnalyserVerdict(BuildContext& context, const std::string& sCode) {
+    std::string sHeader;
+    BodyWriter header(sHeader);
+    header.U2(0xA419);
+    header.U2(12);  // a version without passwords
+    std::string file;
+    AppendRecord(file, kHeaderRecord, sHeader);
+    ModelRecord names;
+    names.u2Type = kFieldNamesRecord;
+    names.names.names = context.fieldNameBytes;
+    std::string sNames;
+    BodyWriter namesOut(sNames);
+    bWriteNamesBody(names, namesOut);
+    AppendRecord(file, kFieldNamesRecord, sNames);
+    std::string sTree = "\x03" + sCode + std::string(1, '\0');
+    AppendRecord(file, kStackTreeRecord, sTree);
+    BodyWriter end(file);
+    end.U2(kEndRecord);
+    end.U4(0);
+
+    CodeVerdict verdict;
+    const int fd = ::memfd_create("zrn-build-expression", MFD_CLOEXEC);
+    if (fd < 0 || ::write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
+        if (fd >= 0) ::close(fd);
+        verdict.sMessage = "cannot ask the analyser";
+        return verdict;
+    }
+    ConditionText consumer(verdict.sText);
+    RunOutcome outcome = AnalyseHeldFile(fd, &consumer);
+    ::close(fd);
+    // The run starts from its own tables, and leaves those of this file.
+    context.bAnalyserFieldNames = false;
+    context.bAnalyserTouched = true;
+    verdict.eVerdict = outcome.sFailure.empty() ? outcome.eVerdict : Verdict::kDamaged;
+    verdict.sMessage = !outcome.sFailure.empty()  ? outcome.sFailure
+                       : !outcome.dropped.empty() ? outcome.dropped.front().sMessage
+                                                  : outcome.sMessage;
+    return verdict;
+}
+
+// Object code that the analyser does not take, at the element that makes
+// it so where one does.
+[[noreturn]] void RefuseCode(const DocValue& value, const DocValue& elements,
+                             const ModelExpression& expression, const CodeVerdict& verdict) {
     for (std::size_t i = 0; i < expression.elements.size(); ++i) {
         const ModelElement& element = expression.elements[i];
-        const OpcodeRow& row = kOpcodeRows[element.u1Opcode];
-        const unsigned uOperands = row.eRole == ElementRole::kCall       ? element.u1ArgumentCount
-                                   : row.eRole == ElementRole::kOperator ? row.u1Nary
-                                                                         : 0;
-        if (uOperands == 0) {
-            ++uValues;
-            continue;
+        if (verdict.sMessage.starts_with("Invalid Function Id") && element.u1Opcode == FUNCTION &&
+            element.u2Id == 0) {
+            elements[i].Take("function_id").Refuse("0 is no function the analyser knows");
         }
-        if (uValues < uOperands) {
-            elements[i].Refuse(
-                "the elements do not make one expression: " + std::string(element.szOpcodeName) +
-                " takes " + std::to_string(uOperands) + " operand" + (uOperands > 1 ? "s" : "") +
-                ", and " + std::to_string(uValues) +
-                (uValues == 1 ? " value stands" : " values stand") + " before it");
+        if (verdict.sMessage.starts_with("Problem building ASCII") &&
+            element.sText.find('\0') != std::string::npos) {
+            elements[i]
+                .Take(element.u1Opcode == ADDIN ? "addin_name" : "value")
+                .Refuse("holds a NUL, which the analyser's text of an expression cannot hold");
         }
-        uValues -= uOperands - 1;
     }
-    value.Refuse(
-        "the analyser cannot rebuild the text of these elements: it would be longer "
-        "than " +
-        std::to_string(EXPRESSION_BUFFER_SIZE - 1) + " characters, or more than " +
-        std::to_string(STRING_STACK_SIZE) + " texts would wait at one operand");
+    value.Refuse("the analyser does not take these elements: " + verdict.sMessage);
 }
 
 // The nodes' NodeDef bytes, as the analyser's node stack takes them: each
@@ -262,17 +325,24 @@ void ReadExpression(const DocValue& value, ModelExpression& expression) {
     const auto* pCode = reinterpret_cast<const U1*>(sCode.data() + 2);
     const auto u2Length = static_cast<U2>(sCode.size() - 2);
     UseDocumentFieldNames(context);
-    // The build's checks are no uses of the application's functions.
-    UncountedFunctionUses uncounted;
-    if (!bCheckedWithoutText(pCode, u2Length)) RefuseUnchecked(value, elements, expression);
-
     std::optional<DocValue> text = value.TakeOptional("text");
-    if (text && !text->bIsNull()) {
-        const std::string_view rebuilt = RebuildExpressionText(pCode, u2Length);
+    const bool bCompare = text && !text->bIsNull();
+    bool bChecked = false;
+    {
+        // The build's checks are no uses of the application's functions.
+        UncountedFunctionUses uncounted;
+        bChecked = bCheckedWithoutText(pCode, u2Length);
+        if (bChecked && bCompare) expression.sText.assign(RebuildExpressionText(pCode, u2Length));
+    }
+    if (!bChecked) {
+        CodeVerdict verdict = AnalyserVerdict(context, sCode);
+        if (verdict.eVerdict != Verdict::kSound) RefuseCode(value, elements, expression, verdict);
+        expression.sText = std::move(verdict.sText);
+    }
+    if (bCompare) {
         std::string sRebuilt;
-        context.decoder().ToUtf8(rebuilt, sRebuilt);
+        context.decoder().ToUtf8(expression.sText, sRebuilt);
         if (text->AsJsonString() != sRebuilt) text->Warn(kTextShownNotRead);
-        expression.sText.assign(rebuilt);
     }
     value.Close();
 }

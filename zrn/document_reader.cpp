@@ -18,7 +18,7 @@ BuildContext::BuildContext(TextEncoder& encoder) : encoder_(encoder) {
 BuildContext::~BuildContext() {
     // The analyser resets its tables at the start of every run; the build
     // leaves none of its own behind it all the same.
-    if (bAnalyserFieldNames) {
+    if (bAnalyserTouched) {
         ResetNames();
         ResetRebuild();
     }

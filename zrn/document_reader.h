@@ -49,8 +49,10 @@ class BuildContext {
     // The field names in the file's code page, as the analyser holds them,
     // for the texts of expressions rebuilt by the analyser's own rebuild.
     std::vector<std::string> fieldNameBytes;  // by identifier from 1
-    // Whether the analyser's field-name table holds fieldNameBytes now.
+    // Whether the analyser's field-name table holds fieldNameBytes now, and
+    // whether the build has set any of the analyser's state.
     bool bAnalyserFieldNames = false;
+    bool bAnalyserTouched = false;
 
     // A warning at a place of the document; the build goes on.
     void Warn(const std::string& sPointer, const std::string& sWhat);
