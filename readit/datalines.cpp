@@ -4,7 +4,9 @@
 #include "readit/datalines.h"
 
 #include <string>
+#include <vector>
 
+#include "readit/model.h"
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/output.h"
@@ -17,6 +19,30 @@ void ReadStringLineInto(TextFormat format, std::string& sKept) {
     const std::string_view sString = SVINView(U2IN());
     if (bCategoryOn("ad")) Write(format, sString);
     sKept = sString;
+}
+
+void ReadStringLineInto(TextFormat format, std::string& sKept, ModelLineEnds& ends) {
+    const U2 u2Length = U2IN();
+    const FilePos lStart = ReadFileTell();
+    const std::string_view sString = SVINView(u2Length);
+    if (bCategoryOn("ad")) Write(format, sString);
+    sKept = sString;
+    if (sKept.size() == u2Length) return;  // no carriage return was removed
+    // The element again, as its bytes: the read ends where the string did.
+    ReadFileSeek(lStart);
+    const std::vector<U1> stored = BININ(u2Length);
+    std::string sCrLf;
+    sCrLf.reserve(u2Length);
+    for (char c : sKept) {
+        if (c == '\n') sCrLf.push_back('\r');
+        sCrLf.push_back(c);
+    }
+    if (std::string_view(reinterpret_cast<const char*>(stored.data()), stored.size()) == sCrLf) {
+        ends.bCrLf = true;
+    } else {
+        ends.bStored = true;
+        ends.sStored.assign(stored.begin(), stored.end());
+    }
 }
 
 void PrintFieldIdLine(const FieldIdLine& line, U2 u2FieldId) {

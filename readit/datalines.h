@@ -12,6 +12,8 @@
 #include "vedavad/output.h"
 #include "vedavad/types.h"
 
+struct ModelLineEnds;
+
 // The string line of ReadStringLine when its category is on.
 void WriteStringLine(TextFormat format);
 
@@ -31,6 +33,16 @@ void ReadStringLineInto(TextFormat format, std::string& sKept);
 inline void ReadStringLine(TextFormat format, std::string* pKept) {
     if (pKept != nullptr) {
         ReadStringLineInto(format, *pKept);
+    } else {
+        ReadStringLine(format);
+    }
+}
+// The same, keeping in ends how the file held the string's line ends when
+// it held carriage returns: the element is then read again as its bytes.
+void ReadStringLineInto(TextFormat format, std::string& sKept, ModelLineEnds& ends);
+inline void ReadStringLine(TextFormat format, std::string* pKept, ModelLineEnds* pEnds) {
+    if (pKept != nullptr) {
+        ReadStringLineInto(format, *pKept, *pEnds);
     } else {
         ReadStringLine(format);
     }

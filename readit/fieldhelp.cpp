@@ -13,7 +13,8 @@ void ReadFieldHelp(FilePos, U4 u4RecordLength) {
     U2 u2FieldId = ReadCheckedFieldId();
     ModelFieldData* pData = pModelRecordF ? &pModelRecordF->fieldData : nullptr;
     if (pData) pData->field = ModelFieldId(u2FieldId);
-    ReadStringLine("    HelpText:  :%s:\n", pData ? &pData->sHelpText : nullptr);
+    ReadStringLine("    HelpText:  :%s:\n", pData ? &pData->sHelpText : nullptr,
+                   pData ? &pData->helpEnds : nullptr);
 }
 
 void ReadFieldExpect(FilePos, U4 u4RecordLength) {

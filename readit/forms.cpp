@@ -59,9 +59,21 @@ void PrintPictureLength(const char* szIndent, U4 u4Skip) {
     Print("ad", "%sLength:  %lu\n", szIndent, static_cast<unsigned long>(u4Skip));
 }
 
+// The u4Count bytes that a picture entry passes over, from the current
+// position, into sData. Bytes that would run past the record's body, which
+// ends at lBodyEnd, make the record unsound: none are kept.
+void KeepPassedBytes(U4 u4Count, FilePos lBodyEnd, std::string& sData) {
+    const FilePos lHere = ReadFileTell();
+    if (lHere + static_cast<FilePos>(u4Count) > lBodyEnd ||
+        !bReadFileBytesAt(lHere, u4Count, sData)) {
+        sData.clear();
+    }
+}
+
 // One picture entry after its format and length. The length moves the file
-// only for OLE objects and unrecognized formats.
-void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture) {
+// only for OLE objects and unrecognized formats; the bytes it passes over
+// are kept in the model.
+void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture, FilePos lBodyEnd) {
     if (pPicture) {
         pPicture->u2Format = u2PictureFormat;
         pPicture->u4Length = u4Skip;
@@ -71,7 +83,6 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture) {
             Print("ad", "    PictureFormat:  MS Windows BitMap\n");
             PrintPictureLength("         ", u4Skip);
             ReadStringLine("        FileName:  :%s:\n", pPicture ? &pPicture->sFileName : nullptr);
-            if (pPicture) pPicture->szFormatName = "MS Windows BitMap";
             break;
         case kMetafileFormat: {
             Print("ad", "    PictureFormat:  MS Windows Metafile\n");
@@ -79,10 +90,7 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture) {
             ReadStringLine("        FileName:  :%s:\n", pPicture ? &pPicture->sFileName : nullptr);
             U2 u2MapMode = U2IN();
             Print("ad", "        MapMode:  %u\n", u2MapMode);
-            if (pPicture) {
-                pPicture->szFormatName = "MS Windows Metafile";
-                pPicture->u2MapMode = u2MapMode;
-            }
+            if (pPicture) pPicture->u2MapMode = u2MapMode;
             break;
         }
         case kOleFormat: {
@@ -92,6 +100,7 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture) {
             // of 0 leaves no room for the type byte: the skip then runs far
             // past the end of the file and the read of the type byte fails.
             U4 u4ServerBytes = u4Skip - 1;
+            if (pPicture) KeepPassedBytes(u4ServerBytes, lBodyEnd, pPicture->sData);
             SKIPIN(u4ServerBytes);
             Print("ad", "        <skipped %lu OLE server bytes>\n",
                   static_cast<unsigned long>(u4ServerBytes));
@@ -99,20 +108,18 @@ void ReadPictureEntry(U2 u2PictureFormat, U4 u4Skip, ModelPicture* pPicture) {
             const char* szType = szCodeName(kOleTypeNames, u1Type);
             Print("ad", "        u1Type:    %u -- %s\n", u1Type,
                   szType != nullptr ? szType : "Unrecognized Type");
-            if (pPicture) {
-                pPicture->szFormatName = "Windows OLE Object";
-                pPicture->u1OleType = u1Type;
-                pPicture->szOleTypeName = szType != nullptr ? szType : "Unrecognized Type";
-            }
+            if (pPicture) pPicture->u1OleType = u1Type;
             break;
         }
         default:
             Print("ad", "    u2PictureFormat:  not recognized -- %u\n", u2PictureFormat);
             PrintPictureLength("        ", u4Skip);
             Print("ad", "        <skipped bytes>\n");
+            if (pPicture) KeepPassedBytes(u4Skip, lBodyEnd, pPicture->sData);
             SKIPIN(u4Skip);
             break;
     }
+    if (pPicture) NamePicture(*pPicture);
 }
 
 // FORMPATTERN and FORMOVAL share their body.
@@ -121,7 +128,7 @@ void ReadPatternBody(const char* szTitle, U4 u4RecordLength) {
     ModelItem* pItem = pModelItem();
     ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
     U1 u1Pattern = U1IN();
-    const char* szPattern = szCodeName(kPatternNames, u1Pattern);
+    const char* szPattern = szPatternName(u1Pattern);
     if (szPattern == nullptr) ErrExit("Unknown pattern value -- %u", u1Pattern);
     Print("ad", "    Pattern:  %s\n", szPattern);
     if (pItem) {
@@ -180,14 +187,14 @@ void ReadFormText(FilePos, U4 u4RecordLength) {
     ReadItemProperties(pItem ? &pItem->properties : nullptr);
 }
 
-void ReadFormPicture(FilePos, U4 u4RecordLength) {
+void ReadFormPicture(FilePos lBeginningOfRecord, U4 u4RecordLength) {
     PrintRecordHeading("FORMPICTURE record", u4RecordLength);
     ModelItem* pItem = pModelItem();
     ReadItemRectangle(pItem ? pItem->rectangle.data() : nullptr);
     for (U2 u2PictureFormat = U2IN(); u2PictureFormat != 0; u2PictureFormat = U2IN()) {
         U4 u4Skip = U4IN();
-        ReadPictureEntry(u2PictureFormat, u4Skip,
-                         pItem ? &pItem->pictures.emplace_back() : nullptr);
+        ReadPictureEntry(u2PictureFormat, u4Skip, pItem ? &pItem->pictures.emplace_back() : nullptr,
+                         lBeginningOfRecord + 6 + static_cast<FilePos>(u4RecordLength));
     }
     Print("ad", "    PictureFormat:  end of picture formats\n");
     ReadItemProperties(pItem ? &pItem->properties : nullptr);
@@ -238,6 +245,31 @@ void ReadColorPalette(FilePos, U4 u4RecordLength) {
             pPalette[iLoop] = {u2Colors[iLoop][0], u2Colors[iLoop][1], u2Colors[iLoop][2]};
         }
     }
+}
+
+const char* szPatternName(U1 u1Pattern) {
+    return szCodeName(kPatternNames, u1Pattern);
+}
+
+void NamePicture(ModelPicture& picture) {
+    switch (picture.u2Format) {
+        case kBitmapFormat:
+            picture.szFormatName = "MS Windows BitMap";
+            break;
+        case kMetafileFormat:
+            picture.szFormatName = "MS Windows Metafile";
+            break;
+        case kOleFormat: {
+            picture.szFormatName = "Windows OLE Object";
+            const char* szType = szCodeName(kOleTypeNames, picture.u1OleType);
+            picture.szOleTypeName = szType != nullptr ? szType : "Unrecognized Type";
+            return;
+        }
+        default:
+            picture.szFormatName = "";
+            break;
+    }
+    picture.szOleTypeName = "";
 }
 
 void ResetFormRecords() {

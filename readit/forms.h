@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "readit/model.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
 #include "vedavad/types.h"
@@ -58,5 +59,13 @@ inline constexpr std::string_view kRectangleLabels[] = {"x Loc", "y Loc", "x Siz
     ReadU2Lines(kRectangleLabels, u2Rectangle);
     if (pRectangle) std::copy(std::begin(u2Rectangle), std::end(u2Rectangle), pRectangle);
 }
+
+// The names that the model of an item gives to its codes, as the readers
+// name them, for a model made otherwise than by reading a file: a pattern's
+// (null for a value that is no pattern), a paste state's (empty for a state
+// without a name), and a picture entry's format and OLE type.
+const char* szPatternName(U1 u1Pattern);
+const char* szPasteName(U2 u2PasteFlg);
+void NamePicture(ModelPicture& picture);
 
 void ResetFormRecords();

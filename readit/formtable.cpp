@@ -27,6 +27,9 @@ const char* szPasteWord(U2 u2PasteFlg) {
     return szWord != nullptr ? szWord : "";
 }
 
+// The word of the state without the dashes in front of it.
+constexpr std::size_t kPasteWordStart = 4;
+
 void ReadColumn(unsigned uColumn, ModelColumn* pColumn) {
     Print("ad", "    ----------  Column %u  ----------\n", uColumn);
     U2 u2FieldId = ReadCheckedFieldId();
@@ -42,6 +45,11 @@ void ReadColumn(unsigned uColumn, ModelColumn* pColumn) {
 }
 
 }  // namespace
+
+const char* szPasteName(U2 u2PasteFlg) {
+    const char* szWord = szPasteWord(u2PasteFlg);
+    return *szWord != '\0' ? szWord + kPasteWordStart : "";
+}
 
 void ReadFormTable(FilePos, U4 u4RecordLength) {
     PrintRecordHeading("FORMTABLE record", u4RecordLength);
@@ -62,8 +70,7 @@ void ReadFormTable(FilePos, U4 u4RecordLength) {
         pItem->u2NumOfRows = u2Grid[3];
         pItem->u2NumOfCols = u2NumberOfCols;
         pItem->u2PasteFlg = u2PasteFlg;
-        const char* szWord = szPasteWord(u2PasteFlg);
-        pItem->szPasteName = *szWord != '\0' ? szWord + 4 : "";
+        pItem->szPasteName = szPasteName(u2PasteFlg);
         pItem->u1ScrollBar = u1ScrollBar;
     }
     for (unsigned i = 0; i < u2NumberOfCols; ++i) {

@@ -1,6 +1,8 @@
 // The table and file link records: links to dBASE, Tabrix and Btrieve
 // tables, DDE conversations and ASCII files, current and obsolete forms. Each
 // prints its names, its mode byte and the outside items paired with fields.
+#include "readit/links.h"
+
 #include <iterator>
 
 #include "readit/datalines.h"
@@ -9,6 +11,7 @@
 #include "readit/readers.h"
 #include "vedavad/elements.h"
 #include "vedavad/output.h"
+#include "vedavad/record_types.h"
 
 namespace {
 
@@ -46,10 +49,18 @@ ModelLink* pModelLink() {
     return pModelRecordF ? &pModelRecordF->link : nullptr;
 }
 
-// A string line kept in the link's member when there is a link.
-void ReadLinkString(TextFormat format, std::string ModelLink::*pMember) {
+// A string line kept in the link's member, with its line ends, when there
+// is a link.
+void ReadLinkString(TextFormat format, std::string ModelLink::*pMember,
+                    ModelLineEnds ModelLink::*pEnds) {
     ModelLink* pLink = pModelLink();
-    ReadStringLine(format, pLink ? &(pLink->*pMember) : nullptr);
+    ReadStringLine(format, pLink ? &(pLink->*pMember) : nullptr,
+                   pLink ? &(pLink->*pEnds) : nullptr);
+}
+
+// The outside name of a pair or import, kept in the field when there is one.
+void ReadFieldNameString(TextFormat format, ModelLinkField* pField) {
+    ReadStringLine(format, pField ? &pField->sName : nullptr, pField ? &pField->nameEnds : nullptr);
 }
 
 // The line of a mode byte, cut short after the code when the code names no
@@ -101,7 +112,7 @@ void ReadTablePairs(TextFormat pairNameLine) {
     ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2NumberOfPairs; ++i) {
         ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
-        ReadStringLine(pairNameLine, pField ? &pField->sName : nullptr);
+        ReadFieldNameString(pairNameLine, pField);
         U2 u2Fields[std::size(kPairFields)];
         ReadFieldLines(kPairFields, u2Fields);
         if (pField) {
@@ -113,14 +124,14 @@ void ReadTablePairs(TextFormat pairNameLine) {
 
 // The items a DDE conversation imports, each into one field.
 void ReadDdeImports() {
-    ReadLinkString("    ServerApp:  :%s:\n", &ModelLink::sServerApp);
-    ReadLinkString("    LinkTopic:  :%s:\n", &ModelLink::sLinkTopic);
+    ReadLinkString("    ServerApp:  :%s:\n", &ModelLink::sServerApp, &ModelLink::serverAppEnds);
+    ReadLinkString("    LinkTopic:  :%s:\n", &ModelLink::sLinkTopic, &ModelLink::linkTopicEnds);
     U2 u2Count = U2IN();
     Print("ad", "    NumberOfImports:  %u\n", u2Count);
     ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2Count; ++i) {
         ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
-        ReadStringLine("        RemoteItem:  :%s:\n", pField ? &pField->sName : nullptr);
+        ReadFieldNameString("        RemoteItem:  :%s:\n", pField);
         U2 u2FieldId = ReadFieldIdLine(kImportFieldId);
         if (pField) pField->readField = ModelFieldId(u2FieldId);
     }
@@ -135,61 +146,80 @@ void ReadAsciiFields() {
     ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2Count; ++i) {
         U2 u2FieldId = ReadFieldIdLine(kListFieldId);
-        if (pLink) pLink->fields.push_back({{}, ModelFieldId(u2FieldId), {}});
+        if (pLink) pLink->fields.emplace_back().readField = ModelFieldId(u2FieldId);
     }
 }
 
 }  // namespace
 
+const char* szLinkModeName(U2 u2Type, U1 u1Code) {
+    switch (u2Type) {
+        case kDbaseLinkRecord:
+            return szModeName(kInexact, u1Code);
+        case kTbrxLinkRecord:
+        case kBtrieveLinkRecord:
+            return szModeName(kClosest, u1Code);
+        case kOldDbaseLinkRecord:
+            return szModeName(kOldDbaseAccess, u1Code);
+        case kAsciiLinkRecord:
+        case kAsciiLink20Record:
+        case kOldAsciiLinkRecord:
+            return szModeName(kAsciiAccess, u1Code);
+        default:
+            return nullptr;
+    }
+}
+
 void ReadDbaseLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("DBASE_LINK record", u4RecordLength);
-    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
-    ReadLinkString("    DbaseName:  :%s:\n", &ModelLink::sTableName);
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName, &ModelLink::linkNameEnds);
+    ReadLinkString("    DbaseName:  :%s:\n", &ModelLink::sTableName, &ModelLink::tableNameEnds);
     ReadModeByte(kInexact);
     ReadTablePairs("        DbaseFieldName:  :%s:\n");
-    ReadLinkString("    Index:  :%s:\n", &ModelLink::sIndex);
+    ReadLinkString("    Index:  :%s:\n", &ModelLink::sIndex, &ModelLink::indexEnds);
 }
 
 void ReadTbrxLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("TBRX_LINK record", u4RecordLength);
-    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
-    ReadLinkString("    TableName:  :%s:\n", &ModelLink::sTableName);
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName, &ModelLink::linkNameEnds);
+    ReadLinkString("    TableName:  :%s:\n", &ModelLink::sTableName, &ModelLink::tableNameEnds);
     ReadModeByte(kClosest);
     ReadTablePairs("        TableFieldName:  :%s:\n");
-    ReadLinkString("    Index:  :%s:\n", &ModelLink::sIndex);
+    ReadLinkString("    Index:  :%s:\n", &ModelLink::sIndex, &ModelLink::indexEnds);
 }
 
 void ReadBtrieveLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("BTRIEVE_LINK record", u4RecordLength);
-    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
-    ReadLinkString("    Dictionary:  :%s:\n", &ModelLink::sDictionary);
-    ReadLinkString("    TableName:  :%s:\n", &ModelLink::sTableName);
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName, &ModelLink::linkNameEnds);
+    ReadLinkString("    Dictionary:  :%s:\n", &ModelLink::sDictionary, &ModelLink::dictionaryEnds);
+    ReadLinkString("    TableName:  :%s:\n", &ModelLink::sTableName, &ModelLink::tableNameEnds);
     ReadModeByte(kClosest);
     ReadTablePairs("        TableFieldName:  :%s:\n");
-    ReadLinkString("    svIndex:  :%s:\n", &ModelLink::sIndex);
+    ReadLinkString("    svIndex:  :%s:\n", &ModelLink::sIndex, &ModelLink::indexEnds);
 }
 
 void ReadOldDbaseLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("DBASE_LINK record (obsolete)", u4RecordLength);
-    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
-    ReadLinkString("    DbaseName:  :%s:\n", &ModelLink::sTableName);
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName, &ModelLink::linkNameEnds);
+    ReadLinkString("    DbaseName:  :%s:\n", &ModelLink::sTableName, &ModelLink::tableNameEnds);
     ReadModeByte(kOldDbaseAccess);
     U2 u2NumberOfPairs = U2IN();
     Print("ad", "    NumberOfPairs:  %u\n", u2NumberOfPairs);
     ModelLink* pLink = pModelLink();
     for (unsigned i = 0; i < u2NumberOfPairs; ++i) {
         ModelLinkField* pField = pLink ? &pLink->fields.emplace_back() : nullptr;
-        ReadStringLine("        DbaseFieldName:  :%s:\n", pField ? &pField->sName : nullptr);
+        ReadFieldNameString("        DbaseFieldName:  :%s:\n", pField);
         U2 u2FieldId = ReadFieldIdLine(kOldDbaseFieldId);
         if (pField) pField->readField = ModelFieldId(u2FieldId);
     }
-    ReadLinkString("    Index:  :%s:\n", &ModelLink::sIndex);
-    ReadLinkString("    IndexField:  :%s: (obsolete concept)\n", &ModelLink::sIndexField);
+    ReadLinkString("    Index:  :%s:\n", &ModelLink::sIndex, &ModelLink::indexEnds);
+    ReadLinkString("    IndexField:  :%s: (obsolete concept)\n", &ModelLink::sIndexField,
+                   &ModelLink::indexFieldEnds);
 }
 
 void ReadDdeLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("DDE_LINK record", u4RecordLength);
-    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName, &ModelLink::linkNameEnds);
     ReadDdeImports();
 }
 
@@ -200,21 +230,22 @@ void ReadOldDdeLink(FilePos, U4 u4RecordLength) {
 
 void ReadAsciiLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("ASCII_LINK record", u4RecordLength);
-    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
-    ReadLinkString("    FileName:  :%s:\n", &ModelLink::sTableName);
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName, &ModelLink::linkNameEnds);
+    ReadLinkString("    FileName:  :%s:\n", &ModelLink::sTableName, &ModelLink::tableNameEnds);
     ReadAsciiFields();
 }
 
 void ReadAsciiLink20(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("ASCII_LINK20 record", u4RecordLength);
-    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName);
-    ReadLinkString("    FileName:  :%s:\n", &ModelLink::sTableName);
-    ReadLinkString("    PrimaryTableName:  :%s:\n", &ModelLink::sPrimaryTableName);
+    ReadLinkString("    LinkName:  :%s:\n", &ModelLink::sLinkName, &ModelLink::linkNameEnds);
+    ReadLinkString("    FileName:  :%s:\n", &ModelLink::sTableName, &ModelLink::tableNameEnds);
+    ReadLinkString("    PrimaryTableName:  :%s:\n", &ModelLink::sPrimaryTableName,
+                   &ModelLink::primaryTableNameEnds);
     ReadAsciiFields();
 }
 
 void ReadOldAsciiLink(FilePos, U4 u4RecordLength) {
     PrintLinkHeader("ASCII_LINK record (obsolete)", u4RecordLength);
-    ReadLinkString("    FileName:  :%s:\n", &ModelLink::sTableName);
+    ReadLinkString("    FileName:  :%s:\n", &ModelLink::sTableName, &ModelLink::tableNameEnds);
     ReadAsciiFields();
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "readit/model_fill.h"
+#include "readit/record_table.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/elements.h"
 #include "vedavad/functions.h"
@@ -29,61 +30,6 @@ ModelRecord recordF;
 FilePos lBodyOffsetF = 0;
 // The count of strings that lost carriage returns when recordF began.
 std::uint64_t ullStringsLosingReturnsAtStartF = 0;
-
-// The member of ModelRecord that a record type fills: the link records, and
-// the types that fill nothing, are of the kLink family.
-enum class Family { kLink, kNames, kCode, kItem, kTree, kFieldData, kLinkInformation, kPalette };
-
-struct RecordKind {
-    const char* szKind = "";  // "" for a type outside the table
-    const char* szTitle = "";
-    Family eFamily = Family::kLink;
-};
-
-// By record type: the kind (after the reader's name) and the report's title.
-constexpr auto kRecordKinds = [] {
-    std::array<RecordKind, kLastRecordType + 1> kinds{};
-    kinds[kHeaderRecord] = {"header", ""};
-    kinds[kIgnoreRemoteRecord] = {"ignore_remote", "IGNORE_REMOTE record", Family::kCode};
-    kinds[kFormNamesRecord] = {"form_names", "FORMNAMES record", Family::kNames};
-    kinds[kFieldNamesRecord] = {"field_names", "FIELDNAMES record", Family::kNames};
-    kinds[kFontNamesRecord] = {"font_names", "FONTNAMES record", Family::kNames};
-    kinds[kFormSizeRecord] = {"form_size", "FORMSIZE record", Family::kItem};
-    kinds[kFormFieldRecord] = {"form_field", "FORMFIELD record", Family::kItem};
-    kinds[kFormTextRecord] = {"form_text", "FORMTEXT record", Family::kItem};
-    kinds[kFormPictureRecord] = {"form_picture", "FORMPICTURE record", Family::kItem};
-    kinds[kFormPatternRecord] = {"form_pattern", "FORMPATTERN record", Family::kItem};
-    kinds[kFieldTreeRecord] = {"field_tree", "FIELDTREE record", Family::kTree};
-    kinds[kFieldHelpRecord] = {"field_help", "FIELDHELP record", Family::kFieldData};
-    kinds[kFieldValueRecord] = {"field_value", "FIELDVALUE record", Family::kFieldData};
-    kinds[kOldDbaseLinkRecord] = {"old_dbase_link", "DBASE_LINK record (obsolete)"};
-    kinds[kOldDdeLinkRecord] = {"old_dde_link", "DDE_LINK record"};
-    kinds[kOldAsciiLinkRecord] = {"old_ascii_link", "ASCII_LINK record (obsolete)"};
-    kinds[kEndRecord] = {"end", ""};
-    kinds[kFieldExpectRecord] = {"field_expect", "FIELDEXPECT record", Family::kFieldData};
-    kinds[kDbaseLinkRecord] = {"dbase_link", "DBASE_LINK record"};
-    kinds[kTbrxLinkRecord] = {"tbrx_link", "TBRX_LINK record"};
-    kinds[kAsciiLinkRecord] = {"ascii_link", "ASCII_LINK record"};
-    kinds[kDdeLinkRecord] = {"dde_link", "DDE_LINK record"};
-    kinds[kFormOvalRecord] = {"form_oval", "FORMOVAL record", Family::kItem};
-    kinds[kFormLineRecord] = {"form_line", "FORMLINE record", Family::kItem};
-    kinds[kBtrieveLinkRecord] = {"btrieve_link", "BTRIEVE_LINK record"};
-    kinds[kFieldEventTreeRecord] = {"field_event_tree", "FIELDEVENTTREE record", Family::kTree};
-    kinds[kStackTreeRecord] = {"stack_tree", "STACKTREE record", Family::kTree};
-    kinds[kFormTreeRecord] = {"form_tree", "FORMTREE record", Family::kTree};
-    kinds[kColorPaletteRecord] = {"color_palette", "COLORPALETTE record", Family::kPalette};
-    kinds[kItemTreeRecord] = {"item_tree", "ITEMTREE record", Family::kTree};
-    kinds[kFormTableRecord] = {"form_table", "FORMTABLE record", Family::kItem};
-    kinds[kDbaseLink20Record] = {"dbase_link20", "DBASELINK20 record"};
-    kinds[kDbaseLink20SecondRecord] = {"dbase_link20", "DBASELINK20 record"};
-    kinds[kDbaseLink20ThirdRecord] = {"dbase_link20", "DBASELINK20 record"};
-    kinds[kLinkInformationRecord] = {"link_information", "Link Information",
-                                     Family::kLinkInformation};
-    kinds[kPasswordRecord] = {"password", "PASSWORD record", Family::kCode};
-    kinds[kColumnValueRecord] = {"column_value", "COLUMNVALUE record", Family::kFieldData};
-    kinds[kAsciiLink20Record] = {"ascii_link20", "ASCII_LINK20 record"};
-    return kinds;
-}();
 
 ModelHeader headerF;
 
@@ -247,8 +193,7 @@ void ClearInPlace(ModelLinkInformation& link) {
 void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
     ModelRecord& record = recordF;
     record.u2Type = u2Type;
-    const RecordKind& kind =
-        u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type] : kRecordKinds[0];
+    const RecordFormat& kind = RecordFormatOf(u2Type);
     record.szKind = kind.szKind;
     record.szTitle = kind.szTitle;
     // Where the record stands in the file as given, whatever the repairs
@@ -259,30 +204,32 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
     ullStringsLosingReturnsAtStartF = ullStringsLosingReturnsF;
     // Only the member of the record's family is filled; only it is cleared.
     switch (kind.eFamily) {
-        case Family::kNames:
+        case RecordFamily::kNames:
             ClearInPlace(record.names);
             break;
-        case Family::kItem:
+        case RecordFamily::kItem:
             ClearInPlace(record.item);
             break;
-        case Family::kTree:
+        case RecordFamily::kTree:
             ClearInPlace(record.tree);
             break;
-        case Family::kFieldData:
+        case RecordFamily::kFieldData:
             ClearInPlace(record.fieldData);
             break;
-        case Family::kLinkInformation:
+        case RecordFamily::kLinkInformation:
             ClearInPlace(record.linkInformation);
             break;
-        case Family::kPalette:
+        case RecordFamily::kPalette:
             record.palette = {};
             break;
-        case Family::kCode:
+        case RecordFamily::kCode:
             record.u2Code = 0;
             record.u1IgnoreRemote = 0;
             break;
-        case Family::kLink:
+        case RecordFamily::kLink:
             ClearInPlace(record.link);
+            break;
+        case RecordFamily::kNone:
             break;
     }
     pModelRecordF = &record;
@@ -337,11 +284,11 @@ void ReadExpressionInto(TextFormat line, ModelExpression* pExpression, bool bKee
 }
 
 const char* szModelRecordKind(U2 u2Type) {
-    return u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type].szKind : "";
+    return RecordFormatOf(u2Type).szKind;
 }
 
 const char* szModelRecordTitle(U2 u2Type) {
-    return u2Type < std::size(kRecordKinds) ? kRecordKinds[u2Type].szTitle : "";
+    return RecordFormatOf(u2Type).szTitle;
 }
 
 const char* szModelOpcodeName(U1 u1Opcode) {

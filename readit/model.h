@@ -88,6 +88,11 @@ struct ModelPicture {
     U2 u2MapMode = 0;       // metafile
     U1 u1OleType = 0;       // OLE object
     const char* szOleTypeName = "";
+    // The bytes the analyser passes over: the server data of an OLE object
+    // (the length less its type byte), all the data of an unrecognized
+    // format. Empty for a bitmap or a metafile, whose data is read field by
+    // field and whose length is told, not followed.
+    std::string sData;
 };
 
 struct ModelColumn {
@@ -210,6 +215,17 @@ struct ModelTree {
     long lRoot = -1;
 };
 
+// How a string element held its line ends, where the text read from it (its
+// carriage returns removed) does not tell: a text with none in the file
+// leaves both unset, and is written with the line ends of its record.
+struct ModelLineEnds {
+    // A carriage return stood in front of every line feed, and nowhere else.
+    bool bCrLf = false;
+    // Carriage returns stood otherwise: sStored holds the element's bytes.
+    bool bStored = false;
+    std::string sStored;
+};
+
 // A typed value; bHasSource is false for an expected value.
 struct ModelValue {
     bool bHasSource = false;
@@ -218,7 +234,8 @@ struct ModelValue {
     U1 u1DataType = 0;
     const char* szTypeName = "";
     std::string sText;  // Number, Text
-    U1 u1Value = 0;     // Logical, Error code
+    ModelLineEnds textEnds;
+    U1 u1Value = 0;  // Logical, Error code
     const char* szErrorText = "";
     U2 u2Event = 0;
     const char* szEventName = "";
@@ -229,6 +246,7 @@ struct ModelValue {
 struct ModelFieldData {
     ModelId field;
     std::string sHelpText;
+    ModelLineEnds helpEnds;
     std::vector<ModelValue> values;
 };
 
@@ -237,6 +255,7 @@ struct ModelLinkField {
     std::string sName;  // the outside field or remote item; empty for a listed field
     ModelId readField;  // the field, or the read field of a pair
     ModelId writeField;
+    ModelLineEnds nameEnds;
 };
 
 // The links of types 14 to 16, 19 to 22, 25 and 38.
@@ -252,6 +271,15 @@ struct ModelLink {
     std::vector<ModelLinkField> fields;
     std::string sIndex;
     std::string sIndexField;
+    // The line ends of the strings above, each by its string.
+    ModelLineEnds linkNameEnds;
+    ModelLineEnds tableNameEnds;
+    ModelLineEnds dictionaryEnds;
+    ModelLineEnds primaryTableNameEnds;
+    ModelLineEnds serverAppEnds;
+    ModelLineEnds linkTopicEnds;
+    ModelLineEnds indexEnds;
+    ModelLineEnds indexFieldEnds;
 };
 
 struct ModelFilter {

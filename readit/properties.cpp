@@ -90,14 +90,11 @@ void PrintPropertyLine(U1 u1Property, const PropertyInfo& property) {
     Print("ad", "    Property:  %u -- %s\n", u1Property, property.name);
 }
 
-U1 ReadBorderMask(ModelProperty* pKept) {
+U1 ReadBorderMask() {
     Print("ad", "        Show");
     U1 u1Mask = U1IN();
     for (const auto& word : kBorderWords) {
-        if (u1Mask & word.u1Bit) {
-            Print("ad", "%s", word.szWord);
-            if (pKept) pKept->sides.push_back(word.szWord + 1);
-        }
+        if (u1Mask & word.u1Bit) Print("ad", "%s", word.szWord);
     }
     if (u1Mask == 0) Print("ad", " no border");
     Print("ad", "\n");
@@ -142,14 +139,11 @@ U1 ReadByteDetail(const char* szLabel) {
     return u1Value;
 }
 
-// A one-byte payload into the model property, when there is one.
-void KeepValue(ModelProperty* pKept, const char* szLabel, U1 u1Value,
-               const char* szValueName = nullptr) {
-    if (pKept == nullptr) return;
-    pKept->u1Value = u1Value;
-    pKept->bHasValue = true;
-    pKept->szValueLabel = szLabel;
-    pKept->szValueName = szValueName;
+// A one-byte payload's label, and the name of its value where it has one.
+void NameValue(ModelProperty& property, const char* szLabel, const char* szValueName = nullptr) {
+    property.bHasValue = true;
+    property.szValueLabel = szLabel;
+    property.szValueName = szValueName;
 }
 
 // Prints the line of one property and reads and prints its payload; with
@@ -157,57 +151,49 @@ void KeepValue(ModelProperty* pKept, const char* szLabel, U1 u1Value,
 template <bool kFill>
 void ReadProperty(U1 u1Property, const PropertyInfo& property, ModelProperty* pKept) {
     if constexpr (!kFill) pKept = nullptr;
-    if (pKept) {
-        pKept->u1Code = u1Property;
-        pKept->szName = property.name.data();
-    }
     if (property.ePayload == Payload::ePicture) {
         // The string comes first, so a string cut short by the end of the
         // file fails before anything of this property is printed.
         const std::string& szPictureString = SVINTemp(U2IN());
         PrintPropertyLine(u1Property, property);
         Print("ad", "        PictureString:  :%s:\n", szPictureString);
-        if (pKept) {
-            pKept->sPictureString = szPictureString;
-            pKept->bHasPicture = true;
-        }
-        return;
-    }
-    PrintPropertyLine(u1Property, property);
-    switch (property.ePayload) {
-        case Payload::eNone:
-        case Payload::ePicture:
-            break;
-        case Payload::eBorder:
-            KeepValue(pKept, "BorderMask", ReadBorderMask(pKept));
-            break;
-        case Payload::eAlignment: {
-            U1 u1Alignment = ReadAlignment();
-            KeepValue(pKept, "Alignment", u1Alignment, kAlignmentNames[u1Alignment]);
-            break;
-        }
-        case Payload::ePlaces:
-            KeepValue(pKept, "Places", ReadByteDetail("Places"));
-            break;
-        case Payload::eDate: {
-            U1 u1DateFormat = ReadDateFormat();
-            KeepValue(pKept, "DateFormat", u1DateFormat, kDateFormats[u1DateFormat]);
-            break;
-        }
-        case Payload::eFont: {
-            U2 u2FontId = ReadFontProperty();
-            if (pKept) {
-                pKept->font.u2Id = u2FontId;
-                pKept->bHasFont = true;
+        if (pKept) pKept->sPictureString = szPictureString;
+    } else {
+        PrintPropertyLine(u1Property, property);
+        U1 u1Value = 0;
+        switch (property.ePayload) {
+            case Payload::eNone:
+            case Payload::ePicture:
+                break;
+            case Payload::eBorder:
+                u1Value = ReadBorderMask();
+                break;
+            case Payload::eAlignment:
+                u1Value = ReadAlignment();
+                break;
+            case Payload::ePlaces:
+                u1Value = ReadByteDetail("Places");
+                break;
+            case Payload::eDate:
+                u1Value = ReadDateFormat();
+                break;
+            case Payload::eFont: {
+                U2 u2FontId = ReadFontProperty();
+                if (pKept) pKept->font.u2Id = u2FontId;
+                break;
             }
-            break;
+            case Payload::eLineType:
+                u1Value = ReadByteDetail("LineType");
+                break;
+            case Payload::eColor:
+                u1Value = ReadByteDetail("Color");
+                break;
         }
-        case Payload::eLineType:
-            KeepValue(pKept, "LineType", ReadByteDetail("LineType"));
-            break;
-        case Payload::eColor:
-            KeepValue(pKept, "Color", ReadByteDetail("Color"));
-            break;
+        if (pKept) pKept->u1Value = u1Value;
+    }
+    if (pKept) {
+        pKept->u1Code = u1Property;
+        bNameProperty(*pKept);
     }
 }
 
@@ -356,6 +342,72 @@ void ReadPropertyList(std::vector<ModelProperty>* pProperties) {
 }
 
 }  // namespace
+
+bool bNameProperty(ModelProperty& property) {
+    const PropertyInfo* pProperty = pPropertyOf(property.u1Code);
+    if (pProperty == nullptr || property.u1Code == EOP) return false;
+    property.szName = pProperty->name.data();
+    property.bHasValue = false;
+    property.szValueLabel = "";
+    property.szValueName = nullptr;
+    property.sides.clear();
+    property.bHasFont = pProperty->ePayload == Payload::eFont;
+    property.bHasPicture = pProperty->ePayload == Payload::ePicture;
+    const U1 u1Value = property.u1Value;
+    switch (pProperty->ePayload) {
+        case Payload::eNone:
+        case Payload::eFont:
+        case Payload::ePicture:
+            break;
+        case Payload::eBorder:
+            NameValue(property, "BorderMask");
+            for (const auto& word : kBorderWords) {
+                if (u1Value & word.u1Bit) property.sides.push_back(word.szWord + 1);
+            }
+            break;
+        case Payload::eAlignment: {
+            const char* szWord = szCodeName(kAlignmentNames, u1Value);
+            if (szWord == nullptr) return false;
+            NameValue(property, "Alignment", szWord);
+            break;
+        }
+        case Payload::ePlaces:
+            NameValue(property, "Places");
+            break;
+        case Payload::eDate: {
+            const char* szFormat = szCodeName(kDateFormats, u1Value);
+            if (szFormat == nullptr) return false;
+            NameValue(property, "DateFormat", szFormat);
+            break;
+        }
+        case Payload::eLineType:
+            NameValue(property, "LineType");
+            break;
+        case Payload::eColor:
+            NameValue(property, "Color");
+            break;
+    }
+    return true;
+}
+
+PropertyPayload ePropertyPayload(U1 u1Code) {
+    switch (kCodeChecks[u1Code]) {
+        case CodeCheck::kNone:
+            return PropertyPayload::kNone;
+        case CodeCheck::kAnyByte:
+        case CodeCheck::kAlignment:
+        case CodeCheck::kDate:
+            return PropertyPayload::kByte;
+        case CodeCheck::kFont:
+            return PropertyPayload::kFontId;
+        case CodeCheck::kPicture:
+            return PropertyPayload::kPictureString;
+        case CodeCheck::kEnd:
+        case CodeCheck::kInvalid:
+            break;
+    }
+    return PropertyPayload::kNotInList;
+}
 
 void ReadItemProperties(std::vector<ModelProperty>* pProperties) {
     if (pProperties != nullptr) [[unlikely]] {

@@ -27,10 +27,6 @@ constexpr const char* kDataTypeNames[] = {
     nullptr, nullptr, nullptr,  nullptr, nullptr,   "Otherwise", nullptr, "Event",  // 32-39
 };
 
-const char* szDataTypeName(U1 u1DataType) {
-    return u1DataType < std::size(kDataTypeNames) ? kDataTypeNames[u1DataType] : nullptr;
-}
-
 // Text of every error code of an Error value; code 0 has none.
 constexpr const char* kErrorValueTexts[] = {
     nullptr, "#DIV/0! (obsolete)", "#REF! (obsolete)", "#VALUE! (obsolete)",
@@ -38,14 +34,26 @@ constexpr const char* kErrorValueTexts[] = {
     "ERR",
 };
 
-const char* szErrorValueText(U1 u1Code) {
-    return u1Code < std::size(kErrorValueTexts) ? kErrorValueTexts[u1Code] : nullptr;
-}
-
 // Where a value came from: the two low bits of the ValueSource byte.
 constexpr const char* kValueSourceNames[] = {"User", "Circular", "Link", "Tree"};
 constexpr U1 kValueSourceMask = 0x03;
 constexpr U1 kValueClearable = 0x80;
+
+}  // namespace
+
+const char* szDataTypeName(U1 u1DataType) {
+    return u1DataType < std::size(kDataTypeNames) ? kDataTypeNames[u1DataType] : nullptr;
+}
+
+const char* szErrorValueText(U1 u1Code) {
+    return u1Code < std::size(kErrorValueTexts) ? kErrorValueTexts[u1Code] : nullptr;
+}
+
+const char* szValueSourceName(U1 u1ValueSource) {
+    return kValueSourceNames[u1ValueSource & kValueSourceMask];
+}
+
+namespace {
 
 // The payload lines of a value, which differ only in their depth between a
 // stored value and an expected value. The EventValue line is six deep in both.
@@ -98,10 +106,12 @@ void ReadDataValue(const PayloadLines& lines, ModelValue* pValue) {
     }
     switch (u1DataType) {
         case NUMBER:
-            ReadStringLine(lines.number, pValue ? &pValue->sText : nullptr);
+            ReadStringLine(lines.number, pValue ? &pValue->sText : nullptr,
+                           pValue ? &pValue->textEnds : nullptr);
             break;
         case TEXT:
-            ReadStringLine(lines.text, pValue ? &pValue->sText : nullptr);
+            ReadStringLine(lines.text, pValue ? &pValue->sText : nullptr,
+                           pValue ? &pValue->textEnds : nullptr);
             break;
         case LOGICAL: {
             U1 u1Logical = U1IN();
@@ -141,12 +151,12 @@ void ReadStoredValue(ModelValue* pValue) {
     if (bCategoryOn("ad")) [[unlikely]] {  // the words of the line only for a line printed
         const char* szClearable = (u1ValueSource & kValueClearable) != 0 ? "(Clearable)" : "";
         Print("ad", "    ValueSource:  %u -- %s %s\n", u1ValueSource,
-              kValueSourceNames[u1ValueSource & kValueSourceMask], szClearable);
+              szValueSourceName(u1ValueSource), szClearable);
     }
     if (pValue) {
         pValue->bHasSource = true;
         pValue->u1ValueSource = u1ValueSource;
-        pValue->szSourceName = kValueSourceNames[u1ValueSource & kValueSourceMask];
+        pValue->szSourceName = szValueSourceName(u1ValueSource);
     }
     ReadDataValue<kFill>(kStoredPayloadLines, pValue);
 }

@@ -255,6 +255,42 @@ TEST_F(ZrnJsonTest, ARecordIsDescribedAsAloneWhateverCameBeforeIt) {
     }
 }
 
+// The bytes a picture entry passes over stand in base64 beside what is
+// read of the entry: an OLE object's server data, and all the data of a
+// format the analyser does not know, whose name is null.
+TEST_F(ZrnJsonTest, ThePassedOverBytesOfAPictureAreInBase64) {
+    const struct {
+        Bytes entry;
+        const char* szKey;
+        const char* szBase64;
+    } cases[] = {
+        {OleEntry(Bytes{0x06, 0x00, 0x0D, 0x0A, 0xFF}, 1), "ole_server_data", "BgANCv8="},
+        {OleEntry(Bytes(), 0), "ole_server_data", ""},
+        {PictureEntry(7, 4, Bytes().Raw("abcd")), "data", "YWJjZA=="},
+        {PictureEntry(0xFFFF, 0, Bytes()), "data", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szBase64);
+        WriteFile("app.zrn", StandardFile()
+                                 .Record(kFormPicture,
+                                         FormPicture({1, 2, 3, 4}, {BitmapEntry("a.bmp"), c.entry},
+                                                     Properties()))
+                                 .End()
+                                 .Build());
+        ChildResult run = RunZrn({"json", "app.zrn"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        rapidjson::Document document = ParseJson(run.output);
+        const rapidjson::Value& records = document["records"];
+        const rapidjson::Value& pictures = records[records.Size() - 1]["pictures"];
+        ASSERT_EQ(pictures.Size(), 2U);
+        EXPECT_FALSE(pictures[0].HasMember("data"));
+        EXPECT_FALSE(pictures[0].HasMember("ole_server_data"));
+        ASSERT_TRUE(pictures[1].HasMember(c.szKey));
+        EXPECT_STREQ(pictures[1][c.szKey].GetString(), c.szBase64);
+        EXPECT_EQ(pictures[1]["picture_format_name"].IsNull(), std::string(c.szKey) == "data");
+    }
+}
+
 TEST_F(ZrnJsonTest, RepairedProtectedAndDamagedFiles) {
     WriteFile("bad.zrn", StandardFile()
                              .Record(kFieldHelp, FieldHelpBody(1, "first"))
@@ -671,6 +707,43 @@ TEST_F(ZrnJsonTest, FunctionsAreNamedWithoutParentheses) {
         EXPECT_NE(listing.output.find(szLine), std::string::npos) << szLine << "\n"
                                                                   << listing.output;
     }
+}
+
+// A text whose carriage returns stood in front of every line feed has its
+// key with _crlf beside it; one whose returns stood otherwise has its bytes
+// beside it in base64; a text with none has neither.
+TEST_F(ZrnJsonTest, LineEndsStandBesideTheTextsThatDoNotTellThem) {
+    WriteFile("ends.zrn",
+              StandardFile()
+                  .Record(kFieldHelp, FieldHelpBody(1, "a\nb"))
+                  .Record(kFieldHelp, FieldHelpBody(1, "a\r\nb"))
+                  .Record(kFieldHelp, FieldHelpBody(1, "a\rb\r\n"))
+                  .Record(kFieldValue, FieldValueBody(2, TypedValue(kUserSource, TextData("\r"))))
+                  .Record(kDdeLink, DdeLinkBody("L\r\n", "S", "T\r", {{"R\r\n", 1}}))
+                  .End()
+                  .Build());
+    ChildResult run = RunZrn({"json", "ends.zrn"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    rapidjson::Document document = ParseJson(run.output);
+    const rapidjson::Value& records = document["records"];
+    auto members = [](const rapidjson::Value& object) {
+        std::map<std::string, std::string> found;
+        for (const auto& member : object.GetObject()) {
+            std::string sName = member.name.GetString();
+            if (!sName.ends_with("_crlf") && !sName.ends_with("_stored")) continue;
+            found[sName] = member.value.IsBool() ? (member.value.GetBool() ? "true" : "false")
+                                                 : member.value.GetString();
+        }
+        return found;
+    };
+    using Found = std::map<std::string, std::string>;
+    EXPECT_EQ(members(records[4]), Found{});
+    EXPECT_EQ(members(records[5]), (Found{{"help_text_crlf", "true"}}));
+    EXPECT_EQ(members(records[6]), (Found{{"help_text_stored", "YQ1iDQo="}}));
+    EXPECT_EQ(members(records[7]["value"]), (Found{{"text_stored", "DQ=="}}));
+    EXPECT_EQ(members(records[8]),
+              (Found{{"link_name_crlf", "true"}, {"link_topic_stored", "VA0="}}));
+    EXPECT_EQ(members(records[8]["imports"][0]), (Found{{"remote_item_crlf", "true"}}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "readit/model_fill.h"
 #include "readit/readers.h"
+#include "readit/record_table.h"
 #include "repair/zrnfix.h"
 #include "vedavad/bytedump.h"
 #include "vedavad/elements.h"
@@ -47,42 +48,7 @@ int iRecordsToSpinF = 1;
 constexpr U2 kRecordTypes = kLastRecordType + 1;
 constexpr auto kRecordReaders = [] {
     std::array<RecordReader, kRecordTypes> readers{};
-    readers[kIgnoreRemoteRecord] = ReadIgnoreRemote;
-    readers[kFormNamesRecord] = ReadFormNames;
-    readers[kFieldNamesRecord] = ReadFieldNames;
-    readers[kFontNamesRecord] = ReadFontNames;
-    readers[kFormSizeRecord] = ReadFormSize;
-    readers[kFormFieldRecord] = ReadFormField;
-    readers[kFormTextRecord] = ReadFormText;
-    readers[kFormPictureRecord] = ReadFormPicture;
-    readers[kFormPatternRecord] = ReadFormPattern;
-    readers[kFieldTreeRecord] = ReadFieldTree;
-    readers[kFieldHelpRecord] = ReadFieldHelp;
-    readers[kFieldValueRecord] = ReadFieldValue;
-    readers[kOldDbaseLinkRecord] = ReadOldDbaseLink;
-    readers[kOldDdeLinkRecord] = ReadOldDdeLink;
-    readers[kOldAsciiLinkRecord] = ReadOldAsciiLink;
-    readers[kFieldExpectRecord] = ReadFieldExpect;
-    readers[kDbaseLinkRecord] = ReadDbaseLink;
-    readers[kTbrxLinkRecord] = ReadTbrxLink;
-    readers[kAsciiLinkRecord] = ReadAsciiLink;
-    readers[kDdeLinkRecord] = ReadDdeLink;
-    readers[kFormOvalRecord] = ReadFormOval;
-    readers[kFormLineRecord] = ReadFormLine;
-    readers[kBtrieveLinkRecord] = ReadBtrieveLink;
-    readers[kFieldEventTreeRecord] = ReadFieldEventTree;
-    readers[kStackTreeRecord] = ReadStackTree;
-    readers[kFormTreeRecord] = ReadFormTree;
-    readers[kColorPaletteRecord] = ReadColorPalette;
-    readers[kItemTreeRecord] = ReadItemTree;
-    readers[kFormTableRecord] = ReadFormTable;
-    readers[kDbaseLink20Record] = ReadDbaseLink20;
-    readers[kDbaseLink20SecondRecord] = ReadDbaseLink20;
-    readers[kDbaseLink20ThirdRecord] = ReadDbaseLink20;
-    readers[kLinkInformationRecord] = ReadLink21;
-    readers[kPasswordRecord] = ReadPassword;
-    readers[kColumnValueRecord] = ReadColumnValue;
-    readers[kAsciiLink20Record] = ReadAsciiLink20;
+    for (const RecordFormat& format : kRecordFormats) readers[format.eType] = format.reader;
     return readers;
 }();
 

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "readit/model.h"
+#include "readit/record_table.h"
 #include "readit/record_writer.h"
 #include "vedavad/password.h"
 #include "vedavad/record_types.h"
@@ -24,32 +25,32 @@
 
 namespace {
 
-// The reader of each record type's members, by the family of its readers.
+// The reader of the members of each family of records; null for the types
+// whose bodies are kept as the file holds them.
 using FamilyReader = void (*)(const DocValue&, ModelRecord&);
-constexpr auto kFamilyReaders = [] {
-    std::array<FamilyReader, kLastRecordType + 1> readers{};
-    readers[kIgnoreRemoteRecord] = ReadCodeRecord;
-    readers[kPasswordRecord] = ReadCodeRecord;
-    for (U2 u2Type : {kFormNamesRecord, kFieldNamesRecord, kFontNamesRecord}) {
-        readers[u2Type] = ReadNamesRecord;
+constexpr FamilyReader ReaderOfFamily(RecordFamily eFamily) {
+    switch (eFamily) {
+        case RecordFamily::kNames:
+            return ReadNamesRecord;
+        case RecordFamily::kCode:
+            return ReadCodeRecord;
+        case RecordFamily::kItem:
+            return ReadItemRecord;
+        case RecordFamily::kTree:
+            return ReadTreeRecord;
+        case RecordFamily::kFieldData:
+            return ReadFieldDataRecord;
+        case RecordFamily::kLink:
+            return ReadLinkRecord;
+        case RecordFamily::kLinkInformation:
+            return ReadLinkInformationRecord;
+        case RecordFamily::kPalette:
+            return ReadPaletteRecord;
+        case RecordFamily::kNone:
+            break;
     }
-    for (U2 u2Type = 0; u2Type <= kLastRecordType; ++u2Type) {
-        if (bIsDrawnItemRecord(u2Type)) readers[u2Type] = ReadItemRecord;
-        if (bIsTableLinkRecord(u2Type)) readers[u2Type] = ReadLinkRecord;
-    }
-    readers[kFormSizeRecord] = ReadItemRecord;
-    readers[kColorPaletteRecord] = ReadPaletteRecord;
-    for (U2 u2Type : {kFieldTreeRecord, kFieldEventTreeRecord, kStackTreeRecord, kFormTreeRecord,
-                      kItemTreeRecord}) {
-        readers[u2Type] = ReadTreeRecord;
-    }
-    readers[kLinkInformationRecord] = ReadLinkInformationRecord;
-    for (U2 u2Type :
-         {kFieldHelpRecord, kFieldValueRecord, kFieldExpectRecord, kColumnValueRecord}) {
-        readers[u2Type] = ReadFieldDataRecord;
-    }
-    return readers;
-}();
+    return nullptr;
+}
 
 // The deepest nesting of any document of the format, with room to spare.
 constexpr int kDeepestNesting = 32;
@@ -98,12 +99,9 @@ class ValueBuilder {
         }
         return true;
     }
-    void String(const char* p, rapidjson::SizeType uLength) {
-        bAdd(rapidjson::Value(p, uLength, allocator_));
-    }
     // A member name: false when the object has it already.
     bool bKey(const char* p, rapidjson::SizeType uLength) {
-        rapidjson::Value& top = stack_.back().value;
+        const rapidjson::Value& top = stack_.back().value;
         for (auto it = top.MemberBegin(); it != top.MemberEnd(); ++it) {
             if (it->name.GetStringLength() == uLength &&
                 std::memcmp(it->name.GetString(), p, uLength) == 0) {
@@ -372,7 +370,7 @@ void DocumentHandler::Record(const DocValue& record) {
     }
     std::optional<DocValue> body = record.TakeOptional("body");
     std::optional<DocValue> digest = record.TakeOptional("fields_digest");
-    const FamilyReader reader = kFamilyReaders[u2Type];
+    const FamilyReader reader = ReaderOfFamily(RecordFormatOf(u2Type).eFamily);
     sBody_.clear();
     if (reader == nullptr || (body && !digest)) {
         // A record written from its bytes alone: a type whose fields are not

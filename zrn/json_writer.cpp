@@ -73,6 +73,20 @@ TextBytes ExamineText(std::string_view text) {
     return {(uHigh & kHighBits) != 0, uEscaped != 0};
 }
 
+// A function's keyword as the JSON names it, without the parentheses that
+// the analyser's listing and warnings put after it: "@ROUND(" and
+// "@FUNCTION20()" are "@ROUND" and "@FUNCTION20".
+std::string_view BareFunctionName(std::string_view name) {
+    if (name.ends_with("()")) {
+        name.remove_suffix(2);
+    } else if (name.ends_with('(')) {
+        name.remove_suffix(1);
+    }
+    return name;
+}
+
+}  // namespace
+
 // "DateFormat" -> "date_format", "LineType" -> "line_type", into sKey.
 void SnakeCase(const char* szLabel, std::string& sKey) {
     sKey.clear();
@@ -87,20 +101,6 @@ void SnakeCase(const char* szLabel, std::string& sKey) {
         }
     }
 }
-
-// A function's keyword as the JSON names it, without the parentheses that
-// the analyser's listing and warnings put after it: "@ROUND(" and
-// "@FUNCTION20()" are "@ROUND" and "@FUNCTION20".
-std::string_view BareFunctionName(std::string_view name) {
-    if (name.ends_with("()")) {
-        name.remove_suffix(2);
-    } else if (name.ends_with('(')) {
-        name.remove_suffix(1);
-    }
-    return name;
-}
-
-}  // namespace
 
 void JsonOutput::Flush() {
     if (uUsed_ == 0) return;
@@ -227,12 +227,35 @@ void JsonDocument::TextMember(std::string_view key, const std::string& sText) {
     }
 }
 
+void JsonDocument::TextMember(std::string_view key, const std::string& sText,
+                              const ModelLineEnds& ends) {
+    TextMember(key, sText);
+    if (!ends.bCrLf && !ends.bStored) [[likely]]
+        return;
+    sEndsKey_.assign(key);
+    if (ends.bStored) {
+        sEndsKey_.append("_stored");
+        sStored_.clear();
+        AppendBase64(ends.sStored, sStored_);
+        writer_.PlainMember(sEndsKey_, sStored_);
+    } else {
+        sEndsKey_.append("_crlf");
+        writer_.BoolMember(sEndsKey_, true);
+    }
+}
+
 void JsonDocument::NameMember(std::string_view key, const char* szName) {
     if (szName != nullptr && *szName != '\0') {
         writer_.PlainMember(key, szName);
     } else {
         writer_.NullMember(key);
     }
+}
+
+void JsonDocument::BytesMember(std::string_view key, std::string_view bytes) {
+    sConverted_.clear();
+    AppendBase64(bytes, sConverted_);
+    writer_.PlainMember(key, sConverted_);
 }
 
 void JsonDocument::UintMember(std::string_view key, unsigned uValue) {
@@ -490,10 +513,10 @@ void JsonDocument::Value(const ModelValue& value) {
     NameMember("data_type_name", value.szTypeName);
     switch (value.u1DataType) {
         case NUMBER:
-            TextMember("number", value.sText);
+            TextMember("number", value.sText, value.textEnds);
             break;
         case TEXT:
-            TextMember("text", value.sText);
+            TextMember("text", value.sText, value.textEnds);
             break;
         case LOGICAL:
             UintMember("logical_value", value.u1Value);
@@ -565,7 +588,7 @@ void JsonDocument::Link(const ModelRecord& record) {
     const U2 u2Type = record.u2Type;
     const bool bOldDde = u2Type == kOldDdeLinkRecord;
     const bool bOldAscii = u2Type == kOldAsciiLinkRecord;
-    if (!bOldDde && !bOldAscii) TextMember("link_name", link.sLinkName);
+    if (!bOldDde && !bOldAscii) TextMember("link_name", link.sLinkName, link.linkNameEnds);
     const char* szPairName = "table_field_name";
     const char* szModeKey = "closest";
     bool bPairs = false;
@@ -573,30 +596,30 @@ void JsonDocument::Link(const ModelRecord& record) {
     switch (u2Type) {
         case kOldDbaseLinkRecord:
         case kDbaseLinkRecord:
-            TextMember("dbase_name", link.sTableName);
+            TextMember("dbase_name", link.sTableName, link.tableNameEnds);
             szPairName = "dbase_field_name";
             szModeKey = u2Type == kOldDbaseLinkRecord ? "access_type" : "inexact";
             bPairs = true;
             break;
         case kTbrxLinkRecord:
-            TextMember("table_name", link.sTableName);
+            TextMember("table_name", link.sTableName, link.tableNameEnds);
             bPairs = true;
             break;
         case kBtrieveLinkRecord:
-            TextMember("dictionary", link.sDictionary);
-            TextMember("table_name", link.sTableName);
+            TextMember("dictionary", link.sDictionary, link.dictionaryEnds);
+            TextMember("table_name", link.sTableName, link.tableNameEnds);
             bPairs = true;
             break;
         case kOldDdeLinkRecord:
         case kDdeLinkRecord:
-            TextMember("server_app", link.sServerApp);
-            TextMember("link_topic", link.sLinkTopic);
+            TextMember("server_app", link.sServerApp, link.serverAppEnds);
+            TextMember("link_topic", link.sLinkTopic, link.linkTopicEnds);
             bImports = true;
             break;
         default:  // 16, 21, 38
-            TextMember("file_name", link.sTableName);
+            TextMember("file_name", link.sTableName, link.tableNameEnds);
             if (u2Type == kAsciiLink20Record)
-                TextMember("primary_table_name", link.sPrimaryTableName);
+                TextMember("primary_table_name", link.sPrimaryTableName, link.primaryTableNameEnds);
             szModeKey = "access_type";
             break;
     }
@@ -609,19 +632,24 @@ void JsonDocument::Link(const ModelRecord& record) {
     for (const ModelLinkField& field : link.fields) {
         writer_.StartObject();
         if (bPairs && u2Type != kOldDbaseLinkRecord) {
-            TextMember(szPairName, field.sName);
+            TextMember(szPairName, field.sName, field.nameEnds);
             FieldIdMembers("read_field_id", "read_field_name", field.readField.u2Id);
             FieldIdMembers("write_field_id", "write_field_name", field.writeField.u2Id);
         } else {
-            if (bPairs) TextMember(szPairName, field.sName);
-            if (bImports) TextMember("remote_item", field.sName);
+            if (bPairs) TextMember(szPairName, field.sName, field.nameEnds);
+            if (bImports) TextMember("remote_item", field.sName, field.nameEnds);
             FieldIdMembers("field_id", "field_name", field.readField.u2Id);
         }
         writer_.EndObject();
     }
     writer_.EndArray();
-    if (bPairs) TextMember(u2Type == kBtrieveLinkRecord ? "sv_index" : "index", link.sIndex);
-    if (u2Type == kOldDbaseLinkRecord) TextMember("index_field", link.sIndexField);
+    if (bPairs) {
+        TextMember(u2Type == kBtrieveLinkRecord ? "sv_index" : "index", link.sIndex,
+                   link.indexEnds);
+    }
+    if (u2Type == kOldDbaseLinkRecord) {
+        TextMember("index_field", link.sIndexField, link.indexFieldEnds);
+    }
 }
 
 const std::string& JsonDocument::LoweredFlagName(const char* szName) {
@@ -764,8 +792,11 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
                 }
                 if (picture.u2Format == 2) UintMember("map_mode", picture.u2MapMode);
                 if (picture.u2Format == 3) {
+                    BytesMember("ole_server_data", picture.sData);
                     UintMember("ole_type", picture.u1OleType);
                     NameMember("ole_type_name", picture.szOleTypeName);
+                } else if (picture.u2Format != 1 && picture.u2Format != 2) {
+                    BytesMember("data", picture.sData);
                 }
                 writer_.EndObject();
             }
@@ -818,7 +849,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             break;
         case kFieldHelpRecord:
             FieldIdMembers("field_id", "field_name", record.fieldData.field.u2Id);
-            TextMember("help_text", record.fieldData.sHelpText);
+            TextMember("help_text", record.fieldData.sHelpText, record.fieldData.helpEnds);
             break;
         case kFieldValueRecord:
             FieldIdMembers("field_id", "field_name", record.fieldData.field.u2Id);

@@ -241,6 +241,11 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
     }
 };
 
+// The key of a property's value in the document, from the label the report
+// gives it: "DateFormat" -> "date_format", "LineType" -> "line_type", into
+// sKey.
+void SnakeCase(const char* szLabel, std::string& sKey);
+
 // The version of the format, first in the document: the $id of the schema
 // zrn/zrn.schema.json.
 constexpr std::string_view kJsonFormat = "urn:zrn:json:4";
@@ -292,7 +297,12 @@ class JsonDocument : public ModelConsumer {
   private:
     void Key(std::string_view key);
     void TextMember(std::string_view key, const std::string& sText);
+    // The same, and beside it how the file held the text's line ends when
+    // the text does not tell: key_crlf, or key_stored with the bytes.
+    void TextMember(std::string_view key, const std::string& sText, const ModelLineEnds& ends);
     void NameMember(std::string_view key, const char* szName);
+    // Raw bytes of the file, in base64.
+    void BytesMember(std::string_view key, std::string_view bytes);
     void UintMember(std::string_view key, unsigned uValue);
     void BoolMember(std::string_view key, bool bValue);
     // An identifier and, beside it, the name it has in the name table now
@@ -332,6 +342,8 @@ class JsonDocument : public ModelConsumer {
     const bool bLines_;
     std::string sFile_;  // the file as named, for the header
     std::string sConverted_;
+    std::string sEndsKey_;  // the key of a text's line ends
+    std::string sStored_;   // a string element's bytes in base64
     // The keys of a property's value by its code, made from its label once:
     // the value's key, that key with "_name", and whether it is the border
     // mask, whose sides follow.

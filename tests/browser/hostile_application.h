@@ -80,7 +80,9 @@ inline std::string LongHostileName(char cKind) {
 // An application whose form, field and font have long names, each named by
 // its identifier wherever a record can: a form size, a form field with a
 // font, a table column, the owner and a branch of a tree, an expression,
-// help, a value, a link's pair and an extended link's mapping.
+// help, a value, a link's pair and an extended link's mapping. Its picture
+// holds the entries whose data is given as raw bytes: an OLE object and a
+// format that has no name.
 inline ZrnBuilder LongNamesApplication() {
     ZrnBuilder file(20);
     file.EmptyPassword()
@@ -89,6 +91,10 @@ inline ZrnBuilder LongNamesApplication() {
         .FontNames({{LongHostileName('T'), 10, 0}});
     file.Record(kFormSize, FormSize(1, 400, 300))
         .Record(kFormField, FormField(1, {10, 10, 100, 20}, Properties({FontProperty(1)})))
+        .Record(kFormPicture,
+                FormPicture({10, 30, 20, 10},
+                            {OleEntry(Bytes{0, 1, 2}, 0), PictureEntry(7, 2, Bytes{13, 10})},
+                            Properties()))
         .Record(kFormTable,
                 FormTable({.rect = {10, 40, 300, 100}, .colLblDepth = 18, .cellDepth = 10},
                           {{.fieldId = 1, .width = 100}}, Properties()));
