@@ -4,10 +4,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rp2a/rp2a.h"
+#include "vedavad/names.h"
 #include "vedavad/record_types.h"
 #include "zrn/base64.h"
 #include "zrn/digest.h"
 #include "zrn/encoding.h"
+
+BuildContext::BuildContext(TextEncoder& encoder) : encoder_(encoder) {
+    // The encoder's own Windows-1252 has the decoder's as its inverse; a
+    // code page of iconv was known to the encoder, and so is to the decoder.
+    if (!encoder.bBuiltIn()) decoder_.Select(encoder.sName());
+}
+
+BuildContext::~BuildContext() {
+    // The analyser resets its tables at the start of every run; the build
+    // leaves none of its own behind it all the same.
+    if (bAnalyserTouched) {
+        ResetNames();
+        ResetRebuild();
+    }
+}
 
 void BuildContext::Warn(const std::string& sPointer, const std::string& sWhat) {
     warnings_.push_back(sPointer + ": " + sWhat);
@@ -169,6 +186,16 @@ std::uint64_t DocValue::AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) co
     return value_.GetUint64();
 }
 
+std::int64_t DocValue::AsSignedInteger(std::int64_t llMin, std::int64_t llMax) const {
+    if (!value_.IsInt64() || value_.GetInt64() < llMin || value_.GetInt64() > llMax) {
+        std::string sValue = value_.IsNumber() ? "" : std::string(szTypeName(value_)) + ", ";
+        if (value_.IsInt64()) sValue = std::to_string(value_.GetInt64()) + ", ";
+        Refuse(sValue + "must be an integer from " + std::to_string(llMin) + " to " +
+               std::to_string(llMax));
+    }
+    return value_.GetInt64();
+}
+
 bool DocValue::AsBool() const {
     Expect(rapidjson::kTrueType, "true or false");
     return value_.GetBool();
@@ -289,13 +316,18 @@ void ReadNamesRecord(const DocValue& record, ModelRecord& model) {
     DocValue entries = record.Take(bForms ? "forms" : "fields");
     std::vector<std::string>& table = bForms ? context.formNames : context.fieldNames;
     table.clear();
-    if (!bForms) context.bFieldNamesSeen = true;
+    if (!bForms) {
+        context.bFieldNamesSeen = true;
+        context.fieldNameBytes.clear();
+        context.bAnalyserFieldNames = false;
+    }
     for (std::size_t i = 0; i < entries.Size(); ++i) {
         DocValue entry = entries[i];
         entry.Followed(bForms ? "form_id" : "field_id");
         DocValue name = entry.Take("name");
         model.names.names.push_back(name.AsText());
         table.emplace_back(name.AsJsonString());
+        if (!bForms) context.fieldNameBytes.push_back(model.names.names.back());
         entry.Close();
     }
     if (table.size() > 0xFFFF) entries.Refuse("a table holds at most 65535 names");

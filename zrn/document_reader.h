@@ -15,8 +15,7 @@
 
 #include "readit/model.h"
 #include "vedavad/types.h"
-
-class TextEncoder;
+#include "zrn/encoding.h"
 
 // A value of the document that breaks a rule: the build stops, and the
 // message is "POINTER: RULE".
@@ -34,13 +33,26 @@ class DocumentError : public std::runtime_error {
 // tables, and where warnings go.
 class BuildContext {
   public:
-    explicit BuildContext(TextEncoder& encoder) : encoder_(encoder) {}
+    explicit BuildContext(TextEncoder& encoder);
+    BuildContext(const BuildContext&) = delete;
+    BuildContext& operator=(const BuildContext&) = delete;
+    // Puts back the analyser's tables that the expressions were rebuilt with.
+    ~BuildContext();
     TextEncoder& encoder() { return encoder_; }
+    // The same code page the other way: the application's bytes as UTF-8.
+    TextDecoder& decoder() { return decoder_; }
 
     std::vector<std::string> formNames;  // by identifier from 1
     std::vector<std::string> fieldNames;
     std::vector<std::string> fontNames;
     bool bFieldNamesSeen = false;
+    // The field names in the file's code page, as the analyser holds them,
+    // for the texts of expressions rebuilt by the analyser's own rebuild.
+    std::vector<std::string> fieldNameBytes;  // by identifier from 1
+    // Whether the analyser's field-name table holds fieldNameBytes now, and
+    // whether the build has set any of the analyser's state.
+    bool bAnalyserFieldNames = false;
+    bool bAnalyserTouched = false;
 
     // A warning at a place of the document; the build goes on.
     void Warn(const std::string& sPointer, const std::string& sWhat);
@@ -48,6 +60,7 @@ class BuildContext {
 
   private:
     TextEncoder& encoder_;
+    TextDecoder decoder_;
     std::vector<std::string> warnings_;
 };
 
@@ -87,6 +100,7 @@ class DocValue {
     U1 AsU1() const { return static_cast<U1>(AsInteger(0, 0xFF)); }
     U2 AsU2() const { return static_cast<U2>(AsInteger(0, 0xFFFF)); }
     U4 AsU4() const { return static_cast<U4>(AsInteger(0, 0xFFFFFFFF)); }
+    std::int64_t AsSignedInteger(std::int64_t llMin, std::int64_t llMax) const;
     bool AsBool() const;
     // A string of JSON, as it is.
     std::string_view AsJsonString() const;
@@ -156,3 +170,8 @@ void ReadTreeRecord(const DocValue& record, ModelRecord& model);
 void ReadLinkInformationRecord(const DocValue& record, ModelRecord& model);
 void ReadFieldDataRecord(const DocValue& record, ModelRecord& model);
 void ReadLinkRecord(const DocValue& record, ModelRecord& model);
+
+// An expression of any family: written from its elements, each checked as
+// the analyser checks it; the text beside them is rebuilt as the analyser
+// rebuilds it, and compared.
+void ReadExpression(const DocValue& expression, ModelExpression& model);
