@@ -276,28 +276,31 @@ CodeVerdict AnalyserVerdict(BuildContext& context, const std::string& sCode) {
 // The nodes' NodeDef bytes, as the analyser's node stack takes them: each
 // node takes its sibling and then its child from the stack, and the tree is
 // the one node left.
-void CheckNodeArrangement(const DocValue& nodes, const ModelTree& tree) {
+void CheckNodeArrangement(const DocValue& record, const ModelTree& tree) {
     std::size_t uStacked = 0;
     std::size_t i = 0;
     for (const ModelNode& node : tree.nodes) {
         const std::size_t uTaken = ((node.u1NodeDef & NODE_HAS_CHILD) != 0 ? 1 : 0) +
                                    ((node.u1NodeDef & NODE_HAS_SIBLING) != 0 ? 1 : 0);
         if (uStacked < uTaken) {
-            nodes[i]
-                .Take("node_def")
-                .Refuse("the node claims a child or a sibling that no node stored before it is");
+            record.RefuseBelow("/nodes/" + std::to_string(i) + "/node_def",
+                               "the node claims a child or a sibling that no node stored before "
+                               "it is");
         }
         uStacked -= uTaken;
         if (uStacked >= NODE_STACK_SIZE) {
-            nodes[i].Refuse("more than " + std::to_string(NODE_STACK_SIZE) +
-                            " nodes wait for their parent here, more than the analyser holds");
+            record.RefuseBelow("/nodes/" + std::to_string(i),
+                               "more than " + std::to_string(NODE_STACK_SIZE) +
+                                   " nodes wait for their parent here, more than the analyser "
+                                   "holds");
         }
         ++uStacked;
         ++i;
     }
     if (uStacked != 1) {
-        nodes.Refuse("the nodes make " + std::to_string(uStacked) +
-                     " trees, not one: a node has the nodes before it as its child or sibling");
+        record.RefuseBelow("/nodes", "the nodes make " + std::to_string(uStacked) +
+                                         " trees, not one: a node has the nodes before it as "
+                                         "its child or sibling");
     }
 }
 
@@ -342,9 +345,78 @@ void ReadExpression(const DocValue& value, ModelExpression& expression) {
     if (bCompare) {
         std::string sRebuilt;
         context.decoder().ToUtf8(expression.sText, sRebuilt);
-        if (text->AsJsonString() != sRebuilt) text->Warn(kTextShownNotRead);
+        if (!bSameShown(text->AsJsonString(), sRebuilt)) text->Warn(kTextShownNotRead);
     }
     value.Close();
+}
+
+namespace {
+
+void ReadNode(const DocValue& value, ModelRecord& model) {
+    ModelNode& node = model.tree.nodes.emplace_back();
+    DocValue nodeDef = value.Take("node_def");
+    node.u1NodeDef = nodeDef.AsU1();
+    node.u1Kind = node.u1NodeDef & NODE_KIND_MASK;
+    if (node.u1Kind == 0 || node.u1Kind > LAST_NODE_KIND) {
+        nodeDef.Refuse("its low four bits must be a node kind from 1 to 4");
+    }
+    node.szKindName = szModelNodeKindName(node.u1Kind);
+    ShownNumber(value, "kind", node.u1Kind);
+    value.Shown("kind_name", node.szKindName);
+    ShownBool(value, "has_child", (node.u1NodeDef & NODE_HAS_CHILD) != 0);
+    ShownBool(value, "has_sibling", (node.u1NodeDef & NODE_HAS_SIBLING) != 0);
+    ReadExpression(value.Take("condition"), node.condition);
+    if (node.u1Kind == BRANCH_NODE_KIND) {
+        node.field = TakeFieldId(value, "field_id", "field_name", true);
+        ShownBool(value, "yes_no", node.field.u2Id == 0);
+    }
+    if (node.u1Kind == CONCLUSION_NODE_KIND) {
+        ReadExpression(value.Take("conclusion"), node.conclusion);
+    }
+    value.Followed("first_child");
+    value.Followed("next_sibling");
+    value.Close();
+}
+
+void ReadMapping(const DocValue& value, ModelRecord& model) {
+    ModelMapping& mapping = model.linkInformation.mappings.emplace_back();
+    mapping.sTableFieldName = value.Take("table_field_name").AsText();
+    mapping.readField = TakeLinkFieldId(value, "read_field_id", "read_field_name");
+    mapping.writeField = TakeLinkFieldId(value, "write_field_id", "write_field_name");
+    mapping.locateField = TakeLinkFieldId(value, "locate_field_id", "locate_field_name");
+    value.Close();
+}
+
+void ReadFilter(const DocValue& value, ModelRecord& model) {
+    ModelFilter& filter = model.linkInformation.filters.emplace_back();
+    filter.sName = value.Take("filter_name").AsText();
+    filter.u2Flags = value.Take("filter_flags").AsU2();
+    ShownFlags(value, ModelFilterFlags(filter.u2Flags));
+    filter.u1NotNullCode = value.Take("not_null_code").AsU1();
+    ReadExpression(value.Take("filter"), filter.filter);
+    value.Close();
+}
+
+void ReadVirtualField(const DocValue& value, ModelRecord& model) {
+    ModelVirtualField& field = model.linkInformation.virtualFields.emplace_back();
+    field.sName = value.Take("virtual_field_name").AsText();
+    field.u1NotNullCode = value.Take("not_null_code").AsU1();
+    ReadExpression(value.Take("virtual_field_expression"), field.expression);
+    field.field = TakeLinkFieldId(value, "field_id", "field_name");
+    value.Close();
+}
+
+}  // namespace
+
+ItemReader TreeListReader(U2, std::string_view name) {
+    return name == "nodes" ? ReadNode : nullptr;
+}
+
+ItemReader LinkInformationListReader(U2, std::string_view name) {
+    if (name == "mappings") return ReadMapping;
+    if (name == "filters") return ReadFilter;
+    if (name == "virtual_fields") return ReadVirtualField;
+    return nullptr;
 }
 
 void ReadTreeRecord(const DocValue& record, ModelRecord& model) {
@@ -356,35 +428,10 @@ void ReadTreeRecord(const DocValue& record, ModelRecord& model) {
     }
     // The relatives follow from the NodeDef bytes in stored order.
     record.Followed("root");
-    DocValue nodes = record.Take("nodes");
-    if (nodes.Size() == 0) nodes.Refuse("a tree holds one node at least");
-    for (std::size_t i = 0; i < nodes.Size(); ++i) {
-        DocValue value = nodes[i];
-        ModelNode& node = tree.nodes.emplace_back();
-        DocValue nodeDef = value.Take("node_def");
-        node.u1NodeDef = nodeDef.AsU1();
-        node.u1Kind = node.u1NodeDef & NODE_KIND_MASK;
-        if (node.u1Kind == 0 || node.u1Kind > LAST_NODE_KIND) {
-            nodeDef.Refuse("its low four bits must be a node kind from 1 to 4");
-        }
-        node.szKindName = szModelNodeKindName(node.u1Kind);
-        ShownNumber(value, "kind", node.u1Kind);
-        value.Shown("kind_name", node.szKindName);
-        ShownBool(value, "has_child", (node.u1NodeDef & NODE_HAS_CHILD) != 0);
-        ShownBool(value, "has_sibling", (node.u1NodeDef & NODE_HAS_SIBLING) != 0);
-        ReadExpression(value.Take("condition"), node.condition);
-        if (node.u1Kind == BRANCH_NODE_KIND) {
-            node.field = TakeFieldId(value, "field_id", "field_name", true);
-            ShownBool(value, "yes_no", node.field.u2Id == 0);
-        }
-        if (node.u1Kind == CONCLUSION_NODE_KIND) {
-            ReadExpression(value.Take("conclusion"), node.conclusion);
-        }
-        value.Followed("first_child");
-        value.Followed("next_sibling");
-        value.Close();
+    if (record.TakeList("nodes", model) == 0) {
+        record.RefuseBelow("/nodes", "a tree holds one node at least");
     }
-    CheckNodeArrangement(nodes, tree);
+    CheckNodeArrangement(record, tree);
 }
 
 void ReadLinkInformationRecord(const DocValue& record, ModelRecord& model) {
@@ -404,28 +451,8 @@ void ReadLinkInformationRecord(const DocValue& record, ModelRecord& model) {
     link.u2Flags = record.Take("link_flags").AsU2();
     ShownFlags(record, ModelLinkFlags(link.u2Flags));
 
-    DocValue mappings = record.Take("mappings");
-    for (std::size_t i = 0; i < mappings.Size(); ++i) {
-        DocValue value = mappings[i];
-        ModelMapping& mapping = link.mappings.emplace_back();
-        mapping.sTableFieldName = value.Take("table_field_name").AsText();
-        mapping.readField = TakeLinkFieldId(value, "read_field_id", "read_field_name");
-        mapping.writeField = TakeLinkFieldId(value, "write_field_id", "write_field_name");
-        mapping.locateField = TakeLinkFieldId(value, "locate_field_id", "locate_field_name");
-        value.Close();
-    }
-
-    DocValue filters = record.Take("filters");
-    for (std::size_t i = 0; i < filters.Size(); ++i) {
-        DocValue value = filters[i];
-        ModelFilter& filter = link.filters.emplace_back();
-        filter.sName = value.Take("filter_name").AsText();
-        filter.u2Flags = value.Take("filter_flags").AsU2();
-        ShownFlags(value, ModelFilterFlags(filter.u2Flags));
-        filter.u1NotNullCode = value.Take("not_null_code").AsU1();
-        ReadExpression(value.Take("filter"), filter.filter);
-        value.Close();
-    }
+    record.TakeList("mappings", model);
+    record.TakeList("filters", model);
 
     // The byte as stored; without it, the one the analyser's own files hold.
     const bool bHasActive = record.Take("have_active_filter").AsBool();
@@ -438,14 +465,5 @@ void ReadLinkInformationRecord(const DocValue& record, ModelRecord& model) {
     link.bHasActiveFilter = bHasActive;
     if (bHasActive) link.sActiveFilter = record.Take("active_filter_name").AsText();
 
-    DocValue fields = record.Take("virtual_fields");
-    for (std::size_t i = 0; i < fields.Size(); ++i) {
-        DocValue value = fields[i];
-        ModelVirtualField& field = link.virtualFields.emplace_back();
-        field.sName = value.Take("virtual_field_name").AsText();
-        field.u1NotNullCode = value.Take("not_null_code").AsU1();
-        ReadExpression(value.Take("virtual_field_expression"), field.expression);
-        field.field = TakeLinkFieldId(value, "field_id", "field_name");
-        value.Close();
-    }
+    record.TakeList("virtual_fields", model);
 }

@@ -238,6 +238,25 @@ std::string DocValue::AsRawBytes() const {
     return sBytes;
 }
 
+std::size_t DocValue::TakeList(const char* szName, ModelRecord& model) const {
+    for (const auto& [sName, uLength] : context_.streamedLists) {
+        if (sName == szName) {
+            Followed(szName);
+            return uLength;
+        }
+    }
+    DocValue list = Take(szName);
+    const ItemReader read =
+        context_.pListReaders != nullptr ? context_.pListReaders(model.u2Type, szName) : nullptr;
+    if (read == nullptr) list.Refuse("is no list of the record's items");
+    for (std::size_t i = 0; i < list.Size(); ++i) read(list[i], model);
+    return list.Size();
+}
+
+void DocValue::RefuseBelow(const std::string& sTokens, const std::string& sRule) const {
+    throw DocumentError(sPointer() + sTokens, sRule);
+}
+
 std::size_t DocValue::Size() const {
     Expect(rapidjson::kArrayType, "an array");
     return value_.Size();
@@ -290,47 +309,58 @@ ModelId TakeFontId(const DocValue& object, const char* szIdMember, const char* s
 
 // The names records, the one-word records and the palette.
 
+namespace {
+
+void ReadFontEntry(const DocValue& entry, ModelRecord& model) {
+    entry.Followed("font_id");
+    ModelFont& font = model.names.fonts.emplace_back();
+    DocValue name = entry.Take("name");
+    font.sName = name.AsText();
+    entry.context().pendingNames.emplace_back(name.AsJsonString());
+    font.u2Size = entry.Take("point_size").AsU2();
+    font.u1Attrs = entry.Take("attributes").AsU1();
+    entry.Followed("attribute_names");
+    entry.Close();
+}
+
+void ReadNameEntry(const DocValue& entry, ModelRecord& model) {
+    entry.Followed(model.u2Type == kFormNamesRecord ? "form_id" : "field_id");
+    DocValue name = entry.Take("name");
+    model.names.names.push_back(name.AsText());
+    entry.context().pendingNames.emplace_back(name.AsJsonString());
+    entry.Close();
+}
+
+}  // namespace
+
+ItemReader NamesListReader(U2 u2Type, std::string_view name) {
+    if (u2Type == kFontNamesRecord) return name == "fonts" ? ReadFontEntry : nullptr;
+    return name == (u2Type == kFormNamesRecord ? "forms" : "fields") ? ReadNameEntry : nullptr;
+}
+
 void ReadNamesRecord(const DocValue& record, ModelRecord& model) {
     BuildContext& context = record.context();
-    if (model.u2Type == kFontNamesRecord) {
-        record.Followed("number_of_fonts");
-        DocValue fonts = record.Take("fonts");
-        context.fontNames.clear();
-        for (std::size_t i = 0; i < fonts.Size(); ++i) {
-            DocValue entry = fonts[i];
-            entry.Followed("font_id");
-            ModelFont& font = model.names.fonts.emplace_back();
-            DocValue name = entry.Take("name");
-            font.sName = name.AsText();
-            context.fontNames.emplace_back(name.AsJsonString());
-            font.u2Size = entry.Take("point_size").AsU2();
-            font.u1Attrs = entry.Take("attributes").AsU1();
-            entry.Followed("attribute_names");
-            entry.Close();
-        }
-        if (model.names.fonts.size() > 0xFFFF) fonts.Refuse("a table holds at most 65535 names");
-        return;
+    const char* szCount = model.u2Type == kFontNamesRecord   ? "number_of_fonts"
+                          : model.u2Type == kFormNamesRecord ? "number_of_forms"
+                                                             : "number_of_fields";
+    const char* szList = model.u2Type == kFontNamesRecord   ? "fonts"
+                         : model.u2Type == kFormNamesRecord ? "forms"
+                                                            : "fields";
+    record.Followed(szCount);
+    if (record.TakeList(szList, model) > 0xFFFF) {
+        record.RefuseBelow(std::string("/") + szList, "a table holds at most 65535 names");
     }
-    const bool bForms = model.u2Type == kFormNamesRecord;
-    record.Followed(bForms ? "number_of_forms" : "number_of_fields");
-    DocValue entries = record.Take(bForms ? "forms" : "fields");
-    std::vector<std::string>& table = bForms ? context.formNames : context.fieldNames;
-    table.clear();
-    if (!bForms) {
+    // The table that the records after this one name their identifiers in.
+    std::vector<std::string>& table = model.u2Type == kFontNamesRecord   ? context.fontNames
+                                      : model.u2Type == kFormNamesRecord ? context.formNames
+                                                                         : context.fieldNames;
+    table = std::move(context.pendingNames);
+    context.pendingNames.clear();
+    if (model.u2Type == kFieldNamesRecord) {
         context.bFieldNamesSeen = true;
-        context.fieldNameBytes.clear();
+        context.fieldNameBytes = model.names.names;
         context.bAnalyserFieldNames = false;
     }
-    for (std::size_t i = 0; i < entries.Size(); ++i) {
-        DocValue entry = entries[i];
-        entry.Followed(bForms ? "form_id" : "field_id");
-        DocValue name = entry.Take("name");
-        model.names.names.push_back(name.AsText());
-        table.emplace_back(name.AsJsonString());
-        if (!bForms) context.fieldNameBytes.push_back(model.names.names.back());
-        entry.Close();
-    }
-    if (table.size() > 0xFFFF) entries.Refuse("a table holds at most 65535 names");
 }
 
 void ReadCodeRecord(const DocValue& record, ModelRecord& model) {

@@ -17,6 +17,14 @@
 #include "vedavad/types.h"
 #include "zrn/encoding.h"
 
+class DocValue;
+
+// A reader of one item of a record's list into the record's model.
+using ItemReader = void (*)(const DocValue& item, ModelRecord& model);
+// The readers of a family's lists, by the record's type and the list's
+// name; null for a list that is not read item by item.
+using ListReaders = ItemReader (*)(U2 u2Type, std::string_view name);
+
 // A value of the document that breaks a rule: the build stops, and the
 // message is "POINTER: RULE".
 class DocumentError : public std::runtime_error {
@@ -46,6 +54,14 @@ class BuildContext {
     std::vector<std::string> fieldNames;
     std::vector<std::string> fontNames;
     bool bFieldNamesSeen = false;
+
+    // The record being read: the readers of its family's lists, and the
+    // lists read already, item by item as the document streamed them, with
+    // their lengths.
+    ListReaders pListReaders = nullptr;
+    std::vector<std::pair<std::string, std::size_t>> streamedLists;
+    // The names of a names record being read, as the document gives them.
+    std::vector<std::string> pendingNames;
     // The field names in the file's code page, as the analyser holds them,
     // for the texts of expressions rebuilt by the analyser's own rebuild.
     std::vector<std::string> fieldNameBytes;  // by identifier from 1
@@ -110,6 +126,12 @@ class DocValue {
     // Bytes given in base64.
     std::string AsRawBytes() const;
 
+    // A list of a record, each item read into model by its family's reader:
+    // here, or already as the document streamed it. Returns its length.
+    std::size_t TakeList(const char* szName, ModelRecord& model) const;
+    // Refuses at a place below this value, given by its tokens ("/nodes/3").
+    [[noreturn]] void RefuseBelow(const std::string& sTokens, const std::string& sRule) const;
+
     // Arrays.
     std::size_t Size() const;
     DocValue operator[](std::size_t i) const;
@@ -157,6 +179,14 @@ ModelId TakeFieldId(const DocValue& object, const char* szIdMember, const char* 
                     bool bNoneAllowed = false);
 ModelId TakeFormId(const DocValue& object, const char* szIdMember, const char* szNameMember);
 ModelId TakeFontId(const DocValue& object, const char* szIdMember, const char* szNameMember);
+
+// The readers of each family's lists.
+ItemReader NamesListReader(U2 u2Type, std::string_view name);
+ItemReader ItemListReader(U2 u2Type, std::string_view name);
+ItemReader TreeListReader(U2 u2Type, std::string_view name);
+ItemReader LinkInformationListReader(U2 u2Type, std::string_view name);
+ItemReader FieldDataListReader(U2 u2Type, std::string_view name);
+ItemReader LinkListReader(U2 u2Type, std::string_view name);
 
 // The readers of the families: each fills the member of its family in
 // model from the record object (whose common members kind, type, title,
