@@ -188,7 +188,26 @@ void ReadLinkInformation(ModelLinkInformation* pLink) {
     ReadVirtualFields<kFill>(pLink);
 }
 
+template <std::size_t N>
+std::vector<ModelFlag> FlagsOf(U2 u2Flags, const FlagLine (&lines)[N]) {
+    std::vector<ModelFlag> flags;
+    for (const FlagLine& line : lines) flags.push_back({line.szName, (u2Flags & line.u2Bit) != 0});
+    return flags;
+}
+
 }  // namespace
+
+const char* szModelLinkTypeName(U2 u2Type) {
+    return szLinkTypeName(u2Type);
+}
+
+std::vector<ModelFlag> ModelLinkFlags(U2 u2Flags) {
+    return FlagsOf(u2Flags, kLinkFlagLines);
+}
+
+std::vector<ModelFlag> ModelFilterFlags(U2 u2Flags) {
+    return FlagsOf(u2Flags, kFilterFlagLines);
+}
 
 void ReadLink21(FilePos, U4) {
     PrintRecordTitle("Link Information");

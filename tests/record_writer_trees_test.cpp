@@ -12,6 +12,7 @@
 #include "tests/support/code_generator.h"
 #include "tests/support/link_builder.h"
 #include "tests/support/run_harness.h"
+#include "tests/support/tree_shapes.h"
 #include "tests/support/zrn_run.h"
 
 namespace zrn {
@@ -21,81 +22,6 @@ namespace {
 const std::vector<std::string> kFields = {"Total",   "Status", "Price", "Qty",  "Mode",
                                           "Owner's", "Due",    "Tax",   "Rate", "Note"};
 const std::vector<std::string> kForms = {"Orders", "Lines"};
-
-constexpr unsigned kTreeTypes[] = {kFieldTree, kFieldEventTree, kStackTree, kFormTree, kItemTree};
-
-bool bHasOwner(unsigned type) {
-    return type == kFieldTree || type == kFieldEventTree || type == kFormTree;
-}
-
-// A node of a tree to be stored: its NodeDef without the relatives' flags,
-// the fields of its kind, and its relatives.
-struct TreeNode {
-    unsigned nodeDef = 3;  // kind and bits 4 and 5
-    Bytes condition = Code({});
-    unsigned field = 0;
-    Bytes conclusion = Code({});
-    std::vector<TreeNode> children;
-};
-
-// A node of each kind; nodeDef may carry bits 4 and 5 beside the kind.
-TreeNode Branch(unsigned nodeDef, const Bytes& condition, unsigned field,
-                std::vector<TreeNode> children = {}) {
-    TreeNode node;
-    node.nodeDef = nodeDef;
-    node.condition = condition;
-    node.field = field;
-    node.children = std::move(children);
-    return node;
-}
-
-TreeNode Conclusion(unsigned nodeDef, const Bytes& condition, const Bytes& conclusion) {
-    TreeNode node;
-    node.nodeDef = nodeDef;
-    node.condition = condition;
-    node.conclusion = conclusion;
-    return node;
-}
-
-TreeNode Leaf(unsigned nodeDef, const Bytes& condition) {
-    TreeNode node;
-    node.nodeDef = nodeDef;
-    node.condition = condition;
-    return node;
-}
-
-// The stored order: for each node, its first child's sequence, then its
-// next sibling's, then the node itself.
-void Store(const std::vector<TreeNode>& siblings, std::size_t i, Bytes& out) {
-    const TreeNode& node = siblings[i];
-    unsigned flags = 0;
-    if (!node.children.empty()) {
-        Store(node.children, 0, out);
-        flags |= kHasChild;
-    }
-    if (i + 1 < siblings.size()) {
-        Store(siblings, i + 1, out);
-        flags |= kHasSibling;
-    }
-    out.U1(node.nodeDef | flags).Append(node.condition);
-    switch (node.nodeDef & 0x0F) {
-        case 1:
-            out.U2(node.field);
-            break;
-        case 2:
-            out.Append(node.conclusion);
-            break;
-        default:
-            break;
-    }
-}
-
-Bytes TreeBody(unsigned type, const std::vector<TreeNode>& top, unsigned owner = 1) {
-    Bytes tree;
-    Store(top, 0, tree);
-    tree.U1(0);
-    return bHasOwner(type) ? OwnedTree(owner, tree) : tree;
-}
 
 class RecordWriterTreesTest : public AnalyserTest {
   protected:

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "tests/support/build_round_trip.h"
+#include "tests/support/link_builder.h"
 #include "tests/support/run_harness.h"
 #include "tests/support/verdict_files.h"
 #include "tests/support/zrn_run.h"
@@ -83,6 +84,33 @@ TEST_F(ZrnBuildTest, TheDocumentOfASoundFileBuildsItsBytes) {
     EXPECT_TRUE(built.outcome.warnings.empty());
     EXPECT_EQ(built.bytes, AsText(file));
     EXPECT_EQ(RoundTripFault("names.zrn"), "");
+}
+
+// The lists of a record are read item by item as the document streams them
+// once the record's type is known; a document whose members stand in
+// another order (the type behind the lists) builds the same bytes.
+TEST_F(ZrnBuildTest, MembersInAnyOrderBuildTheSameBytes) {
+    const ByteVector file =
+        StandardFile({"Name", "Amount"}, {"Main", "Second"})
+            .Record(kFieldExpect,
+                    FieldExpectBody(1, {NumberData("12"), TextData("twelve"), OtherwiseData()}))
+            .End()
+            .Build();
+    const std::string sDocument = NamesDocument(file);
+    const std::string sTypeLast = Edited(sDocument, [](rapidjson::Document& d) {
+        for (auto& record : d["records"].GetArray()) {
+            rapidjson::Value type;
+            type.CopyFrom(record["type"], d.GetAllocator());
+            record.RemoveMember("type");
+            record.AddMember("type", type, d.GetAllocator());
+        }
+    });
+    ASSERT_NE(sTypeLast, sDocument);
+    for (const std::string& sGiven : {sDocument, sTypeLast}) {
+        BuiltApplication built = BuildFrom(sGiven);
+        ASSERT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
+        EXPECT_EQ(built.bytes, AsText(file));
+    }
 }
 
 // Each value that the application could not hold, or that breaks the

@@ -1,5 +1,5 @@
 // The shapes of a file whose references outgrow it (hostile_shapes.h). Each
-// runs the real zrn json, html and svg under a limit of its address
+// runs the real zrn json, build (of that JSON), html and svg under a limit of its address
 // space (32 MiB, four times the file's largest record, and what the program
 // takes for a trivial file), and must succeed within it, its output bounded
 // by the input: the JSON by 256 times the file and a MiB, the page and the
@@ -50,6 +50,8 @@ TEST_F(ZrnHostileShapeTest, EachShapeIsWrittenInBoundedMemoryAndOutput) {
             std::size_t uTimesInput;
         } commands[] = {
             {"json", {"json", "app.zrn"}, "out.json", 256},
+            // The document written back, which must give the file again.
+            {"build", {"build", "-o", "built.zrn", "out.json"}, "built.zrn", 1},
             {"html", {"html", "-o", "page.html", "app.zrn"}, "page.html", 64},
             {"svg", {"svg", "-o", "drawings", "app.zrn"}, "drawings", 64},
         };
@@ -71,6 +73,9 @@ TEST_F(ZrnHostileShapeTest, EachShapeIsWrittenInBoundedMemoryAndOutput) {
             EXPECT_EQ(result.status, 0) << result.errors;
             EXPECT_LE(OutputSize(command.szOutput), command.uTimesInput * uInput + kMiB)
                 << "input " << uInput << " bytes";
+            if (std::string(command.szCommand) == "build") {
+                EXPECT_EQ(ReadFile("built.zrn"), shape.file);
+            }
         }
     }
 }

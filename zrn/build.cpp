@@ -13,12 +13,14 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "readit/model.h"
 #include "readit/record_table.h"
 #include "readit/record_writer.h"
 #include "vedavad/password.h"
 #include "vedavad/record_types.h"
+#include "zrn/digest.h"
 #include "zrn/document_reader.h"
 #include "zrn/encoding.h"
 #include "zrn/json_writer.h"
@@ -52,22 +54,42 @@ constexpr FamilyReader ReaderOfFamily(RecordFamily eFamily) {
     return nullptr;
 }
 
+// The readers of each family's lists, which are read item by item as the
+// document streams them: a record's value then holds one item of them at a
+// time, and the model the items make.
+constexpr ListReaders ListReadersOf(RecordFamily eFamily) {
+    switch (eFamily) {
+        case RecordFamily::kNames:
+            return NamesListReader;
+        case RecordFamily::kItem:
+            return ItemListReader;
+        case RecordFamily::kTree:
+            return TreeListReader;
+        case RecordFamily::kFieldData:
+            return FieldDataListReader;
+        case RecordFamily::kLink:
+            return LinkListReader;
+        case RecordFamily::kLinkInformation:
+            return LinkInformationListReader;
+        case RecordFamily::kCode:
+        case RecordFamily::kPalette:
+        case RecordFamily::kNone:
+            break;
+    }
+    return nullptr;
+}
+
+// The names of members that stand beside an identifier for its name.
+constexpr std::string_view kNamesBesideIds[] = {"field_name",       "form_name",
+                                                "font_name",        "read_field_name",
+                                                "write_field_name", "locate_field_name"};
+// The longest value kept whole of those that are only compared.
+constexpr std::size_t kLongestComparedValue = 64;
+// More names of members than the format has, many times over.
+constexpr std::size_t kMostMemberNames = 4096;
+
 // The deepest nesting of any document of the format, with room to spare.
 constexpr int kDeepestNesting = 32;
-
-// FNV-1a of the bytes, as sixteen hexadecimal digits.
-std::string Digest(std::string_view bytes) {
-    std::uint64_t ullHash = 0xcbf29ce484222325ULL;
-    for (unsigned char c : bytes) {
-        ullHash ^= c;
-        ullHash *= 0x100000001b3ULL;
-    }
-    static const char kDigits[] = "0123456789abcdef";
-    std::string sDigest(16, '0');
-    for (int i = 15; i >= 0; --i, ullHash >>= 4)
-        sDigest[static_cast<std::size_t>(i)] = kDigits[ullHash & 15];
-    return sDigest;
-}
 
 // A value under construction from the reader's events, in an allocator that
 // is emptied for each value: the value of one top-level member or of one
@@ -99,7 +121,8 @@ class ValueBuilder {
         }
         return true;
     }
-    // A member name: false when the object has it already.
+    // A member name: false when the object has it already. The names are
+    // kept once for the whole document, each value referring to its own.
     bool bKey(const char* p, rapidjson::SizeType uLength) {
         const rapidjson::Value& top = stack_.back().value;
         for (auto it = top.MemberBegin(); it != top.MemberEnd(); ++it) {
@@ -108,8 +131,30 @@ class ValueBuilder {
                 return false;
             }
         }
-        stack_.back().key = rapidjson::Value(p, uLength, allocator_);
+        const std::string& sKey = *keys_.emplace(p, uLength).first;
+        stack_.back().key = rapidjson::Value(rapidjson::StringRef(sKey.data(), uLength));
         return true;
+    }
+    // The distinct member names so far.
+    std::size_t uKeys() const { return keys_.size(); }
+    // The name of the member whose value comes next in the open object.
+    std::string_view CurrentKey() const {
+        const rapidjson::Value& key = stack_.back().key;
+        return key.IsString() ? std::string_view(key.GetString(), key.GetStringLength())
+                              : std::string_view();
+    }
+    // A string value. A long one that the build only compares with what it
+    // derives (a name beside an identifier, an expression's text) is kept
+    // as its digest: a record's value then takes memory after the record's
+    // own bytes, not after how often and how long the names it refers to.
+    void String(const char* p, rapidjson::SizeType uLength) {
+        if (uLength > kLongestComparedValue && bComparedOnly()) {
+            const std::string sDigest = ShownDigest(std::string_view(p, uLength));
+            bAdd(rapidjson::Value(sDigest.data(), static_cast<rapidjson::SizeType>(sDigest.size()),
+                                  allocator_));
+            return;
+        }
+        bAdd(rapidjson::Value(p, uLength, allocator_));
     }
     void Start(rapidjson::Type eType) { stack_.push_back({rapidjson::Value(eType), {}}); }
     void End() {
@@ -121,10 +166,25 @@ class ValueBuilder {
     rapidjson::MemoryPoolAllocator<>& allocator() { return allocator_; }
 
   private:
+    bool bComparedOnly() const {
+        if (stack_.empty() || !stack_.back().value.IsObject()) return false;
+        const rapidjson::Value& key = stack_.back().key;
+        const std::string_view name(key.GetString(), key.GetStringLength());
+        if (name == "text") {
+            const rapidjson::Value& top = stack_.back().value;
+            return top.MemberCount() > 0 && top.MemberBegin()->value.IsString() &&
+                   std::string_view(top.MemberBegin()->value.GetString()) == "expression";
+        }
+        for (std::string_view shown : kNamesBesideIds) {
+            if (name == shown) return true;
+        }
+        return false;
+    }
     struct Open {
         rapidjson::Value value;
         rapidjson::Value key;
     };
+    std::unordered_set<std::string> keys_;
     rapidjson::MemoryPoolAllocator<> allocator_;
     std::vector<Open> stack_;
     rapidjson::Value value_;
@@ -152,6 +212,19 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     bool Uint64(uint64_t u) { return bScalar(rapidjson::Value(u)); }
     bool Double(double d) { return bScalar(rapidjson::Value(d)); }
     bool String(const char* p, rapidjson::SizeType uLength, bool) {
+        if (streamRead_ != nullptr) {
+            if (items_.uDepth() > 0) {
+                items_.String(p, uLength);
+                return true;
+            }
+            items_.bAdd(rapidjson::Value(p, uLength, items_.allocator()));
+            return bItemComplete();
+        }
+        if (builder_.uDepth() > 0) {
+            streamPending_ = nullptr;
+            builder_.String(p, uLength);
+            return true;
+        }
         return bScalar(rapidjson::Value(p, uLength, builder_.allocator()));
     }
     bool Key(const char* p, rapidjson::SizeType uLength, bool);
@@ -166,6 +239,9 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     bool bEnd();
     // A value is complete: a top-level member's or a record's.
     bool bComplete();
+    // An item of a list being streamed is complete; its list has ended.
+    bool bItemComplete();
+    bool bListEnded();
     bool bRefuse(const std::string& sPointer, const std::string& sRule);
     std::string RecordPointer() const { return "/records/" + std::to_string(uRecords_); }
     void TopMember(rapidjson::Value& value);
@@ -200,6 +276,15 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     bool bRecords_ = false;
     bool bEnd_ = false;
     ModelRecord model_;
+    // The record's lists read item by item: the readers of its family's
+    // lists once its type is known, the reader of the list whose value
+    // comes next, and of the list being streamed, with its items so far.
+    ListReaders recordLists_ = nullptr;
+    ItemReader streamPending_ = nullptr;
+    ItemReader streamRead_ = nullptr;
+    std::string sStreamKey_;
+    std::size_t uStreamItems_ = 0;
+    ValueBuilder items_;
     std::string sBody_;
     std::string sBuffer_;
     std::uint64_t ullFlushed_ = 0;  // the bytes that left the buffer
@@ -220,8 +305,22 @@ bool DocumentHandler::bRefuse(const std::string& sPointer, const std::string& sR
 }
 
 bool DocumentHandler::Key(const char* p, rapidjson::SizeType uLength, bool) {
+    if (streamRead_ != nullptr) {
+        if (items_.bKey(p, uLength)) return true;
+        return bRefuse(RecordPointer() + "/" + sStreamKey_ + "/" + std::to_string(uStreamItems_),
+                       "the member \"" + std::string(p, uLength) + "\" stands twice in one object");
+    }
     if (builder_.uDepth() > 0) {
-        if (builder_.bKey(p, uLength)) return true;
+        if (builder_.uKeys() > kMostMemberNames) {
+            return bRefuse("", "the document has more names of members than its format");
+        }
+        if (builder_.bKey(p, uLength)) {
+            streamPending_ = nullptr;
+            if (bInRecords_ && builder_.uDepth() == 1 && recordLists_ != nullptr) {
+                streamPending_ = recordLists_(model_.u2Type, std::string_view(p, uLength));
+            }
+            return true;
+        }
         return bRefuse(bInRecords_ ? RecordPointer() : "/" + sMember_,
                        "the member \"" + std::string(p, uLength) + "\" stands twice in one object");
     }
@@ -233,6 +332,20 @@ bool DocumentHandler::Key(const char* p, rapidjson::SizeType uLength, bool) {
 }
 
 bool DocumentHandler::bScalar(rapidjson::Value&& value) {
+    if (streamRead_ != nullptr) {
+        if (items_.uDepth() > 0) return items_.bAdd(std::move(value));
+        items_.bAdd(std::move(value));
+        return bItemComplete();
+    }
+    streamPending_ = nullptr;
+    if (builder_.uDepth() == 1 && bInRecords_ && builder_.CurrentKey() == "type" &&
+        value.IsUint() && value.GetUint() <= kLastRecordType) {
+        // The lists of the record's family can be read item by item from
+        // here on.
+        model_.u2Type = static_cast<U2>(value.GetUint());
+        recordLists_ = ListReadersOf(RecordFormatOf(model_.u2Type).eFamily);
+        context_.pListReaders = recordLists_;
+    }
     if (builder_.uDepth() > 0) return builder_.bAdd(std::move(value));
     if (iDepth_ == 1 && sMember_ != "records") {
         builder_.bAdd(std::move(value));
@@ -248,6 +361,18 @@ bool DocumentHandler::bStart(rapidjson::Type eType) {
         return bRefuse("", "the document is nested deeper than the format ever is");
     }
     ++iDepth_;
+    if (streamRead_ != nullptr) {
+        items_.Start(eType);
+        return true;
+    }
+    if (streamPending_ != nullptr && eType == rapidjson::kArrayType) {
+        streamRead_ = streamPending_;
+        streamPending_ = nullptr;
+        sStreamKey_.assign(builder_.CurrentKey());
+        uStreamItems_ = 0;
+        return true;
+    }
+    streamPending_ = nullptr;
     if (builder_.uDepth() > 0) {
         builder_.Start(eType);
         return true;
@@ -265,12 +390,25 @@ bool DocumentHandler::bStart(rapidjson::Type eType) {
     if (bInRecords_ && eType != rapidjson::kObjectType) {
         return bRefuse(RecordPointer(), "a record is an object");
     }
+    if (bInRecords_) {
+        // A record begins: its model is made new.
+        model_ = ModelRecord();
+        recordLists_ = nullptr;
+        context_.pListReaders = nullptr;
+        context_.streamedLists.clear();
+        context_.pendingNames.clear();
+    }
     builder_.Start(eType);
     return true;
 }
 
 bool DocumentHandler::bEnd() {
     --iDepth_;
+    if (streamRead_ != nullptr) {
+        if (items_.uDepth() == 0) return bListEnded();
+        items_.End();
+        return items_.uDepth() > 0 || bItemComplete();
+    }
     if (builder_.uDepth() > 0) {
         builder_.End();
         return builder_.uDepth() > 0 || bComplete();
@@ -293,6 +431,26 @@ bool DocumentHandler::bComplete() {
     }
     builder_.Reset();
     return !failure_;
+}
+
+bool DocumentHandler::bItemComplete() {
+    try {
+        DocValue item(items_.value(), context_,
+                      RecordPointer() + "/" + sStreamKey_ + "/" + std::to_string(uStreamItems_));
+        streamRead_(item, model_);
+    } catch (const DocumentError& error) {
+        return bRefuse(error.sPointer(), error.what());
+    }
+    ++uStreamItems_;
+    items_.Reset();
+    return !failure_;
+}
+
+bool DocumentHandler::bListEnded() {
+    streamRead_ = nullptr;
+    context_.streamedLists.emplace_back(sStreamKey_, uStreamItems_);
+    // The list stands in the record's value as taken, its items in the model.
+    return builder_.bAdd(rapidjson::Value());
 }
 
 void DocumentHandler::TopMember(rapidjson::Value& value) {
@@ -380,7 +538,6 @@ void DocumentHandler::Record(const DocValue& record) {
         record.TakeRest();
         sBody_ = body->AsRawBytes();
     } else {
-        model_ = ModelRecord();
         model_.u2Type = u2Type;
         reader(record, model_);
         record.Close();
@@ -388,7 +545,7 @@ void DocumentHandler::Record(const DocValue& record) {
             record.Refuse("a list or a string of the record is longer than the format can hold");
         }
         if (body) {
-            if (Digest(sBody_) != digest->AsJsonString()) {
+            if (Fnv1aDigest(sBody_) != digest->AsJsonString()) {
                 digest->Refuse(
                     "the record's fields were edited, but the record is written from its "
                     "\"body\" (the file holds what its fields cannot say): edit the body, or "

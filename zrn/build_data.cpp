@@ -109,6 +109,20 @@ void TakeValue(const DocValue& object, bool bStored, bool bIndexed, ModelValue& 
 
 }  // namespace
 
+namespace {
+
+void ReadListedValue(const DocValue& value, ModelRecord& model) {
+    const bool bColumn = model.u2Type == kColumnValueRecord;
+    TakeValue(value, bColumn, bColumn, model.fieldData.values.emplace_back());
+}
+
+}  // namespace
+
+ItemReader FieldDataListReader(U2 u2Type, std::string_view name) {
+    const bool bListed = u2Type == kFieldExpectRecord || u2Type == kColumnValueRecord;
+    return bListed && name == "values" ? ReadListedValue : nullptr;
+}
+
 void ReadFieldDataRecord(const DocValue& record, ModelRecord& model) {
     ModelFieldData& data = model.fieldData;
     data.field = TakeFieldId(record, "field_id", "field_name");
@@ -122,10 +136,8 @@ void ReadFieldDataRecord(const DocValue& record, ModelRecord& model) {
         default: {
             const bool bColumn = model.u2Type == kColumnValueRecord;
             record.Followed(bColumn ? "data_count" : "number_of_values");
-            DocValue values = record.Take("values");
-            if (values.Size() > 0xFFFF) values.Refuse("a record holds at most 65535 values");
-            for (std::size_t i = 0; i < values.Size(); ++i) {
-                TakeValue(values[i], bColumn, bColumn, data.values.emplace_back());
+            if (record.TakeList("values", model) > 0xFFFF) {
+                record.RefuseBelow("/values", "a record holds at most 65535 values");
             }
             return;
         }
@@ -157,24 +169,70 @@ ModelId TakeLinkFieldId(const DocValue& object, const char* szIdMember, const ch
 
 }  // namespace
 
+namespace {
+
+// The shape of a link's entries, by its type: pairs of an outside field and
+// a field (of reading and writing ones in the table links), remote items,
+// or listed fields.
+struct LinkEntries {
+    bool bTablePairs;
+    bool bPairs;
+    bool bImports;
+    const char* szPairName;
+};
+
+LinkEntries LinkEntriesOf(U2 u2Type) {
+    LinkEntries entries{};
+    entries.bTablePairs =
+        u2Type == kDbaseLinkRecord || u2Type == kTbrxLinkRecord || u2Type == kBtrieveLinkRecord;
+    entries.bPairs = entries.bTablePairs || u2Type == kOldDbaseLinkRecord;
+    entries.bImports = u2Type == kDdeLinkRecord || u2Type == kOldDdeLinkRecord;
+    entries.szPairName = u2Type == kDbaseLinkRecord || u2Type == kOldDbaseLinkRecord
+                             ? "dbase_field_name"
+                             : "table_field_name";
+    return entries;
+}
+
+void ReadLinkEntry(const DocValue& entry, ModelRecord& model) {
+    const LinkEntries shape = LinkEntriesOf(model.u2Type);
+    ModelLinkField& field = model.link.fields.emplace_back();
+    if (shape.bPairs) TakeText(entry, shape.szPairName, field.sName, field.nameEnds);
+    if (shape.bImports) TakeText(entry, "remote_item", field.sName, field.nameEnds);
+    if (shape.bTablePairs) {
+        field.readField = TakeLinkFieldId(entry, "read_field_id", "read_field_name");
+        field.writeField = TakeLinkFieldId(entry, "write_field_id", "write_field_name");
+    } else {
+        field.readField = TakeLinkFieldId(entry, "field_id", "field_name");
+    }
+    entry.Close();
+}
+
+}  // namespace
+
+ItemReader LinkListReader(U2 u2Type, std::string_view name) {
+    const LinkEntries shape = LinkEntriesOf(u2Type);
+    return name == (shape.bPairs     ? "pairs"
+                    : shape.bImports ? "imports"
+                                     : "fields")
+               ? ReadLinkEntry
+               : nullptr;
+}
+
 void ReadLinkRecord(const DocValue& record, ModelRecord& model) {
     ModelLink& link = model.link;
     const U2 u2Type = model.u2Type;
-    const bool bTablePairs =
-        u2Type == kDbaseLinkRecord || u2Type == kTbrxLinkRecord || u2Type == kBtrieveLinkRecord;
-    const bool bPairs = bTablePairs || u2Type == kOldDbaseLinkRecord;
-    const bool bImports = u2Type == kDdeLinkRecord || u2Type == kOldDdeLinkRecord;
+    const LinkEntries shape = LinkEntriesOf(u2Type);
+    const bool bPairs = shape.bPairs;
+    const bool bImports = shape.bImports;
     if (u2Type != kOldDdeLinkRecord && u2Type != kOldAsciiLinkRecord) {
         TakeText(record, "link_name", link.sLinkName, link.linkNameEnds);
     }
     const char* szModeKey = "access_type";
-    const char* szPairName = "table_field_name";
     switch (u2Type) {
         case kDbaseLinkRecord:
         case kOldDbaseLinkRecord:
             TakeText(record, "dbase_name", link.sTableName, link.tableNameEnds);
             szModeKey = u2Type == kDbaseLinkRecord ? "inexact" : "access_type";
-            szPairName = "dbase_field_name";
             break;
         case kBtrieveLinkRecord:
             TakeText(record, "dictionary", link.sDictionary, link.dictionaryEnds);
@@ -206,20 +264,11 @@ void ReadLinkRecord(const DocValue& record, ModelRecord& model) {
         const std::string sNameKey = std::string(szModeKey) + "_name";
         record.Shown(sNameKey.c_str(), link.szModeName);
     }
-    DocValue entries = record.Take(bPairs ? "pairs" : bImports ? "imports" : "fields");
-    if (entries.Size() > 0xFFFF) entries.Refuse("a link holds at most 65535 entries");
-    for (std::size_t i = 0; i < entries.Size(); ++i) {
-        DocValue entry = entries[i];
-        ModelLinkField& field = link.fields.emplace_back();
-        if (bPairs) TakeText(entry, szPairName, field.sName, field.nameEnds);
-        if (bImports) TakeText(entry, "remote_item", field.sName, field.nameEnds);
-        if (bTablePairs) {
-            field.readField = TakeLinkFieldId(entry, "read_field_id", "read_field_name");
-            field.writeField = TakeLinkFieldId(entry, "write_field_id", "write_field_name");
-        } else {
-            field.readField = TakeLinkFieldId(entry, "field_id", "field_name");
-        }
-        entry.Close();
+    if (record.TakeList(bPairs ? "pairs" : bImports ? "imports" : "fields", model) > 0xFFFF) {
+        record.RefuseBelow(bPairs     ? "/pairs"
+                           : bImports ? "/imports"
+                                      : "/fields",
+                           "a link holds at most 65535 entries");
     }
     if (bPairs) {
         TakeText(record, u2Type == kBtrieveLinkRecord ? "sv_index" : "index", link.sIndex,

@@ -121,7 +121,21 @@ void ReadPattern(const DocValue& record, ModelItem& item) {
     record.Shown("pattern_name", item.szPatternName);
 }
 
-void ReadFormTable(const DocValue& record, ModelItem& item) {
+void ReadColumn(const DocValue& entry, ModelRecord& model) {
+    ModelColumn& column = model.item.columns.emplace_back();
+    column.field = TakeFieldId(entry, "field_id", "field_name");
+    column.u2ColWidth = entry.Take("col_width").AsU2();
+    column.u1ColBGColor = entry.Take("col_bg_color").AsU1();
+    ReadProperties(entry.Take("properties"), column.properties);
+    entry.Close();
+}
+
+void ReadPictureEntry(const DocValue& entry, ModelRecord& model) {
+    ReadPicture(entry, model.item.pictures.emplace_back());
+}
+
+void ReadFormTable(const DocValue& record, ModelRecord& model) {
+    ModelItem& item = model.item;
     item.sText = record.Take("table_name").AsText();
     ReadRectangle(record, item, kRectangleKeys);
     item.u2TabLblDepth = record.Take("tab_lbl_depth").AsU2();
@@ -133,22 +147,20 @@ void ReadFormTable(const DocValue& record, ModelItem& item) {
     item.szPasteName = szPasteName(item.u2PasteFlg);
     record.Shown("paste_flg_name", item.szPasteName);
     item.u1ScrollBar = record.Take("scroll_bar").AsU1();
-    DocValue columns = record.Take("columns");
-    if (columns.Size() > 0xFFFF) columns.Refuse("a table has at most 65535 columns");
-    for (std::size_t i = 0; i < columns.Size(); ++i) {
-        DocValue entry = columns[i];
-        ModelColumn& column = item.columns.emplace_back();
-        column.field = TakeFieldId(entry, "field_id", "field_name");
-        column.u2ColWidth = entry.Take("col_width").AsU2();
-        column.u1ColBGColor = entry.Take("col_bg_color").AsU1();
-        ReadProperties(entry.Take("properties"), column.properties);
-        entry.Close();
+    if (record.TakeList("columns", model) > 0xFFFF) {
+        record.RefuseBelow("/columns", "a table has at most 65535 columns");
     }
     item.u2NumOfCols = static_cast<U2>(item.columns.size());
     ReadProperties(record.Take("table_properties"), item.properties);
 }
 
 }  // namespace
+
+ItemReader ItemListReader(U2 u2Type, std::string_view name) {
+    if (u2Type == kFormTableRecord && name == "columns") return ReadColumn;
+    if (u2Type == kFormPictureRecord && name == "pictures") return ReadPictureEntry;
+    return nullptr;
+}
 
 void ReadItemRecord(const DocValue& record, ModelRecord& model) {
     ModelItem& item = model.item;
@@ -168,10 +180,7 @@ void ReadItemRecord(const DocValue& record, ModelRecord& model) {
             break;
         case kFormPictureRecord: {
             ReadRectangle(record, item, kRectangleKeys);
-            DocValue pictures = record.Take("pictures");
-            for (std::size_t i = 0; i < pictures.Size(); ++i) {
-                ReadPicture(pictures[i], item.pictures.emplace_back());
-            }
+            record.TakeList("pictures", model);
             break;
         }
         case kFormPatternRecord:
@@ -183,7 +192,7 @@ void ReadItemRecord(const DocValue& record, ModelRecord& model) {
             ReadRectangle(record, item, kLineKeys);
             break;
         case kFormTableRecord:
-            ReadFormTable(record, item);
+            ReadFormTable(record, model);
             return;
         default:
             record.Refuse("is no record of a form's items");

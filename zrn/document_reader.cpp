@@ -1,11 +1,30 @@
 // The values of a document read back, each refused at its JSON Pointer.
 #include "zrn/document_reader.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "rp2a/rp2a.h"
+#include "vedavad/names.h"
 #include "vedavad/record_types.h"
 #include "zrn/base64.h"
+#include "zrn/digest.h"
 #include "zrn/encoding.h"
+
+BuildContext::BuildContext(TextEncoder& encoder) : encoder_(encoder) {
+    // The encoder's own Windows-1252 has the decoder's as its inverse; a
+    // code page of iconv was known to the encoder, and so is to the decoder.
+    if (!encoder.bBuiltIn()) decoder_.Select(encoder.sName());
+}
+
+BuildContext::~BuildContext() {
+    // The analyser resets its tables at the start of every run; the build
+    // leaves none of its own behind it all the same.
+    if (bAnalyserTouched) {
+        ResetNames();
+        ResetRebuild();
+    }
+}
 
 void BuildContext::Warn(const std::string& sPointer, const std::string& sWhat) {
     warnings_.push_back(sPointer + ": " + sWhat);
@@ -98,13 +117,40 @@ std::optional<DocValue> DocValue::TakeOptional(const char* szName) const {
     return DocValue(*pMember, this, szName, 0);
 }
 
+namespace {
+
+constexpr char kDigestMark = '\x01';
+
+}  // namespace
+
+std::string ShownDigest(std::string_view value) {
+    return kDigestMark + Fnv1aDigest(value) + ":" + std::to_string(value.size());
+}
+
+bool bSameShown(std::string_view given, std::string_view computed, bool bStartOnly) {
+    if (given.empty() || given[0] != kDigestMark) {
+        return bStartOnly ? computed.starts_with(given) : given == computed;
+    }
+    const std::size_t uColon = given.find(':');
+    if (uColon == std::string_view::npos) return false;
+    const std::size_t uLength =
+        std::strtoull(std::string(given.substr(uColon + 1)).c_str(), nullptr, 10);
+    if (bStartOnly ? uLength > computed.size() : uLength != computed.size()) return false;
+    return ShownDigest(computed.substr(0, uLength)) == given;
+}
+
+std::string ShownInMessage(std::string_view given) {
+    if (given.empty() || given[0] != kDigestMark) return "\"" + std::string(given) + "\"";
+    return "a value of " + std::string(given.substr(given.find(':') + 1)) + " bytes";
+}
+
 void DocValue::Shown(const char* szName, std::string_view computed) const {
     const rapidjson::Value* pMember = pMarkMember(szName);
     if (pMember == nullptr || pMember->IsNull()) return;
     DocValue member(*pMember, this, szName, 0);
     std::string_view given = member.AsJsonString();
-    if (given != computed) {
-        member.Warn("\"" + std::string(given) + "\" is shown, not read: the build writes \"" +
+    if (!bSameShown(given, computed)) {
+        member.Warn(ShownInMessage(given) + " is shown, not read: the build writes \"" +
                     std::string(computed) + "\"");
     }
 }
@@ -138,6 +184,16 @@ std::uint64_t DocValue::AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) co
                std::to_string(ullMax) + ", not " + sGiven);
     }
     return value_.GetUint64();
+}
+
+std::int64_t DocValue::AsSignedInteger(std::int64_t llMin, std::int64_t llMax) const {
+    if (!value_.IsInt64() || value_.GetInt64() < llMin || value_.GetInt64() > llMax) {
+        std::string sValue = value_.IsNumber() ? "" : std::string(szTypeName(value_)) + ", ";
+        if (value_.IsInt64()) sValue = std::to_string(value_.GetInt64()) + ", ";
+        Refuse(sValue + "must be an integer from " + std::to_string(llMin) + " to " +
+               std::to_string(llMax));
+    }
+    return value_.GetInt64();
 }
 
 bool DocValue::AsBool() const {
@@ -182,6 +238,25 @@ std::string DocValue::AsRawBytes() const {
     return sBytes;
 }
 
+std::size_t DocValue::TakeList(const char* szName, ModelRecord& model) const {
+    for (const auto& [sName, uLength] : context_.streamedLists) {
+        if (sName == szName) {
+            Followed(szName);
+            return uLength;
+        }
+    }
+    DocValue list = Take(szName);
+    const ItemReader read =
+        context_.pListReaders != nullptr ? context_.pListReaders(model.u2Type, szName) : nullptr;
+    if (read == nullptr) list.Refuse("is no list of the record's items");
+    for (std::size_t i = 0; i < list.Size(); ++i) read(list[i], model);
+    return list.Size();
+}
+
+void DocValue::RefuseBelow(const std::string& sTokens, const std::string& sRule) const {
+    throw DocumentError(sPointer() + sTokens, sRule);
+}
+
 std::size_t DocValue::Size() const {
     Expect(rapidjson::kArrayType, "an array");
     return value_.Size();
@@ -209,9 +284,8 @@ ModelId TakeId(const DocValue& object, const char* szIdMember, const char* szNam
     if (u2Id == 0 || !name || name->bIsNull()) return {u2Id};
     std::string_view given = name->AsJsonString();
     const std::string& sComputed = table[u2Id - 1];
-    const bool bSame = bCut ? std::string_view(sComputed).starts_with(given) : given == sComputed;
-    if (!bSame) {
-        name->Warn("\"" + std::string(given) + "\" is shown, not read: " + szWhat + " " +
+    if (!bSameShown(given, sComputed, bCut)) {
+        name->Warn(ShownInMessage(given) + " is shown, not read: " + szWhat + " " +
                    std::to_string(u2Id) + " is \"" + sComputed + "\"");
     }
     return {u2Id};
@@ -235,42 +309,58 @@ ModelId TakeFontId(const DocValue& object, const char* szIdMember, const char* s
 
 // The names records, the one-word records and the palette.
 
+namespace {
+
+void ReadFontEntry(const DocValue& entry, ModelRecord& model) {
+    entry.Followed("font_id");
+    ModelFont& font = model.names.fonts.emplace_back();
+    DocValue name = entry.Take("name");
+    font.sName = name.AsText();
+    entry.context().pendingNames.emplace_back(name.AsJsonString());
+    font.u2Size = entry.Take("point_size").AsU2();
+    font.u1Attrs = entry.Take("attributes").AsU1();
+    entry.Followed("attribute_names");
+    entry.Close();
+}
+
+void ReadNameEntry(const DocValue& entry, ModelRecord& model) {
+    entry.Followed(model.u2Type == kFormNamesRecord ? "form_id" : "field_id");
+    DocValue name = entry.Take("name");
+    model.names.names.push_back(name.AsText());
+    entry.context().pendingNames.emplace_back(name.AsJsonString());
+    entry.Close();
+}
+
+}  // namespace
+
+ItemReader NamesListReader(U2 u2Type, std::string_view name) {
+    if (u2Type == kFontNamesRecord) return name == "fonts" ? ReadFontEntry : nullptr;
+    return name == (u2Type == kFormNamesRecord ? "forms" : "fields") ? ReadNameEntry : nullptr;
+}
+
 void ReadNamesRecord(const DocValue& record, ModelRecord& model) {
     BuildContext& context = record.context();
-    if (model.u2Type == kFontNamesRecord) {
-        record.Followed("number_of_fonts");
-        DocValue fonts = record.Take("fonts");
-        context.fontNames.clear();
-        for (std::size_t i = 0; i < fonts.Size(); ++i) {
-            DocValue entry = fonts[i];
-            entry.Followed("font_id");
-            ModelFont& font = model.names.fonts.emplace_back();
-            DocValue name = entry.Take("name");
-            font.sName = name.AsText();
-            context.fontNames.emplace_back(name.AsJsonString());
-            font.u2Size = entry.Take("point_size").AsU2();
-            font.u1Attrs = entry.Take("attributes").AsU1();
-            entry.Followed("attribute_names");
-            entry.Close();
-        }
-        if (model.names.fonts.size() > 0xFFFF) fonts.Refuse("a table holds at most 65535 names");
-        return;
+    const char* szCount = model.u2Type == kFontNamesRecord   ? "number_of_fonts"
+                          : model.u2Type == kFormNamesRecord ? "number_of_forms"
+                                                             : "number_of_fields";
+    const char* szList = model.u2Type == kFontNamesRecord   ? "fonts"
+                         : model.u2Type == kFormNamesRecord ? "forms"
+                                                            : "fields";
+    record.Followed(szCount);
+    if (record.TakeList(szList, model) > 0xFFFF) {
+        record.RefuseBelow(std::string("/") + szList, "a table holds at most 65535 names");
     }
-    const bool bForms = model.u2Type == kFormNamesRecord;
-    record.Followed(bForms ? "number_of_forms" : "number_of_fields");
-    DocValue entries = record.Take(bForms ? "forms" : "fields");
-    std::vector<std::string>& table = bForms ? context.formNames : context.fieldNames;
-    table.clear();
-    if (!bForms) context.bFieldNamesSeen = true;
-    for (std::size_t i = 0; i < entries.Size(); ++i) {
-        DocValue entry = entries[i];
-        entry.Followed(bForms ? "form_id" : "field_id");
-        DocValue name = entry.Take("name");
-        model.names.names.push_back(name.AsText());
-        table.emplace_back(name.AsJsonString());
-        entry.Close();
+    // The table that the records after this one name their identifiers in.
+    std::vector<std::string>& table = model.u2Type == kFontNamesRecord   ? context.fontNames
+                                      : model.u2Type == kFormNamesRecord ? context.formNames
+                                                                         : context.fieldNames;
+    table = std::move(context.pendingNames);
+    context.pendingNames.clear();
+    if (model.u2Type == kFieldNamesRecord) {
+        context.bFieldNamesSeen = true;
+        context.fieldNameBytes = model.names.names;
+        context.bAnalyserFieldNames = false;
     }
-    if (table.size() > 0xFFFF) entries.Refuse("a table holds at most 65535 names");
 }
 
 void ReadCodeRecord(const DocValue& record, ModelRecord& model) {

@@ -15,8 +15,15 @@
 
 #include "readit/model.h"
 #include "vedavad/types.h"
+#include "zrn/encoding.h"
 
-class TextEncoder;
+class DocValue;
+
+// A reader of one item of a record's list into the record's model.
+using ItemReader = void (*)(const DocValue& item, ModelRecord& model);
+// The readers of a family's lists, by the record's type and the list's
+// name; null for a list that is not read item by item.
+using ListReaders = ItemReader (*)(U2 u2Type, std::string_view name);
 
 // A value of the document that breaks a rule: the build stops, and the
 // message is "POINTER: RULE".
@@ -34,13 +41,34 @@ class DocumentError : public std::runtime_error {
 // tables, and where warnings go.
 class BuildContext {
   public:
-    explicit BuildContext(TextEncoder& encoder) : encoder_(encoder) {}
+    explicit BuildContext(TextEncoder& encoder);
+    BuildContext(const BuildContext&) = delete;
+    BuildContext& operator=(const BuildContext&) = delete;
+    // Puts back the analyser's tables that the expressions were rebuilt with.
+    ~BuildContext();
     TextEncoder& encoder() { return encoder_; }
+    // The same code page the other way: the application's bytes as UTF-8.
+    TextDecoder& decoder() { return decoder_; }
 
     std::vector<std::string> formNames;  // by identifier from 1
     std::vector<std::string> fieldNames;
     std::vector<std::string> fontNames;
     bool bFieldNamesSeen = false;
+
+    // The record being read: the readers of its family's lists, and the
+    // lists read already, item by item as the document streamed them, with
+    // their lengths.
+    ListReaders pListReaders = nullptr;
+    std::vector<std::pair<std::string, std::size_t>> streamedLists;
+    // The names of a names record being read, as the document gives them.
+    std::vector<std::string> pendingNames;
+    // The field names in the file's code page, as the analyser holds them,
+    // for the texts of expressions rebuilt by the analyser's own rebuild.
+    std::vector<std::string> fieldNameBytes;  // by identifier from 1
+    // Whether the analyser's field-name table holds fieldNameBytes now, and
+    // whether the build has set any of the analyser's state.
+    bool bAnalyserFieldNames = false;
+    bool bAnalyserTouched = false;
 
     // A warning at a place of the document; the build goes on.
     void Warn(const std::string& sPointer, const std::string& sWhat);
@@ -48,6 +76,7 @@ class BuildContext {
 
   private:
     TextEncoder& encoder_;
+    TextDecoder decoder_;
     std::vector<std::string> warnings_;
 };
 
@@ -87,6 +116,7 @@ class DocValue {
     U1 AsU1() const { return static_cast<U1>(AsInteger(0, 0xFF)); }
     U2 AsU2() const { return static_cast<U2>(AsInteger(0, 0xFFFF)); }
     U4 AsU4() const { return static_cast<U4>(AsInteger(0, 0xFFFFFFFF)); }
+    std::int64_t AsSignedInteger(std::int64_t llMin, std::int64_t llMax) const;
     bool AsBool() const;
     // A string of JSON, as it is.
     std::string_view AsJsonString() const;
@@ -95,6 +125,12 @@ class DocValue {
     std::string AsText() const;
     // Bytes given in base64.
     std::string AsRawBytes() const;
+
+    // A list of a record, each item read into model by its family's reader:
+    // here, or already as the document streamed it. Returns its length.
+    std::size_t TakeList(const char* szName, ModelRecord& model) const;
+    // Refuses at a place below this value, given by its tokens ("/nodes/3").
+    [[noreturn]] void RefuseBelow(const std::string& sTokens, const std::string& sRule) const;
 
     // Arrays.
     std::size_t Size() const;
@@ -124,6 +160,18 @@ class DocValue {
     mutable std::uint64_t ullTaken_ = 0;  // by member index
 };
 
+// A long value that the build only compares with what it derives (a name
+// beside an identifier, an expression's text) is kept as its digest, so
+// that a record's value takes memory after the record, not after the names
+// it refers to.
+std::string ShownDigest(std::string_view value);
+// Whether a value given for one the build derives is computed, kept whole
+// or as its digest; with bStartOnly, whether it is computed's start.
+bool bSameShown(std::string_view given, std::string_view computed, bool bStartOnly = false);
+// The value given, for a message: itself, or its length when only its
+// digest is kept.
+std::string ShownInMessage(std::string_view given);
+
 // The identifiers of the name tables: the id member, checked against the
 // table of the records read so far (0 only when bNoneAllowed), and the name
 // member beside it, shown.
@@ -131,6 +179,14 @@ ModelId TakeFieldId(const DocValue& object, const char* szIdMember, const char* 
                     bool bNoneAllowed = false);
 ModelId TakeFormId(const DocValue& object, const char* szIdMember, const char* szNameMember);
 ModelId TakeFontId(const DocValue& object, const char* szIdMember, const char* szNameMember);
+
+// The readers of each family's lists.
+ItemReader NamesListReader(U2 u2Type, std::string_view name);
+ItemReader ItemListReader(U2 u2Type, std::string_view name);
+ItemReader TreeListReader(U2 u2Type, std::string_view name);
+ItemReader LinkInformationListReader(U2 u2Type, std::string_view name);
+ItemReader FieldDataListReader(U2 u2Type, std::string_view name);
+ItemReader LinkListReader(U2 u2Type, std::string_view name);
 
 // The readers of the families: each fills the member of its family in
 // model from the record object (whose common members kind, type, title,
@@ -144,3 +200,8 @@ void ReadTreeRecord(const DocValue& record, ModelRecord& model);
 void ReadLinkInformationRecord(const DocValue& record, ModelRecord& model);
 void ReadFieldDataRecord(const DocValue& record, ModelRecord& model);
 void ReadLinkRecord(const DocValue& record, ModelRecord& model);
+
+// An expression of any family: written from its elements, each checked as
+// the analyser checks it; the text beside them is rebuilt as the analyser
+// rebuilds it, and compared.
+void ReadExpression(const DocValue& expression, ModelExpression& model);

@@ -51,6 +51,8 @@ class TextEncoder {
     const std::string& sRefusal() const { return sRefusal_; }
     // The name of the code page, for messages.
     const std::string& sName() const { return sName_; }
+    // Whether the code page is the built-in Windows-1252, none of iconv's.
+    bool bBuiltIn() const { return converter_ == reinterpret_cast<iconv_t>(-1); }
 
     // The bytes of utf8 in the code page into sOut; false when utf8 is not
     // valid UTF-8 or holds a character the code page has no byte for, with

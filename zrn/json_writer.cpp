@@ -19,6 +19,7 @@
 #include "vedavad/objcode.h"
 #include "vedavad/record_types.h"
 #include "zrn/base64.h"
+#include "zrn/digest.h"
 
 namespace {
 
@@ -951,26 +952,6 @@ void JsonDocument::EndRecordObject() {
     }
 }
 
-namespace {
-
-// FNV-1a of the bytes, as sixteen hexadecimal digits: what zrn build
-// compares to tell whether a record's fields were edited.
-std::string FieldsDigest(std::string_view bytes) {
-    std::uint64_t ullHash = 0xcbf29ce484222325ULL;
-    for (unsigned char c : bytes) {
-        ullHash ^= c;
-        ullHash *= 0x100000001b3ULL;
-    }
-    static const char kDigits[] = "0123456789abcdef";
-    std::string sDigest(16, '0');
-    for (int i = 15; i >= 0; --i, ullHash >>= 4) {
-        sDigest[static_cast<std::size_t>(i)] = kDigits[ullHash & 15];
-    }
-    return sDigest;
-}
-
-}  // namespace
-
 void JsonDocument::BodyMembers(const ModelRecord& record) {
     sWritten_.clear();
     const bool bWritten = bWriteRecordBody(record, sWritten_);
@@ -993,7 +974,7 @@ void JsonDocument::BodyMembers(const ModelRecord& record) {
     writer_.BeginPlainString();
     writer_.PlainStringPiece(sBase64_);
     writer_.EndPlainString();
-    if (bWritten && !bTextReplaced_) writer_.PlainMember("fields_digest", FieldsDigest(sWritten_));
+    if (bWritten && !bTextReplaced_) writer_.PlainMember("fields_digest", Fnv1aDigest(sWritten_));
 }
 
 void JsonDocument::EndRecord(FilePos lOffset) {

@@ -103,8 +103,6 @@ std::string RoundTripFault(const std::string& sPath) {
     if (eVerdict != Verdict::kSound && eVerdict != Verdict::kRepaired) return "";
     const std::string sDocument = JsonDocumentOf(sPath);
     BuiltApplication built = BuildFrom(sDocument);
-    // Families whose reading back is still to come.
-    if (built.outcome.sError.ends_with("records of this kind are not written back yet")) return "";
     if (built.outcome.eKind != BuildOutcome::Kind::kBuilt) {
         return "the build refused the document: " + built.outcome.sError;
     }
