@@ -411,9 +411,6 @@ const char* szModelRecordTitle(U2 u2Type);
 // The name of an object-code opcode (OP_ADD, NAME, NUMBER, ...); "" for a
 // byte that is not a valid opcode.
 const char* szModelOpcodeName(U1 u1Opcode);
-// The name of a tree node's kind (Branch node, ...); "" for a kind that is
-// not valid.
-const char* szModelNodeKindName(U1 u1Kind);
 // The name of an extended link's type (dBase, Tabrix, Btrieve, Unknown type).
 const char* szModelLinkTypeName(U2 u2Type);
 // The bits of an extended link's flag word and of a filter's, by name, as

@@ -226,10 +226,6 @@ void ReadTreeRecord(const char* szTitle, U4 u4RecordLength, TreeOwner eOwner,
 
 }  // namespace
 
-const char* szModelNodeKindName(U1 u1Kind) {
-    return u1Kind >= 1 && u1Kind <= LAST_NODE_KIND ? kNodeNames[u1Kind] : "";
-}
-
 void ReadFieldTree(FilePos, U4 u4RecordLength) {
     ReadTreeRecord("FIELDTREE record", u4RecordLength, TreeOwner::kField, "Value Tree for Field ");
 }

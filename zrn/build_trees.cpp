@@ -22,12 +22,6 @@
 
 namespace {
 
-constexpr U1 NODE_KIND_MASK = 0x0F;
-constexpr U1 NODE_HAS_CHILD = 0x40;
-constexpr U1 NODE_HAS_SIBLING = 0x80;
-constexpr U1 BRANCH_NODE_KIND = 1;
-constexpr U1 CONCLUSION_NODE_KIND = 2;
-constexpr U1 LAST_NODE_KIND = 4;
 constexpr U2 kBtrieveLinkType = 0x126;
 
 // The longest object code an expression holds, and the most bytes one
@@ -280,8 +274,7 @@ void CheckNodeArrangement(const DocValue& record, const ModelTree& tree) {
     std::size_t uStacked = 0;
     std::size_t i = 0;
     for (const ModelNode& node : tree.nodes) {
-        const std::size_t uTaken = ((node.u1NodeDef & NODE_HAS_CHILD) != 0 ? 1 : 0) +
-                                   ((node.u1NodeDef & NODE_HAS_SIBLING) != 0 ? 1 : 0);
+        const std::size_t uTaken = (node.bHasChild() ? 1 : 0) + (node.bHasSibling() ? 1 : 0);
         if (uStacked < uTaken) {
             record.RefuseBelow("/nodes/" + std::to_string(i) + "/node_def",
                                "the node claims a child or a sibling that no node stored before "
@@ -356,21 +349,21 @@ void ReadNode(const DocValue& value, ModelRecord& model) {
     ModelNode& node = model.tree.nodes.emplace_back();
     DocValue nodeDef = value.Take("node_def");
     node.u1NodeDef = nodeDef.AsU1();
-    node.u1Kind = node.u1NodeDef & NODE_KIND_MASK;
-    if (node.u1Kind == 0 || node.u1Kind > LAST_NODE_KIND) {
+    const TreeNodeKind eKind = node.eKind();
+    const char* szKindName = szNodeKindName(eKind);
+    if (szKindName == nullptr) {
         nodeDef.Refuse("its low four bits must be a node kind from 1 to 4");
     }
-    node.szKindName = szModelNodeKindName(node.u1Kind);
-    ShownNumber(value, "kind", node.u1Kind);
-    value.Shown("kind_name", node.szKindName);
-    ShownBool(value, "has_child", (node.u1NodeDef & NODE_HAS_CHILD) != 0);
-    ShownBool(value, "has_sibling", (node.u1NodeDef & NODE_HAS_SIBLING) != 0);
+    ShownNumber(value, "kind", static_cast<U1>(eKind));
+    value.Shown("kind_name", szKindName);
+    ShownBool(value, "has_child", node.bHasChild());
+    ShownBool(value, "has_sibling", node.bHasSibling());
     ReadExpression(value.Take("condition"), node.condition);
-    if (node.u1Kind == BRANCH_NODE_KIND) {
+    if (eKind == TreeNodeKind::kBranch) {
         node.field = TakeFieldId(value, "field_id", "field_name", true);
         ShownBool(value, "yes_no", node.field.u2Id == 0);
     }
-    if (node.u1Kind == CONCLUSION_NODE_KIND) {
+    if (eKind == TreeNodeKind::kConclusion) {
         ReadExpression(value.Take("conclusion"), node.conclusion);
     }
     value.Followed("first_child");

@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr U2 kFormNames = 3;
-constexpr U2 kFieldNames = 4;
-constexpr U2 kFontNames = 5;
-
 // What the writer makes of a text: whether a byte of it is 0x80 or above
 // (the decoder converts those), and whether one is escaped (a control
 // character, the quote or the backslash, as rapidjson's writer escapes).
@@ -735,9 +731,9 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             UintMember("ignore_remote", record.u1IgnoreRemote);
             BoolMember("ignore_remote_requests", record.u1IgnoreRemote != 0);
             break;
-        case kFormNames:
-        case kFieldNames: {
-            const bool bForms = record.u2Type == kFormNames;
+        case kFormNamesRecord:
+        case kFieldNamesRecord: {
+            const bool bForms = record.u2Type == kFormNamesRecord;
             UintMember(bForms ? "number_of_forms" : "number_of_fields",
                        static_cast<unsigned>(record.names.names.size()));
             writer_.ArrayMember(bForms ? "forms" : "fields");
@@ -751,7 +747,7 @@ void JsonDocument::RecordBody(const ModelRecord& record) {
             writer_.EndArray();
             break;
         }
-        case kFontNames: {
+        case kFontNamesRecord: {
             UintMember("number_of_fonts", static_cast<unsigned>(record.names.fonts.size()));
             writer_.ArrayMember("fonts");
             unsigned uId = 1;

@@ -12,17 +12,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "vedavad/record_types.h"
 
-enum : U2 {
-    kFormField = 7,
-    kFormText = 8,
-    kFormPicture = 9,
-    kFormPattern = 10,
-    kFormOval = 23,
-    kFormLine = 24,
-    kFormTable = 31,
-};
+namespace {
 
 enum class Control { kEdit, kListBox, kComboBox, kCheckBox, kRadio, kButton };
 
@@ -637,7 +629,7 @@ void FormDrawing::PatternOrOval(U2 u2Type, const ModelItem& item, const Look& lo
     double dOpacity = 1;
     std::string sFill = PatternFill(item.u1Pattern, look.iBorderColor, &dOpacity);
     std::string sOpacity = dOpacity < 1 ? " fill-opacity=\"" + Units(dOpacity) + "\"" : "";
-    if (u2Type == kFormOval) {
+    if (u2Type == kFormOvalRecord) {
         std::string sCenter = "<ellipse cx=\"" + Units(dWidth / 2) + "\" cy=\"" +
                               Units(dHeight / 2) + "\" rx=\"" +
                               Units(std::max(0.0, dWidth / 2 - 0.5)) + "\" ry=\"" +
@@ -763,7 +755,7 @@ void FormDrawing::Table(const ModelItem& item, const Look& look) {
 
 void FormDrawing::Item(U2 u2Type, FilePos lOffset, const ModelItem& item) {
     Look look = LookOf(item.properties);
-    bool bField = u2Type == kFormField;
+    bool bField = u2Type == kFormFieldRecord;
     if (bField) BeginLink(item.field.u2Id, "Field", true);
     out_.Markup("<g class=\"item\" data-kind=\"")
         .Markup(szModelRecordKind(u2Type))
@@ -772,7 +764,7 @@ void FormDrawing::Item(U2 u2Type, FilePos lOffset, const ModelItem& item) {
         .Markup("\"");
     if (bField) out_.Markup(" data-field=\"").Number(item.field.u2Id).Markup("\"");
     out_.Markup(">");
-    if (u2Type == kFormLine) {
+    if (u2Type == kFormLineRecord) {
         Line(item, look);
     } else {
         std::string sFill = "none";
@@ -780,11 +772,11 @@ void FormDrawing::Item(U2 u2Type, FilePos lOffset, const ModelItem& item) {
         FrameRect(out_, item, sFill);
         BeginBox(item);
         switch (u2Type) {
-            case kFormField:
+            case kFormFieldRecord:
                 Field(item, look);
                 Borders(item.rectangle[2], item.rectangle[3], look);
                 break;
-            case kFormText:
+            case kFormTextRecord:
                 if (look.iBackgroundColor >= 0) {
                     Rect(0, 0, item.rectangle[2], item.rectangle[3],
                          ColorOf(looks_, unsigned(look.iBackgroundColor)).c_str(), "none");
@@ -792,15 +784,15 @@ void FormDrawing::Item(U2 u2Type, FilePos lOffset, const ModelItem& item) {
                 FormTextItem(item, look);
                 Borders(item.rectangle[2], item.rectangle[3], look);
                 break;
-            case kFormPicture:
+            case kFormPictureRecord:
                 Picture(item, look);
                 Borders(item.rectangle[2], item.rectangle[3], look);
                 break;
-            case kFormPattern:
-            case kFormOval:
+            case kFormPatternRecord:
+            case kFormOvalRecord:
                 PatternOrOval(u2Type, item, look);
                 break;
-            case kFormTable:
+            case kFormTableRecord:
                 Table(item, look);
                 break;
             default:
