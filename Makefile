@@ -31,8 +31,8 @@ clean:
 
 # Debian packages that the build and the tests need beyond a C++ tool chain,
 # GoogleTest and Google Benchmark: RapidJSON for zrn, Python's jsonschema for
-# the schema test. Brought when missing where this user may install (root);
-# otherwise make stops with the command to run. Without dpkg nothing is
+# the schema test, jq for the README's recipes. Brought when missing where
+# this user may install (root); otherwise make stops with the command to run. Without dpkg nothing is
 # checked here and CMake names what it cannot find.
 define debian-packages
 	@missing=""; \
@@ -52,7 +52,7 @@ build-deps:
 	$(call debian-packages,rapidjson-dev,The build)
 
 test-deps:
-	$(call debian-packages,python3-jsonschema,The schema test)
+	$(call debian-packages,python3-jsonschema jq,The schema test and the README's recipes)
 
 # What the browser test needs: Chromium and npm from Debian's packages, and
 # puppeteer-core from npm into the build folder. Brought when missing where

@@ -51,9 +51,14 @@ TEST_F(ZrnCompletionTest, CompletesCommandsOptionsAndNamesAsWholeWords) {
         Words candidates;
     };
     const Case cases[] = {
-        {{"zrn", ""}, {"--help", "--version", "-V", "-h", "check", "help", "html", "json", "svg"}},
+        {{"zrn", ""},
+         {"--help", "--version", "-V", "-h", "build", "check", "help", "html", "json", "svg"}},
+        // zrn build reads a document and writes an application.
+        {{"zrn", "build", "--e"}, {"--encoding="}},
+        {{"zrn", "build", "-o", "w"}, {"with space.zrn"}},
         {{"zrn", "-"}, {"--help", "--version", "-V", "-h"}},
         {{"zrn", "help", "h"}, {"html"}},
+        {{"zrn", "help", "b"}, {"build"}},
         // Names with blanks are one word each; folders are offered too.
         {{"zrn", "check", ""}, {"old forms", "plain.ZRN", "with space.zrn"}},
         {{"zrn", "check", "w"}, {"with space.zrn"}},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/build_round_trip.h"
+#include "tests/support/link_builder.h"
 #include "tests/support/run_harness.h"
 
 namespace zrn {
@@ -151,6 +152,54 @@ TEST_F(ZrnEditsTest, EachEditBuildsASoundFileWhoseReportShowsIt) {
             EXPECT_EQ(report.output.find(sAbsent), std::string::npos) << sAbsent;
         }
     }
+}
+
+// A rename leaves the old name beside every identifier of the field and in
+// every text that names it: one line says so for the identifier, one for
+// the texts, however many there are.
+TEST_F(ZrnEditsTest, ARenameIsWarnedOfOnce) {
+    Document document;
+    document.Parse(JsonDocumentOf(VEDAVAD_EXAMPLE).c_str());
+    Set(document, NameEntry(document, "field_names", "fields", "Quantity"), "name", "Amount");
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    BuiltApplication built = BuildFrom(buffer.GetString());
+    ASSERT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
+    EXPECT_EQ(built.outcome.warnings,
+              (std::vector<std::string>{
+                  "/records/12/columns/1/field_name: field 2 is \"Amount\"; the document names it "
+                  "\"Quantity\" beside its identifier here and 22 times more, which is shown, not "
+                  "read",
+                  "11 expression texts name a renamed identifier by its old name: expressions are "
+                  "written from their elements; the text is shown, not read"}));
+}
+
+// Warnings are kept up to a hundred, the rest counted: a document of many
+// edited shown values takes no memory for them.
+TEST_F(ZrnEditsTest, WarningsBeyondAHundredAreCounted) {
+    ZrnBuilder file = StandardFile();
+    for (int i = 0; i < 150; ++i) file.Record(kFieldHelp, FieldHelpBody(1, "help"));
+    WriteFile("helps.zrn", file.End().Build());
+    Document document;
+    document.Parse(JsonDocumentOf("helps.zrn").c_str());
+    int iEdited = 0;
+    for (auto& record : document["records"].GetArray()) {
+        if (std::string(record["kind"].GetString()) != "field_help") continue;
+        record["title"] = "HELP record";
+        ++iEdited;
+    }
+    ASSERT_EQ(iEdited, 150);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    BuiltApplication built = BuildFrom(buffer.GetString());
+    ASSERT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
+    ASSERT_EQ(built.outcome.warnings.size(), 101U);
+    EXPECT_EQ(built.outcome.warnings.front(),
+              "/records/4/title: \"HELP record\" is shown, not read: the build writes \"FIELDHELP "
+              "record\"");
+    EXPECT_EQ(built.outcome.warnings.back(), "50 more warnings like these");
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ TEST_F(ZrnHelpTest, HelpToAFullDeviceFails) {
                                                {"-V"},
                                                {"help"},
                                                {"help", "json"},
-                                               {"json", "--help"}}) {
+                                               {"json", "--help"},
+                                               {"build", "--help"}}) {
         ChildOptions options;
         options.output = fdFull;
         options.bErrorsApart = true;
@@ -33,7 +34,8 @@ TEST_F(ZrnHelpTest, HelpToAFullDeviceFails) {
         std::vector<std::string> argv = {ZRN_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         const ChildResult run = RunProgram(ZRN_BINARY, argv, options);
-        EXPECT_EQ(run.status, 8) << args[0];
+        // zrn build keeps its own statuses: 2 for a file it cannot write.
+        EXPECT_EQ(run.status, args[0] == "build" ? 2 : 8) << args[0];
         EXPECT_EQ(run.errors, "zrn: cannot write the help: No space left on device\n") << args[0];
     }
     ::close(fdFull);

@@ -299,11 +299,45 @@ void CheckNodeArrangement(const DocValue& record, const ModelTree& tree) {
 
 }  // namespace
 
+namespace {
+
+// Whether the text given is the text of the code with the names its
+// elements give beside their identifiers: a text left as it was when fields
+// were renamed in the names record, not an edit of the text.
+bool bStaleByRenames(BuildContext& context, const U1* pCode, U2 u2Length, std::string_view given) {
+    if (context.expressionStaleNames.empty()) return false;
+    std::vector<std::pair<U2, std::string>> kept;
+    bool bSubstituted = true;
+    for (const auto& [u2Id, sOldName] : context.expressionStaleNames) {
+        std::string sBytes;
+        std::size_t uBadAt = 0;
+        if (u2Id >= pFieldNamesF.size() || !context.encoder().bFromUtf8(sOldName, sBytes, uBadAt)) {
+            bSubstituted = false;
+            break;
+        }
+        kept.emplace_back(u2Id, std::move(pFieldNamesF[u2Id]));
+        pFieldNamesF[u2Id] = std::move(sBytes);
+    }
+    std::string sText;
+    if (bSubstituted) {
+        ++uFieldNamesVersionF;
+        UncountedFunctionUses uncounted;
+        context.decoder().ToUtf8(RebuildExpressionText(pCode, u2Length), sText);
+    }
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        pFieldNamesF[it->first] = std::move(it->second);
+    ++uFieldNamesVersionF;
+    return bSubstituted && bSameShown(given, sText);
+}
+
+}  // namespace
+
 void ReadExpression(const DocValue& value, ModelExpression& expression) {
     BuildContext& context = value.context();
     value.Shown("kind", "expression");
     DocValue elements = value.Take("elements");
     expression.elements.clear();
+    context.expressionStaleNames.clear();
     for (std::size_t i = 0; i < elements.Size(); ++i) {
         ReadElement(elements[i], expression.elements.emplace_back());
     }
@@ -338,7 +372,13 @@ void ReadExpression(const DocValue& value, ModelExpression& expression) {
     if (bCompare) {
         std::string sRebuilt;
         context.decoder().ToUtf8(expression.sText, sRebuilt);
-        if (!bSameShown(text->AsJsonString(), sRebuilt)) text->Warn(kTextShownNotRead);
+        if (!bSameShown(text->AsJsonString(), sRebuilt)) {
+            if (bChecked && bStaleByRenames(context, pCode, u2Length, text->AsJsonString())) {
+                ++context.uStaleTexts;
+            } else {
+                text->Warn(kTextShownNotRead);
+            }
+        }
     }
     value.Close();
 }

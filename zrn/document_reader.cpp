@@ -1,6 +1,7 @@
 // The values of a document read back, each refused at its JSON Pointer.
 #include "zrn/document_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,7 +28,56 @@ BuildContext::~BuildContext() {
 }
 
 void BuildContext::Warn(const std::string& sPointer, const std::string& sWhat) {
-    warnings_.push_back(sPointer + ": " + sWhat);
+    if (warnings_.size() < kMostWarnings) {
+        warnings_.push_back(sPointer + ": " + sWhat);
+    } else {
+        ++uMoreWarnings_;
+    }
+}
+
+void BuildContext::StaleName(const std::string& sPointer, const char* szWhat, U2 u2Id,
+                             std::string_view given, const std::string& sComputed) {
+    for (Stale& stale : stale_) {
+        if (stale.u2Id != u2Id || stale.sWhat != szWhat) continue;
+        if (stale.sGiven == given && stale.sComputed == sComputed) {
+            ++stale.uCount;
+            return;
+        }
+        break;
+    }
+    // Another old name for the same identifier, or more renamed
+    // identifiers than a summary is for: a warning of its own.
+    if (stale_.size() >= kMostWarnings ||
+        std::any_of(stale_.begin(), stale_.end(), [&](const Stale& stale) {
+            return stale.u2Id == u2Id && stale.sWhat == szWhat;
+        })) {
+        Warn(sPointer, ShownInMessage(given) + " is shown, not read: " + szWhat + " " +
+                           std::to_string(u2Id) + " is \"" + sComputed + "\"");
+        return;
+    }
+    stale_.push_back({szWhat, u2Id, std::string(given), sComputed, sPointer, 1});
+}
+
+std::vector<std::string> BuildContext::warnings() const {
+    std::vector<std::string> lines = warnings_;
+    if (uMoreWarnings_ > 0) {
+        lines.push_back(std::to_string(uMoreWarnings_) + " more warnings like these");
+    }
+    for (const Stale& stale : stale_) {
+        std::string sLine = stale.sFirst + ": " + stale.sWhat + " " + std::to_string(stale.u2Id) +
+                            " is \"" + stale.sComputed + "\"; the document names it " +
+                            ShownInMessage(stale.sGiven) + " beside its identifier";
+        if (stale.uCount > 1)
+            sLine += " here and " + std::to_string(stale.uCount - 1) + " times more";
+        lines.push_back(sLine + ", which is shown, not read");
+    }
+    if (uStaleTexts > 0) {
+        lines.push_back(std::to_string(uStaleTexts) +
+                        (uStaleTexts == 1 ? " expression text names" : " expression texts name") +
+                        " a renamed identifier by its old name: expressions are written from "
+                        "their elements; the text is shown, not read");
+    }
+    return lines;
 }
 
 namespace {
@@ -285,8 +335,11 @@ ModelId TakeId(const DocValue& object, const char* szIdMember, const char* szNam
     std::string_view given = name->AsJsonString();
     const std::string& sComputed = table[u2Id - 1];
     if (!bSameShown(given, sComputed, bCut)) {
-        name->Warn(ShownInMessage(given) + " is shown, not read: " + szWhat + " " +
-                   std::to_string(u2Id) + " is \"" + sComputed + "\"");
+        BuildContext& context = object.context();
+        context.StaleName(name->sPointer(), szWhat, u2Id, given, sComputed);
+        if (std::string_view(szWhat) == "field" && !bCut) {
+            context.expressionStaleNames.emplace_back(u2Id, std::string(given));
+        }
     }
     return {u2Id};
 }

@@ -70,14 +70,39 @@ class BuildContext {
     bool bAnalyserFieldNames = false;
     bool bAnalyserTouched = false;
 
-    // A warning at a place of the document; the build goes on.
+    // A warning at a place of the document; the build goes on. The first
+    // kMostWarnings are kept, the others counted.
     void Warn(const std::string& sPointer, const std::string& sWhat);
-    const std::vector<std::string>& warnings() const { return warnings_; }
+    // A name beside an identifier that is not the name the identifier has
+    // now: after a rename in a names record, every place that names the
+    // identifier still gives its old name. Such names, the same old name
+    // for an identifier each time, make one warning for the identifier.
+    void StaleName(const std::string& sPointer, const char* szWhat, U2 u2Id, std::string_view given,
+                   const std::string& sComputed);
+    // The stale names of the expression being read, by identifier, in the
+    // document's text: its text, rebuilt with them, is the text given when
+    // only the renames made it differ.
+    std::vector<std::pair<U2, std::string>> expressionStaleNames;
+    // An expression's text that is stale only by renames, counted.
+    std::size_t uStaleTexts = 0;
+    // The warnings, those of stale names summed up last.
+    std::vector<std::string> warnings() const;
+    static constexpr std::size_t kMostWarnings = 100;
 
   private:
     TextEncoder& encoder_;
     TextDecoder decoder_;
     std::vector<std::string> warnings_;
+    std::size_t uMoreWarnings_ = 0;
+    struct Stale {
+        std::string sWhat;
+        U2 u2Id;
+        std::string sGiven;  // the old name, as given (or its digest)
+        std::string sComputed;
+        std::string sFirst;  // where it first stands
+        std::size_t uCount;
+    };
+    std::vector<Stale> stale_;
 };
 
 // A value of the document: where it stands, and, for an object, which of
