@@ -136,6 +136,51 @@ TEST_F(ModelTest, ReadersFillEveryRecordInFileOrder) {
     EXPECT_EQ(info.filters[0].filter.sText, "Amount>10");
 }
 
+// Bits of a flag byte that have no name: the model tells only the named
+// ones, and keeps the byte whole, so that the record is written back as
+// stored (the harness writes every sound file again at the end of a test).
+TEST_F(ModelTest, FlagBytesKeepTheirUnnamedBits) {
+    ZrnBuilder file = StandardFile({"Name"}, {"Main"}, {{"Arial", 10, 0xF8 | 2}});
+    file.Record(kFormText,
+                FormText("T", {1, 2, 3, 4}, Properties({BorderMask(0x30), BorderMask(0x80 | 8)})));
+    file.Record(kFieldValue, FieldValueBody(1, TypedValue(0x7C | 1, LogicalData(1))));
+    RunResult result = RunWithConsumer(file.End().Build());
+    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_EQ(consumer.records.size(), 6U);
+
+    const ModelFont& font = consumer.records[3].names.fonts.at(0);
+    EXPECT_EQ(font.u1Attrs, 0xFA);
+    EXPECT_EQ(Names(font.styles(), kFontStyleNames), std::vector<std::string>{"FONT_ITALIC"});
+
+    const std::vector<ModelProperty>& properties = consumer.records[4].item.properties;
+    ASSERT_EQ(properties.size(), 2U);
+    EXPECT_TRUE(Names(properties[0].sides(), kBorderSideNames).empty());
+    EXPECT_FALSE(properties[0].sides().bAny(kBorderSideNames));
+    EXPECT_FALSE(properties[0].sides().bNone());
+    EXPECT_EQ(Names(properties[1].sides(), kBorderSideNames), std::vector<std::string>{"bottom"});
+
+    const ModelValue& value = consumer.records[5].fieldData.values.at(0);
+    EXPECT_EQ(value.u1ValueSource, 0x7D);
+    EXPECT_EQ(value.eSource(), ::ValueSource::kCircular);
+    EXPECT_FALSE(value.bClearable());
+    EXPECT_EQ(value.eDataType, ::DataType::kLogical);
+}
+
+// Every name of a code or bit stands once, in the model's tables.
+TEST(ModelCodes, NamesByCode) {
+    EXPECT_STREQ(szValueSourceName(::ValueSource::kLink), "Link");
+    EXPECT_STREQ(szDataTypeName(::DataType::kOtherwise), "Otherwise");
+    EXPECT_EQ(szDataTypeName(static_cast<::DataType>(30)), nullptr);
+    EXPECT_STREQ(szNodeKindName(TreeNodeKind::kEvent), "Event node");
+    EXPECT_EQ(szNodeKindName(static_cast<TreeNodeKind>(5)), nullptr);
+    EXPECT_STREQ(szPropertyName(PropertyCode::kFormatAlpha), "FORMAT_ALPHA");
+    EXPECT_EQ(szPropertyName(static_cast<PropertyCode>(29)), nullptr);
+    EXPECT_EQ(szPropertyName(static_cast<PropertyCode>(0)), nullptr);
+    EXPECT_STREQ(szAlignmentName(TextAlignment::kJustify), "Justify");
+    EXPECT_STREQ(szPictureFormatName(PictureFormat::kOle), "Windows OLE Object");
+    EXPECT_EQ(szPictureFormatName(static_cast<PictureFormat>(9)), nullptr);
+}
+
 TEST_F(ModelTest, ObjectCodeElementsOnRequest) {
     consumer.bObjectCode = true;
     ZrnBuilder file = StandardFile();
