@@ -113,6 +113,22 @@ TEST_F(ZrnBuildTest, MembersInAnyOrderBuildTheSameBytes) {
     }
 }
 
+// The bundled examples: the sound one comes back byte for byte, the one
+// that needs repairs as its repaired copy; the protected one has no
+// document to build from.
+TEST_F(ZrnBuildTest, TheBundledExamplesComeBack) {
+    const std::string sDirectory = VEDAVAD_EXAMPLE_DIRECTORY;
+    for (const char* szName : {"example.zrn", "example-bad.zrn"}) {
+        const std::string sPath = sDirectory + "/" + szName;
+        EXPECT_EQ(RoundTripFault(sPath), "") << szName;
+        BuiltApplication built = BuildFrom(JsonDocumentOf(sPath));
+        EXPECT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << szName;
+        EXPECT_EQ(built.bytes, ApplicationAsRead(sPath)) << szName;
+    }
+    BuiltApplication locked = BuildFrom(JsonDocumentOf(sDirectory + "/example-locked.zrn"));
+    EXPECT_EQ(locked.outcome.eKind, BuildOutcome::Kind::kRefused);
+}
+
 // Each value that the application could not hold, or that breaks the
 // document's own shape, stops the build with one message at its place.
 TEST_F(ZrnBuildTest, EachRefusalNamesItsPointerAndItsRule) {

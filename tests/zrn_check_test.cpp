@@ -226,7 +226,7 @@ TEST_F(ZrnCheckTest, HelpAndVersion) {
     ChildResult version = Zrn({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.output.starts_with("zrn 2.20 (build ")) << version.output;
-    for (const char* command : {"check", "json"}) {
+    for (const char* command : {"check", "json", "build"}) {
         ChildResult help = Zrn({"help", command});
         ChildResult option = Zrn({command, "--help"});
         EXPECT_EQ(help.status, 0);
