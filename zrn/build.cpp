@@ -124,19 +124,32 @@ class ValueBuilder {
     // A member name: false when the object has it already. The names are
     // kept once for the whole document, each value referring to its own.
     bool bKey(const char* p, rapidjson::SizeType uLength) {
+        const std::string& sKey = InternedKey(std::string_view(p, uLength));
+        // Every name is kept once: a member twice has the same pointer.
         const rapidjson::Value& top = stack_.back().value;
         for (auto it = top.MemberBegin(); it != top.MemberEnd(); ++it) {
-            if (it->name.GetStringLength() == uLength &&
-                std::memcmp(it->name.GetString(), p, uLength) == 0) {
-                return false;
-            }
+            if (it->name.GetString() == sKey.data()) return false;
         }
-        const std::string& sKey = *keys_.emplace(p, uLength).first;
         stack_.back().key = rapidjson::Value(rapidjson::StringRef(sKey.data(), uLength));
         return true;
     }
     // The distinct member names so far.
     std::size_t uKeys() const { return keys_.size(); }
+    // The one copy of a member name; the few names of the format are found
+    // again in a small table before the set is asked.
+    const std::string& InternedKey(std::string_view name) {
+        const std::size_t uSlot =
+            name.empty() ? 0
+                         : (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
+                            static_cast<unsigned char>(name.back())) %
+                               std::size(recentKeys_);
+        const std::string* pKey = recentKeys_[uSlot];
+        if (pKey != nullptr && *pKey == name) return *pKey;
+        auto found = keys_.find(name);
+        if (found == keys_.end()) found = keys_.emplace(name).first;
+        recentKeys_[uSlot] = &*found;
+        return *found;
+    }
     // The name of the member whose value comes next in the open object.
     std::string_view CurrentKey() const {
         const rapidjson::Value& key = stack_.back().key;
@@ -184,7 +197,15 @@ class ValueBuilder {
         rapidjson::Value value;
         rapidjson::Value key;
     };
-    std::unordered_set<std::string> keys_;
+    // Looked up by a view of the reader's text, without a string made.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>()(key);
+        }
+    };
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> keys_;
+    std::array<const std::string*, 509> recentKeys_{};
     rapidjson::MemoryPoolAllocator<> allocator_;
     std::vector<Open> stack_;
     rapidjson::Value value_;
@@ -392,7 +413,12 @@ bool DocumentHandler::bStart(rapidjson::Type eType) {
     }
     if (bInRecords_) {
         // A record begins: its model is made new.
+        // The tree's blocks of nodes are kept for the next tree; the other
+        // members are small.
+        ModelNodes nodes = std::move(model_.tree.nodes);
+        nodes.clear();
         model_ = ModelRecord();
+        model_.tree.nodes = std::move(nodes);
         recordLists_ = nullptr;
         context_.pListReaders = nullptr;
         context_.streamedLists.clear();
@@ -420,7 +446,7 @@ bool DocumentHandler::bEnd() {
 bool DocumentHandler::bComplete() {
     try {
         if (bInRecords_) {
-            DocValue record(builder_.value(), context_, RecordPointer());
+            DocValue record(builder_.value(), context_, uRecords_);
             Record(record);
             ++uRecords_;
         } else {
@@ -435,8 +461,7 @@ bool DocumentHandler::bComplete() {
 
 bool DocumentHandler::bItemComplete() {
     try {
-        DocValue item(items_.value(), context_,
-                      RecordPointer() + "/" + sStreamKey_ + "/" + std::to_string(uStreamItems_));
+        DocValue item(items_.value(), context_, uRecords_, &sStreamKey_, uStreamItems_);
         streamRead_(item, model_);
     } catch (const DocumentError& error) {
         return bRefuse(error.sPointer(), error.what());
@@ -619,8 +644,11 @@ class DescriptorStream {
     explicit DescriptorStream(int fd) : fd_(fd) { Fill(); }
     Ch Peek() const { return pNext_ < pEnd_ ? *pNext_ : '\0'; }
     Ch Take() {
-        Ch c = Peek();
-        if (pNext_ < pEnd_ && ++pNext_ == pEnd_) Fill();
+        if (pNext_ == pEnd_) [[unlikely]]
+            return '\0';
+        Ch c = *pNext_++;
+        if (pNext_ == pEnd_) [[unlikely]]
+            Fill();
         return c;
     }
     std::size_t Tell() const { return uBefore_ + static_cast<std::size_t>(pNext_ - block_); }
@@ -632,7 +660,7 @@ class DescriptorStream {
     std::size_t PutEnd(Ch*) { return 0; }
 
   private:
-    void Fill() {
+    [[gnu::noinline]] void Fill() {
         uBefore_ += static_cast<std::size_t>(pEnd_ - block_);
         pNext_ = pEnd_ = block_;
         ssize_t iRead;
@@ -655,8 +683,9 @@ BuildOutcome Build(Stream& stream, TextEncoder& encoder, ApplicationSink& sink,
                    const int* pReadError) {
     DocumentHandler handler(encoder, sink);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    // The reader recurses once a level of the document; the handler refuses
+    // any level past kDeepestNesting, so that the recursion stays shallow.
+    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag;
     rapidjson::ParseResult parsed = reader.Parse<kFlags>(stream, handler);
     if (!handler.failure() && pReadError != nullptr && *pReadError != 0) {
         return {BuildOutcome::Kind::kInputFailed, std::strerror(*pReadError), {}};

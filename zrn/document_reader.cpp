@@ -121,7 +121,12 @@ constexpr std::size_t kLongestString = 32767;
 }  // namespace
 
 std::string DocValue::sPointer() const {
-    if (pParent_ == nullptr) return sRootPointer_;
+    if (pParent_ == nullptr) {
+        if (!bRecord_) return sRootPointer_;
+        std::string sPointer = "/records/" + std::to_string(uRecord_);
+        if (psList_ != nullptr) sPointer += "/" + *psList_ + "/" + std::to_string(uItem_);
+        return sPointer;
+    }
     std::string sPointer = pParent_->sPointer();
     if (szKey_ != nullptr) {
         AppendPointerToken(sPointer, szKey_);
@@ -143,13 +148,20 @@ void DocValue::Expect(rapidjson::Type eType, const char* szWhat) const {
 
 const rapidjson::Value* DocValue::pMarkMember(const char* szName) const {
     Expect(rapidjson::kObjectType, "an object");
-    if (value_.MemberCount() > 64) Refuse("has more members than any object of the format");
-    std::size_t uIndex = 0;
-    for (auto it = value_.MemberBegin(); it != value_.MemberEnd(); ++it, ++uIndex) {
-        if (std::strcmp(it->name.GetString(), szName) == 0 &&
-            it->name.GetStringLength() == std::strlen(szName)) {
+    const std::size_t uCount = value_.MemberCount();
+    if (uCount > 64) Refuse("has more members than any object of the format");
+    // The members are most often taken in the order they stand: the search
+    // starts behind the one taken last.
+    const std::size_t uLength = std::strlen(szName);
+    const auto members = value_.MemberBegin();
+    for (std::size_t uSeen = 0; uSeen < uCount; ++uSeen) {
+        const std::size_t uIndex = (uNextMember_ + uSeen) % uCount;
+        const rapidjson::Value& name = members[static_cast<rapidjson::SizeType>(uIndex)].name;
+        if (name.GetStringLength() == uLength &&
+            std::memcmp(name.GetString(), szName, uLength) == 0) {
             ullTaken_ |= std::uint64_t{1} << uIndex;
-            return &it->value;
+            uNextMember_ = uIndex + 1;
+            return &members[static_cast<rapidjson::SizeType>(uIndex)].value;
         }
     }
     return nullptr;

@@ -112,6 +112,16 @@ class DocValue {
   public:
     DocValue(const rapidjson::Value& value, BuildContext& context, std::string sPointer)
         : value_(value), context_(context), sRootPointer_(std::move(sPointer)) {}
+    // A record of the document, or an item of one of its lists (*psList),
+    // whose pointer is made only when a message needs it.
+    DocValue(const rapidjson::Value& value, BuildContext& context, std::size_t uRecord,
+             const std::string* psList = nullptr, std::size_t uItem = 0)
+        : value_(value),
+          context_(context),
+          bRecord_(true),
+          uRecord_(uRecord),
+          psList_(psList),
+          uItem_(uItem) {}
     DocValue(const DocValue&) = delete;
     DocValue& operator=(const DocValue&) = delete;
     DocValue(DocValue&& other) noexcept = default;
@@ -179,10 +189,15 @@ class DocValue {
     const rapidjson::Value& value_;
     BuildContext& context_;
     std::string sRootPointer_;
+    bool bRecord_ = false;
+    std::size_t uRecord_ = 0;
+    const std::string* psList_ = nullptr;
+    std::size_t uItem_ = 0;
     const DocValue* pParent_ = nullptr;
     const char* szKey_ = nullptr;  // the member's name; null for an array element
     std::size_t uIndex_ = 0;
-    mutable std::uint64_t ullTaken_ = 0;  // by member index
+    mutable std::uint64_t ullTaken_ = 0;   // by member index
+    mutable std::size_t uNextMember_ = 0;  // where the next search starts
 };
 
 // A long value that the build only compares with what it derives (a name
