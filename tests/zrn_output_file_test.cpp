@@ -21,6 +21,27 @@
 namespace zrn {
 namespace {
 
+// What is not a regular file at the name (a device, a FIFO, a folder) is
+// never replaced by the output: it is refused and left where it is.
+TEST(OutputFileNameTest, OnlyARegularFileIsReplaced) {
+    char templ[] = "/tmp/vedavad-output-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    const std::string sDirectory = templ;
+    const std::string sFifo = sDirectory + "/fifo";
+    ASSERT_EQ(::mkfifo(sFifo.c_str(), 0644), 0);
+    for (const std::string& sName : {std::string("/dev/null"), sFifo, sDirectory}) {
+        OutputFile output;
+        EXPECT_FALSE(output.Create(sName, nullptr)) << sName;
+        EXPECT_EQ(output.sError(), "is not a regular file; zrn writes only regular files");
+    }
+    struct stat st {};
+    EXPECT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(::lstat(sFifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    std::filesystem::remove_all(sDirectory);
+}
+
 // Each test runs with unnamed files and with named temporaries, as where
 // the file system has no unnamed files.
 class OutputFileTest : public AnalyserTest, public ::testing::WithParamInterface<bool> {

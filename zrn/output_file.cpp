@@ -65,6 +65,15 @@ bool OutputFile::Create(const std::string& sPath, const struct stat* pInput) {
         sError_ = "is the application file itself";
         return false;
     }
+    // Only a regular file (or a link, which is replaced) is ever replaced: a
+    // device, a FIFO or a folder at the name keeps its place, so that
+    // "-o /dev/null" does not put a file where the device was.
+    struct stat atName;
+    if (::lstat(sPath.c_str(), &atName) == 0 && !S_ISREG(atName.st_mode) &&
+        !S_ISLNK(atName.st_mode)) {
+        sError_ = "is not a regular file; zrn writes only regular files";
+        return false;
+    }
     const mode_t uMode = OutputPermissions(pInput);
     // An unnamed file in the name's folder, given a name only when whole:
     // not even a kill leaves anything of it behind.
