@@ -30,7 +30,7 @@ void WriteStringLine(TextFormat format);
 // The same, keeping the string in sKept.
 void ReadStringLineInto(TextFormat format, std::string& sKept);
 // Either, by whether a string is wanted.
-inline void ReadStringLine(TextFormat format, std::string* pKept) {
+[[gnu::always_inline]] inline void ReadStringLine(TextFormat format, std::string* pKept) {
     if (pKept != nullptr) {
         ReadStringLineInto(format, *pKept);
     } else {
@@ -40,7 +40,8 @@ inline void ReadStringLine(TextFormat format, std::string* pKept) {
 // The same, keeping in ends how the file held the string's line ends when
 // it held carriage returns: the element is then read again as its bytes.
 void ReadStringLineInto(TextFormat format, std::string& sKept, ModelLineEnds& ends);
-inline void ReadStringLine(TextFormat format, std::string* pKept, ModelLineEnds* pEnds) {
+[[gnu::always_inline]] inline void ReadStringLine(TextFormat format, std::string* pKept,
+                                                  ModelLineEnds* pEnds) {
     if (pKept != nullptr) {
         ReadStringLineInto(format, *pKept, *pEnds);
     } else {

@@ -51,8 +51,9 @@ ModelLink* pModelLink() {
 
 // A string line kept in the link's member, with its line ends, when there
 // is a link.
-void ReadLinkString(TextFormat format, std::string ModelLink::*pMember,
-                    ModelLineEnds ModelLink::*pEnds) {
+[[gnu::always_inline]] inline void ReadLinkString(TextFormat format,
+                                                  std::string ModelLink::*pMember,
+                                                  ModelLineEnds ModelLink::*pEnds) {
     ModelLink* pLink = pModelLink();
     ReadStringLine(format, pModelMember(pLink, pMember), pModelMember(pLink, pEnds));
 }

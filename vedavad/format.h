@@ -213,7 +213,7 @@ constexpr bool bDecimalInWidth(std::uint32_t uPiece) {
            ((uPiece >> kFlagsShift) & 0x1E) == 0 &&
            ((uPiece >> kPrecisionShift) & 0xF) == kNoPrecision;
 }
-constexpr bool bPlainHexadecimal(std::uint32_t uPiece) {
+[[gnu::always_inline]] constexpr bool bPlainHexadecimal(std::uint32_t uPiece) {
     return (uConversion(uPiece) == kLowerHexadecimal || uConversion(uPiece) == kUpperHexadecimal) &&
            ((uPiece >> kFlagsShift) & 0x1F) == 0 && ((uPiece >> kWidthShift) & 0x1F) == 0 &&
            ((uPiece >> kPrecisionShift) & 0xF) == kNoPrecision;

@@ -148,7 +148,8 @@ constexpr auto kSpinnerStrides = [] {
 
 // The record that starts at lRecordStart (lBeginningOfRecord) to its reader
 // in pReaders (pRecordReadersF).
-void DispatchRecord(const RecordReader* pReaders, FilePos lRecordStart, U4 u4RecordLength) {
+[[gnu::always_inline]] inline void DispatchRecord(const RecordReader* pReaders,
+                                                  FilePos lRecordStart, U4 u4RecordLength) {
     RecordReader pReader = RecordReaderOf(pReaders, u2Record);
     if (pReader == nullptr) [[unlikely]] {
         // The links-only mode skips a type outside the table too.
