@@ -96,6 +96,7 @@ constexpr int kDeepestNesting = 32;
 // record.
 class ValueBuilder {
   public:
+    explicit ValueBuilder(MemberNames& names) : names_(names) {}
     bool bEmpty() const { return stack_.empty(); }
     bool bDone() const { return bDone_; }
     rapidjson::Value& value() { return value_; }
@@ -124,7 +125,7 @@ class ValueBuilder {
     // A member name: false when the object has it already. The names are
     // kept once for the whole document, each value referring to its own.
     bool bKey(const char* p, rapidjson::SizeType uLength) {
-        const std::string& sKey = InternedKey(std::string_view(p, uLength));
+        const std::string& sKey = names_.Intern(std::string_view(p, uLength));
         // Every name is kept once: a member twice has the same pointer.
         const rapidjson::Value& top = stack_.back().value;
         for (auto it = top.MemberBegin(); it != top.MemberEnd(); ++it) {
@@ -134,22 +135,7 @@ class ValueBuilder {
         return true;
     }
     // The distinct member names so far.
-    std::size_t uKeys() const { return keys_.size(); }
-    // The one copy of a member name; the few names of the format are found
-    // again in a small table before the set is asked.
-    const std::string& InternedKey(std::string_view name) {
-        const std::size_t uSlot =
-            name.empty() ? 0
-                         : (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
-                            static_cast<unsigned char>(name.back())) %
-                               std::size(recentKeys_);
-        const std::string* pKey = recentKeys_[uSlot];
-        if (pKey != nullptr && *pKey == name) return *pKey;
-        auto found = keys_.find(name);
-        if (found == keys_.end()) found = keys_.emplace(name).first;
-        recentKeys_[uSlot] = &*found;
-        return *found;
-    }
+    std::size_t uKeys() const { return names_.size(); }
     // The name of the member whose value comes next in the open object.
     std::string_view CurrentKey() const {
         const rapidjson::Value& key = stack_.back().key;
@@ -197,15 +183,7 @@ class ValueBuilder {
         rapidjson::Value value;
         rapidjson::Value key;
     };
-    // Looked up by a view of the reader's text, without a string made.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const {
-            return std::hash<std::string_view>()(key);
-        }
-    };
-    std::unordered_set<std::string, KeyHash, std::equal_to<>> keys_;
-    std::array<const std::string*, 509> recentKeys_{};
+    MemberNames& names_;
     rapidjson::MemoryPoolAllocator<> allocator_;
     std::vector<Open> stack_;
     rapidjson::Value value_;
@@ -217,7 +195,11 @@ class ValueBuilder {
 // written as each is complete.
 class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DocumentHandler> {
   public:
-    DocumentHandler(TextEncoder& encoder, ApplicationSink& sink) : context_(encoder), sink_(sink) {}
+    DocumentHandler(TextEncoder& encoder, ApplicationSink& sink)
+        : context_(encoder),
+          sink_(sink),
+          builder_(context_.memberNames()),
+          items_(context_.memberNames()) {}
 
     // Set once a value refused or a write failed.
     std::optional<BuildOutcome>& failure() { return failure_; }

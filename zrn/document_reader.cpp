@@ -27,6 +27,30 @@ BuildContext::~BuildContext() {
     }
 }
 
+const std::string& MemberNames::Intern(std::string_view name) {
+    const std::size_t uSlot =
+        name.empty() ? 0
+                     : (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
+                        static_cast<unsigned char>(name.back())) %
+                           recent_.size();
+    const std::string* pName = recent_[uSlot];
+    if (pName != nullptr && *pName == name) return *pName;
+    auto found = names_.find(name);
+    if (found == names_.end()) found = names_.emplace(name).first;
+    recent_[uSlot] = &*found;
+    return *found;
+}
+
+const std::string* MemberNames::pFind(const char* szName) {
+    auto& slot = given_[(reinterpret_cast<std::uintptr_t>(szName) >> 3) % given_.size()];
+    // A name the code makes may stand where another stood before.
+    if (slot.first == szName && std::strcmp(slot.second->c_str(), szName) == 0) return slot.second;
+    auto found = names_.find(std::string_view(szName));
+    if (found == names_.end()) return nullptr;
+    slot = {szName, &*found};
+    return &*found;
+}
+
 void BuildContext::Warn(const std::string& sPointer, const std::string& sWhat) {
     if (warnings_.size() < kMostWarnings) {
         warnings_.push_back(sPointer + ": " + sWhat);
@@ -150,15 +174,16 @@ const rapidjson::Value* DocValue::pMarkMember(const char* szName) const {
     Expect(rapidjson::kObjectType, "an object");
     const std::size_t uCount = value_.MemberCount();
     if (uCount > 64) Refuse("has more members than any object of the format");
-    // The members are most often taken in the order they stand: the search
-    // starts behind the one taken last.
-    const std::size_t uLength = std::strlen(szName);
+    // A member's name is the document's one copy of it. The members are
+    // most often taken in the order they stand: the search starts behind
+    // the one taken last.
+    const std::string* pName = context_.memberNames().pFind(szName);
+    if (pName == nullptr) return nullptr;
     const auto members = value_.MemberBegin();
     for (std::size_t uSeen = 0; uSeen < uCount; ++uSeen) {
         const std::size_t uIndex = (uNextMember_ + uSeen) % uCount;
         const rapidjson::Value& name = members[static_cast<rapidjson::SizeType>(uIndex)].name;
-        if (name.GetStringLength() == uLength &&
-            std::memcmp(name.GetString(), szName, uLength) == 0) {
+        if (name.GetString() == pName->data()) {
             ullTaken_ |= std::uint64_t{1} << uIndex;
             uNextMember_ = uIndex + 1;
             return &members[static_cast<rapidjson::SizeType>(uIndex)].value;

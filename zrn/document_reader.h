@@ -6,11 +6,14 @@
 
 #include <rapidjson/document.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "readit/model.h"
@@ -37,6 +40,31 @@ class DocumentError : public std::runtime_error {
     std::string sPointer_;
 };
 
+// The names of the members of a document, each kept once: a value's member
+// names point to their copy here, so that a member is found by its name's
+// address, and a name given in the code is found once.
+class MemberNames {
+  public:
+    // The one copy of name.
+    const std::string& Intern(std::string_view name);
+    // The copy of a name that the code gives (found again by its address
+    // and checked); null when no member of the document has had that name
+    // so far.
+    const std::string* pFind(const char* szName);
+    std::size_t size() const { return names_.size(); }
+
+  private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>()(name);
+        }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> names_;
+    std::array<const std::string*, 509> recent_{};
+    std::array<std::pair<const char*, const std::string*>, 256> given_{};
+};
+
 // What the records read so far say, for the records that follow: the name
 // tables, and where warnings go.
 class BuildContext {
@@ -47,6 +75,7 @@ class BuildContext {
     // Puts back the analyser's tables that the expressions were rebuilt with.
     ~BuildContext();
     TextEncoder& encoder() { return encoder_; }
+    MemberNames& memberNames() { return memberNames_; }
     // The same code page the other way: the application's bytes as UTF-8.
     TextDecoder& decoder() { return decoder_; }
 
@@ -90,6 +119,7 @@ class BuildContext {
     static constexpr std::size_t kMostWarnings = 100;
 
   private:
+    MemberNames memberNames_;
     TextEncoder& encoder_;
     TextDecoder decoder_;
     std::vector<std::string> warnings_;
