@@ -2,6 +2,7 @@
 // delivery to the consumer once the scan has checked its length, and the
 // expression lines and identifiers that the readers fill alike.
 #include <array>
+#include <cerrno>
 #include <iterator>
 #include <utility>
 
@@ -241,7 +242,10 @@ void EndModelRecord() {
     recordF.bStringsLostReturns = ullStringsLosingReturnsF != ullStringsLosingReturnsAtStartF;
     if (pConsumerF->bRecordBodies &&
         !bReadFileBytesAt(lBodyOffsetF, recordF.u4Length, recordF.sBody)) {
-        FailedRead();
+        // A skip may pass the end of the file, which the next read finds:
+        // the record is not whole, and the run ends there, not here.
+        if (errno != 0) FailedRead();
+        return;
     }
     pConsumerF->Record(recordF);
 }

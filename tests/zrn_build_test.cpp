@@ -129,6 +129,17 @@ TEST_F(ZrnBuildTest, TheBundledExamplesComeBack) {
     EXPECT_EQ(locked.outcome.eKind, BuildOutcome::Kind::kRefused);
 }
 
+// A DBASELINK20 record (type 32), whose body the reader skips, past the
+// end of the file: the scan
+// fails at the next read, and the document says the file is damaged, as
+// the analyser does; it is no failure of zrn's.
+TEST_F(ZrnBuildTest, ARecordSkippedPastTheEndIsDamageNotTrouble) {
+    WriteFile("cut.zrn", StandardFile().RecordWithLength(32, 1000, Bytes().U2(1)).Build());
+    ChildResult run = RunZrn({"json", "cut.zrn"});
+    EXPECT_EQ(run.status, 4) << run.errors;
+    EXPECT_NE(run.errors.find("damaged"), std::string::npos) << run.errors;
+}
+
 // Each value that the application could not hold, or that breaks the
 // document's own shape, stops the build with one message at its place.
 TEST_F(ZrnBuildTest, EachRefusalNamesItsPointerAndItsRule) {

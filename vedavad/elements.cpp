@@ -151,6 +151,7 @@ bool bReadFileBytesAt(FilePos lOffset, std::size_t uSize, std::string& target) {
                               lOffset + static_cast<FilePos>(uDone));
         }
         if (iActual < 0 && errno == EINTR) continue;
+        if (iActual == 0) errno = 0;
         if (iActual <= 0) return false;
         uDone += static_cast<std::size_t>(iActual);
     }

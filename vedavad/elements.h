@@ -40,7 +40,7 @@ void HoldReadFile(int fd, const ReadMap* pMap);
 FilePos OriginalFileOffset(FilePos lOffset);
 // The uSize bytes at lOffset of the file as this pass reads it (through the
 // map of a held file), into target, without moving the read position; false
-// when the file holds fewer or the read fails.
+// when the file holds fewer (errno 0) or the read fails (errno set).
 bool bReadFileBytesAt(FilePos lOffset, std::size_t uSize, std::string& target);
 // Moves to an absolute offset; returns the position afterwards, which is
 // always that offset (the end of the file is met only by the next read).
