@@ -140,6 +140,44 @@ TEST_F(ZrnBuildTest, ARecordSkippedPastTheEndIsDamageNotTrouble) {
     EXPECT_NE(run.errors.find("damaged"), std::string::npos) << run.errors;
 }
 
+// The JSON Lines of zrn json --lines build what the document builds; each
+// line says first what it is, and the lines stand in the document's order.
+TEST_F(ZrnBuildTest, TheJsonLinesBuildWhatTheDocumentBuilds) {
+    const std::string sPath = std::string(VEDAVAD_EXAMPLE_DIRECTORY) + "/example.zrn";
+    const std::string sLines = JsonLinesOf(sPath);
+    BuiltApplication fromLines = BuildFrom(sLines);
+    ASSERT_EQ(fromLines.outcome.eKind, BuildOutcome::Kind::kBuilt) << fromLines.outcome.sError;
+    EXPECT_EQ(fromLines.bytes, BuildFrom(JsonDocumentOf(sPath)).bytes);
+    EXPECT_EQ(fromLines.bytes, ApplicationAsRead(sPath));
+
+    const std::size_t uSecond = sLines.find('\n') + 1;
+    const std::size_t uThird = sLines.find('\n', uSecond) + 1;
+    const struct {
+        const char* szWhat;
+        std::string sLines;
+        std::string sError;
+    } cases[] = {
+        {"a line that does not say what it is first",
+         sLines.substr(0, uSecond) + "{\"kind\":\"password\"," + sLines.substr(uSecond + 17),
+         "a line of JSON Lines says what it is first, in its member \"line\""},
+        {"a record before the header", sLines.substr(uSecond, uThird - uSecond) + sLines,
+         "/records: the document's header comes before its records"},
+        {"a line of no kind", sLines.substr(0, uSecond) + "{\"line\":\"note\"}\n",
+         "\"note\" is no line of zrn json --lines (header, record, end, function_usage, "
+         "verdict)"},
+        {"a header twice", sLines.substr(0, uSecond) + sLines,
+         "the member \"format\" stands twice in the document"},
+        {"a record's error, at its place in the document",
+         sLines.substr(0, uSecond) + "{\"line\":\"record\",\"type\":99}\n",
+         "/records/0/type: 99 is no record type of the format (2 to 38)"},
+    };
+    for (const auto& c : cases) {
+        BuiltApplication built = BuildFrom(c.sLines);
+        EXPECT_EQ(built.outcome.eKind, BuildOutcome::Kind::kRefused) << c.szWhat;
+        EXPECT_EQ(built.outcome.sError, c.sError) << c.szWhat;
+    }
+}
+
 // Each value that the application could not hold, or that breaks the
 // document's own shape, stops the build with one message at its place.
 TEST_F(ZrnBuildTest, EachRefusalNamesItsPointerAndItsRule) {

@@ -228,6 +228,7 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
             builder_.String(p, uLength);
             return true;
         }
+        if (bLineKindNext_) return bLineKind(std::string_view(p, uLength));
         return bScalar(rapidjson::Value(p, uLength, builder_.allocator()));
     }
     bool Key(const char* p, rapidjson::SizeType uLength, bool);
@@ -246,6 +247,14 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     bool bItemComplete();
     bool bListEnded();
     bool bRefuse(const std::string& sPointer, const std::string& sRule);
+    // A line of JSON Lines has said what it is.
+    bool bLineKind(std::string_view kind);
+    void BeginRecord();
+
+  public:
+    bool bLines() const { return bLines_; }
+
+  private:
     std::string RecordPointer() const { return "/records/" + std::to_string(uRecords_); }
     void TopMember(rapidjson::Value& value);
     void Header(const DocValue& header);
@@ -275,6 +284,12 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     bool bInRecords_ = false;
     std::size_t uRecords_ = 0;
     bool bFormat_ = false;
+    // JSON Lines (zrn json --lines): each line an object that says first,
+    // in its member "line", what it is; known at the first member's name.
+    bool bModeKnown_ = false;
+    bool bLines_ = false;
+    bool bLineKindNext_ = false;  // the value of a line's "line" comes next
+    bool bLineKnown_ = false;     // the line being read has said what it is
     bool bHeader_ = false;
     bool bRecords_ = false;
     bool bEnd_ = false;
@@ -327,11 +342,51 @@ bool DocumentHandler::Key(const char* p, rapidjson::SizeType uLength, bool) {
         return bRefuse(bInRecords_ ? RecordPointer() : "/" + sMember_,
                        "the member \"" + std::string(p, uLength) + "\" stands twice in one object");
     }
-    sMember_.assign(p, uLength);
+    const std::string_view name(p, uLength);
+    if (!bModeKnown_) {
+        bModeKnown_ = true;
+        bLines_ = name == "line";
+    }
+    if (bLines_ && !bLineKnown_) {
+        if (name != "line") {
+            return bRefuse("", "a line of JSON Lines says what it is first, in its member "
+                               "\"line\"");
+        }
+        bLineKindNext_ = true;
+        return true;
+    }
+    sMember_.assign(name);
     if (!topMembers_.insert(sMember_).second) {
         return bRefuse("", "the member \"" + sMember_ + "\" stands twice in the document");
     }
     return true;
+}
+
+bool DocumentHandler::bLineKind(std::string_view kind) {
+    bLineKindNext_ = false;
+    bLineKnown_ = true;
+    if (kind == "header") return true;
+    if (kind == "record") {
+        if (!bHeader_) return bRefuse("/records", "the document's header comes before its records");
+        if (topMembers_.contains("end")) {
+            return bRefuse("/records", "the document's records come before its end");
+        }
+        bInRecords_ = bRecords_ = true;
+        BeginRecord();
+        builder_.Start(rapidjson::kObjectType);
+        return true;
+    }
+    if (kind == "end" || kind == "function_usage" || kind == "verdict") {
+        sMember_.assign(kind);
+        if (!topMembers_.insert(sMember_).second) {
+            return bRefuse("", "the line \"" + sMember_ + "\" stands twice in the document");
+        }
+        builder_.Start(rapidjson::kObjectType);
+        return true;
+    }
+    return bRefuse("", "\"" + std::string(kind) +
+                           "\" is no line of zrn json --lines (header, record, end, "
+                           "function_usage, verdict)");
 }
 
 bool DocumentHandler::bScalar(rapidjson::Value&& value) {
@@ -341,6 +396,7 @@ bool DocumentHandler::bScalar(rapidjson::Value&& value) {
         return bItemComplete();
     }
     streamPending_ = nullptr;
+    if (bLineKindNext_) return bRefuse("", "a line's member \"line\" is a string");
     if (builder_.uDepth() == 1 && bInRecords_ && builder_.CurrentKey() == "type" &&
         value.IsUint() && value.GetUint() <= kLastRecordType) {
         // The lists of the record's family can be read item by item from
@@ -384,7 +440,8 @@ bool DocumentHandler::bStart(rapidjson::Type eType) {
         if (eType != rapidjson::kObjectType) return bRefuse("", "a document is a JSON object");
         return true;
     }
-    if (iDepth_ == 2 && sMember_ == "records") {
+    if (bLineKindNext_) return bRefuse("", "a line's member \"line\" is a string");
+    if (iDepth_ == 2 && sMember_ == "records" && !bLines_) {
         if (eType != rapidjson::kArrayType) return bRefuse("/records", "must be an array");
         if (!bHeader_) return bRefuse("/records", "the document's header comes before its records");
         bInRecords_ = bRecords_ = true;
@@ -393,21 +450,22 @@ bool DocumentHandler::bStart(rapidjson::Type eType) {
     if (bInRecords_ && eType != rapidjson::kObjectType) {
         return bRefuse(RecordPointer(), "a record is an object");
     }
-    if (bInRecords_) {
-        // A record begins: its model is made new.
-        // The tree's blocks of nodes are kept for the next tree; the other
-        // members are small.
-        ModelNodes nodes = std::move(model_.tree.nodes);
-        nodes.clear();
-        model_ = ModelRecord();
-        model_.tree.nodes = std::move(nodes);
-        recordLists_ = nullptr;
-        context_.pListReaders = nullptr;
-        context_.streamedLists.clear();
-        context_.pendingNames.clear();
-    }
+    if (bInRecords_) BeginRecord();
     builder_.Start(eType);
     return true;
+}
+
+void DocumentHandler::BeginRecord() {
+    // A record begins: its model is made new. The tree's blocks of nodes are
+    // kept for the next tree; the other members are small.
+    ModelNodes nodes = std::move(model_.tree.nodes);
+    nodes.clear();
+    model_ = ModelRecord();
+    model_.tree.nodes = std::move(nodes);
+    recordLists_ = nullptr;
+    context_.pListReaders = nullptr;
+    context_.streamedLists.clear();
+    context_.pendingNames.clear();
 }
 
 bool DocumentHandler::bEnd() {
@@ -417,12 +475,23 @@ bool DocumentHandler::bEnd() {
         items_.End();
         return items_.uDepth() > 0 || bItemComplete();
     }
+    bool bGood = true;
     if (builder_.uDepth() > 0) {
         builder_.End();
-        return builder_.uDepth() > 0 || bComplete();
+        bGood = builder_.uDepth() > 0 || bComplete();
+    } else if (bInRecords_) {
+        bInRecords_ = false;
     }
-    if (bInRecords_) bInRecords_ = false;
-    return true;
+    if (bLines_ && iDepth_ == 0) {
+        // A line ends.
+        if (!bLineKnown_) {
+            return bRefuse("", "a line of JSON Lines says what it is first, in its member "
+                               "\"line\"");
+        }
+        bLineKnown_ = false;
+        bInRecords_ = false;
+    }
+    return bGood;
 }
 
 bool DocumentHandler::bComplete() {
@@ -667,8 +736,21 @@ BuildOutcome Build(Stream& stream, TextEncoder& encoder, ApplicationSink& sink,
     rapidjson::Reader reader;
     // The reader recurses once a level of the document; the handler refuses
     // any level past kDeepestNesting, so that the recursion stays shallow.
-    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag;
-    rapidjson::ParseResult parsed = reader.Parse<kFlags>(stream, handler);
+    // One value, the document, or one a line of JSON Lines to the end.
+    constexpr unsigned kFlags =
+        rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag;
+    rapidjson::ParseResult parsed;
+    for (;;) {
+        parsed = reader.Parse<kFlags>(stream, handler);
+        if (parsed.IsError()) break;
+        rapidjson::SkipWhitespace(stream);
+        if (stream.Peek() == '\0') break;
+        if (!handler.bLines()) {
+            parsed = rapidjson::ParseResult(rapidjson::kParseErrorDocumentRootNotSingular,
+                                            stream.Tell());
+            break;
+        }
+    }
     if (!handler.failure() && pReadError != nullptr && *pReadError != 0) {
         return {BuildOutcome::Kind::kInputFailed, std::strerror(*pReadError), {}};
     }

@@ -65,6 +65,16 @@ std::string JsonDocumentOf(const std::string& sPath, const std::string& sEncodin
     return sDocument;
 }
 
+std::string JsonLinesOf(const std::string& sPath) {
+    std::string sLines;
+    TextDecoder decoder;
+    {
+        JsonOutput output(&sLines);
+        WriteJsonDocument(sPath, output, decoder, false, JsonLayout::kLines);
+    }
+    return sLines;
+}
+
 BuiltApplication BuildFrom(const std::string& sDocument, const std::string& sEncoding) {
     BuiltApplication built;
     TextEncoder encoder;

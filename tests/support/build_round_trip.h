@@ -13,6 +13,8 @@ namespace zrn {
 // The document zrn json writes for the file at sPath (its verdict's exit
 // bits in *pStatus when given).
 std::string JsonDocumentOf(const std::string& sPath, const std::string& sEncoding = "");
+// The same as JSON Lines (zrn json --lines).
+std::string JsonLinesOf(const std::string& sPath);
 
 // The bytes zrn build writes from sDocument, and how it ended.
 struct BuiltApplication {
