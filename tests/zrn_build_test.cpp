@@ -134,10 +134,22 @@ TEST_F(ZrnBuildTest, TheBundledExamplesComeBack) {
 // fails at the next read, and the document says the file is damaged, as
 // the analyser does; it is no failure of zrn's.
 TEST_F(ZrnBuildTest, ARecordSkippedPastTheEndIsDamageNotTrouble) {
-    WriteFile("cut.zrn", StandardFile().RecordWithLength(32, 1000, Bytes().U2(1)).Build());
-    ChildResult run = RunZrn({"json", "cut.zrn"});
-    EXPECT_EQ(run.status, 4) << run.errors;
-    EXPECT_NE(run.errors.find("damaged"), std::string::npos) << run.errors;
+    // Its length, far past the file, takes no memory: the check runs under a
+    // limit of its address space.
+    for (std::uint32_t u4Length : {1000U, 0x70000000U}) {
+        WriteFile("cut.zrn", StandardFile().RecordWithLength(32, u4Length, Bytes().U2(1)).Build());
+        ChildOptions options;
+        options.bErrorsApart = true;
+#if !defined(__SANITIZE_ADDRESS__)
+        options.addressSpaceLimit = 256UL << 20;
+#else
+        options.addressSpaceLimit = 0;
+#endif
+        ChildResult run =
+            RunProgram(ZRN_BINARY, {ZRN_BINARY, "json", "-o", "cut.json", "cut.zrn"}, options);
+        EXPECT_EQ(run.status, 4) << run.errors;
+        EXPECT_NE(run.errors.find("damaged"), std::string::npos) << run.errors;
+    }
 }
 
 // The JSON Lines of zrn json --lines build what the document builds; each

@@ -139,21 +139,25 @@ bool bReadFileBytesAt(FilePos lOffset, std::size_t uSize, std::string& target) {
         target.assign(reinterpret_cast<const char*>(pBeginF) + (lOffset - lBeginOffsetF), uSize);
         return true;
     }
-    target.resize(uSize);
-    std::size_t uDone = 0;
-    while (uDone < uSize) {
+    // Grown as the bytes come: a length that the file does not hold takes
+    // no memory for what is not there.
+    target.clear();
+    while (target.size() < uSize) {
+        const std::size_t uDone = target.size();
+        const std::size_t uChunk = std::min<std::size_t>(uSize - uDone, std::size_t{1} << 20);
+        target.resize(uDone + uChunk);
         ssize_t iActual;
         if (pHeldMapF != nullptr) {
-            iActual = pHeldMapF->Read(hReadFileF, target.data() + uDone, uSize - uDone,
+            iActual = pHeldMapF->Read(hReadFileF, target.data() + uDone, uChunk,
                                       lOffset + static_cast<FilePos>(uDone));
         } else {
-            iActual = ::pread(hReadFileF, target.data() + uDone, uSize - uDone,
+            iActual = ::pread(hReadFileF, target.data() + uDone, uChunk,
                               lOffset + static_cast<FilePos>(uDone));
         }
+        target.resize(uDone + static_cast<std::size_t>(std::max<ssize_t>(iActual, 0)));
         if (iActual < 0 && errno == EINTR) continue;
         if (iActual == 0) errno = 0;
         if (iActual <= 0) return false;
-        uDone += static_cast<std::size_t>(iActual);
     }
     return true;
 }
