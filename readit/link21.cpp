@@ -17,7 +17,6 @@ namespace {
 
 // Link types from 0x113 on, by code; null where a code names no type.
 constexpr U2 kFirstLinkType = 0x113;
-constexpr U2 kBtrieveLinkType = 0x126;
 constexpr const char* kLinkTypeNames[] = {
     "dBase", nullptr, nullptr, "Tabrix", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, "Btrieve",

@@ -211,3 +211,7 @@ constexpr const char* kPictureFormatNames[] = {
 constexpr const char* szPictureFormatName(PictureFormat eFormat) {
     return szModelCodeName(kPictureFormatNames, eFormat);
 }
+
+// The link type of the extended link record whose body holds a dictionary
+// path and a data path beside its table: Btrieve.
+constexpr U2 kBtrieveLinkType = 0x126;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr U2 kBtrieveLinkType = 0x126;
 
 // A counted string; false when its length in the file would be 32768 or
 // more.

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr U2 kBtrieveLinkType = 0x126;
 
 // The longest object code an expression holds, and the most bytes one
 // counted element can carry inside it (its opcode and count word aside).
