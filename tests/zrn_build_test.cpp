@@ -190,6 +190,17 @@ TEST_F(ZrnBuildTest, TheJsonLinesBuildWhatTheDocumentBuilds) {
     }
 }
 
+// A name may begin with any byte but NUL, one that looks like a mark of the
+// build's own included: beside its identifier it is still the same name.
+TEST_F(ZrnBuildTest, NamesOfAnyBytesAreShownAsTheyAre) {
+    WriteFile("odd.zrn", StandardFile({"\x01Name", std::string("\x01") + std::string(100, 'L')})
+                             .Record(kFieldHelp, FieldHelpBody(1, "one"))
+                             .Record(kFieldHelp, FieldHelpBody(2, "two"))
+                             .End()
+                             .Build());
+    EXPECT_EQ(RoundTripFault("odd.zrn"), "");
+}
+
 // Each value that the application could not hold, or that breaks the
 // document's own shape, stops the build with one message at its place.
 TEST_F(ZrnBuildTest, EachRefusalNamesItsPointerAndItsRule) {

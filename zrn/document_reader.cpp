@@ -206,7 +206,9 @@ std::optional<DocValue> DocValue::TakeOptional(const char* szName) const {
 
 namespace {
 
-constexpr char kDigestMark = '\x01';
+// A byte that no valid UTF-8 holds, and so no string of the document:
+// the reader validates every string.
+constexpr char kDigestMark = '\xFF';
 
 }  // namespace
 
