@@ -201,6 +201,35 @@ TEST_F(ZrnBuildTest, NamesOfAnyBytesAreShownAsTheyAre) {
     EXPECT_EQ(RoundTripFault("odd.zrn"), "");
 }
 
+// The document says which code page its strings came from, and the build
+// writes them back in it: a DOS file described with -e cp850 comes back
+// without -e. A code page that -e names instead is used, with a warning.
+TEST_F(ZrnBuildTest, TheDocumentsCodePageIsTheBuilds) {
+    const ByteVector file = StandardFile({"Gr\x94\xE1"
+                                          "e",
+                                          "Amount"})
+                                .End()
+                                .Build();
+    WriteFile("dos.zrn", file);
+    const std::string sDocument = JsonDocumentOf("dos.zrn", "cp850");
+    ASSERT_NE(sDocument.find("\"encoding\":\"cp850\""), std::string::npos);
+    ASSERT_NE(sDocument.find("Gr\xC3\xB6\xC3\x9F"
+                             "e"),
+              std::string::npos)
+        << "Größe";
+    BuiltApplication built = BuildFrom(sDocument);
+    ASSERT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
+    EXPECT_TRUE(built.outcome.warnings.empty());
+    EXPECT_EQ(built.bytes, AsText(file));
+
+    BuiltApplication overridden = BuildFrom(sDocument, "cp1252");
+    ASSERT_EQ(overridden.outcome.eKind, BuildOutcome::Kind::kBuilt);
+    EXPECT_EQ(overridden.outcome.warnings,
+              std::vector<std::string>{"/encoding: the document's strings came from cp850; they "
+                                       "are written in cp1252, as -e says"});
+    EXPECT_NE(overridden.bytes, AsText(file));
+}
+
 // Each value that the application could not hold, or that breaks the
 // document's own shape, stops the build with one message at its place.
 TEST_F(ZrnBuildTest, EachRefusalNamesItsPointerAndItsRule) {

@@ -5,6 +5,7 @@
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <array>
@@ -537,6 +538,17 @@ void DocumentHandler::TopMember(rapidjson::Value& value) {
                           "\", as zrn json writes them now");
         }
         bFormat_ = true;
+    } else if (sMember_ == "encoding") {
+        if (bHeader_) member.Refuse("the document's \"encoding\" comes before its header");
+        const std::string sEncoding(member.AsJsonString());
+        if (!context_.bUseDocumentEncoding(sEncoding)) {
+            member.Refuse("\"" + sEncoding + "\" is no code page that iconv reads as ASCII");
+        }
+        if (context_.encoder().bSelected() &&
+            strcasecmp(sEncoding.c_str(), context_.encoder().sName().c_str()) != 0) {
+            member.Warn("the document's strings came from " + sEncoding + "; they are written in " +
+                        context_.encoder().sName() + ", as -e says");
+        }
     } else if (sMember_ == "header") {
         if (!bFormat_) member.Refuse("the document's \"format\" comes before its header");
         Header(member);

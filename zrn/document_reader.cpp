@@ -51,6 +51,13 @@ const std::string* MemberNames::pFind(const char* szName) {
     return &*found;
 }
 
+bool BuildContext::bUseDocumentEncoding(const std::string& sEncoding) {
+    if (encoder_.bSelected()) return true;
+    if (sEncoding == encoder_.sName()) return true;
+    if (!encoder_.Select(sEncoding)) return false;
+    return decoder_.Select(sEncoding);
+}
+
 void BuildContext::Warn(const std::string& sPointer, const std::string& sWhat) {
     if (warnings_.size() < kMostWarnings) {
         warnings_.push_back(sPointer + ": " + sWhat);

@@ -75,6 +75,9 @@ class BuildContext {
     // Puts back the analyser's tables that the expressions were rebuilt with.
     ~BuildContext();
     TextEncoder& encoder() { return encoder_; }
+    // The code page the document says its strings came from, unless one
+    // was chosen for the build (-e): false when it is not one to read.
+    bool bUseDocumentEncoding(const std::string& sEncoding);
     MemberNames& memberNames() { return memberNames_; }
     // The same code page the other way: the application's bytes as UTF-8.
     TextDecoder& decoder() { return decoder_; }

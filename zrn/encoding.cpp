@@ -104,6 +104,7 @@ bool TextDecoder::Select(const std::string& sEncoding) {
     }
     if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
     converter_ = converter;
+    sName_ = sEncoding;
     return true;
 }
 
@@ -187,6 +188,7 @@ bool TextEncoder::Select(const std::string& sEncoding) {
     if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
     converter_ = converter;
     sName_ = sEncoding;
+    bSelected_ = true;
     return true;
 }
 

@@ -20,6 +20,8 @@ class TextDecoder {
     // then says which.
     bool Select(const std::string& sEncoding);
     const std::string& sRefusal() const { return sRefusal_; }
+    // The name of the code page, as selected ("Windows-1252" by default).
+    const std::string& sName() const { return sName_; }
 
     // The text as UTF-8 in sOut. A byte that the code page has no character
     // for becomes U+FFFD, so the result is always valid UTF-8.
@@ -34,6 +36,7 @@ class TextDecoder {
 
   private:
     iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+    std::string sName_ = "Windows-1252";
     std::string sRefusal_;
 };
 
@@ -48,6 +51,8 @@ class TextEncoder {
 
     // As TextDecoder::Select.
     bool Select(const std::string& sEncoding);
+    // Whether a code page was selected, rather than taken by default.
+    bool bSelected() const { return bSelected_; }
     const std::string& sRefusal() const { return sRefusal_; }
     // The name of the code page, for messages.
     const std::string& sName() const { return sName_; }
@@ -63,6 +68,7 @@ class TextEncoder {
     iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
     std::string sName_ = "Windows-1252";
     std::string sRefusal_;
+    bool bSelected_ = false;
 };
 
 // Text that should be UTF-8 already (file names, messages): valid

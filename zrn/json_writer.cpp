@@ -359,6 +359,11 @@ void JsonDocument::FormatAndFile() {
     writer_.PlainMember("format", kJsonFormat);
     Key("file");
     writer_.String(sFile_.data(), static_cast<rapidjson::SizeType>(sFile_.size()));
+    // The code page the file's strings were read in, which zrn build writes
+    // them back in.
+    const std::string sEncoding = ValidUtf8(decoder_.sName());
+    Key("encoding");
+    writer_.String(sEncoding.data(), static_cast<rapidjson::SizeType>(sEncoding.size()));
 }
 
 void JsonDocument::StartLine(std::string_view line) {
