@@ -215,3 +215,19 @@ constexpr const char* szPictureFormatName(PictureFormat eFormat) {
 // The link type of the extended link record whose body holds a dictionary
 // path and a data path beside its table: Btrieve.
 constexpr U2 kBtrieveLinkType = 0x126;
+
+// The fill patterns of a pattern box or an oval, by value: six hatch
+// styles, then eight grey levels from white to black; any other value
+// fills nothing.
+constexpr U1 kLastHatchPattern = 5;
+constexpr U1 kLastGreyPattern = 13;
+constexpr bool bHatchPattern(U1 u1Pattern) {
+    return u1Pattern <= kLastHatchPattern;
+}
+constexpr bool bGreyPattern(U1 u1Pattern) {
+    return u1Pattern > kLastHatchPattern && u1Pattern <= kLastGreyPattern;
+}
+// The grey level of a grey pattern, 0 (white) to 7 (black).
+constexpr unsigned uGreyLevel(U1 u1Pattern) {
+    return static_cast<unsigned>(u1Pattern - kLastHatchPattern - 1);
+}

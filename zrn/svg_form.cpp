@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -581,13 +582,13 @@ constexpr double kGreyShares[] = {0.0, 0.06, 0.13, 0.19, 0.25, 0.50, 0.75, 1.0};
 std::string FormDrawing::PatternFill(U1 u1Pattern, int iColor, double* pdOpacity) {
     *pdOpacity = 1;
     unsigned uColor = iColor < 0 ? 0U : unsigned(iColor);
-    if (u1Pattern <= 5) {
+    if (bHatchPattern(u1Pattern)) {
         hatches_.insert({u1Pattern, uColor});
         return "url(#" + options_.sIdPrefix + "-hatch-" + std::to_string(u1Pattern) + "-" +
                std::to_string(uColor) + ")";
     }
-    if (u1Pattern <= 13) {
-        *pdOpacity = kGreyShares[u1Pattern - 6];
+    if (bGreyPattern(u1Pattern)) {
+        *pdOpacity = kGreyShares[uGreyLevel(u1Pattern)];
         return ColorOf(looks_, uColor);
     }
     *pdOpacity = 0;
@@ -659,11 +660,15 @@ void FormDrawing::PatternOrOval(U2 u2Type, const ModelItem& item, const Look& lo
 }
 
 void FormDrawing::Line(const ModelItem& item, const Look& look) {
+    // The line types as drawn: solid, dashed, dotted, dash-dot, dash-dot-dot,
+    // and then the line that is not drawn.
     static constexpr const char* kDashes[] = {
         "", " stroke-dasharray=\"6 3\"", " stroke-dasharray=\"1 2\"",
         " stroke-dasharray=\"6 3 1 3\"", " stroke-dasharray=\"6 3 1 3 1 3\""};
-    const char* szDashes = look.iLineType >= 0 && look.iLineType < 5 ? kDashes[look.iLineType] : "";
-    bool bInvisible = look.iLineType == 5;
+    constexpr int kInvisibleLineType = static_cast<int>(std::size(kDashes));
+    const char* szDashes =
+        look.iLineType >= 0 && look.iLineType < kInvisibleLineType ? kDashes[look.iLineType] : "";
+    bool bInvisible = look.iLineType == kInvisibleLineType;
     out_.Markup("<line class=\"frame\" x1=\"")
         .Number(item.rectangle[0])
         .Markup("\" y1=\"")
