@@ -191,20 +191,8 @@ void ClearInPlace(ModelLinkInformation& link) {
 
 }  // namespace
 
-void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
-    ModelRecord& record = recordF;
-    record.u2Type = u2Type;
-    const RecordFormat& kind = RecordFormatOf(u2Type);
-    record.szKind = kind.szKind;
-    record.szTitle = kind.szTitle;
-    // Where the record stands in the file as given, whatever the repairs
-    // left out in front of it.
-    record.lOffset = OriginalFileOffset(lOffset);
-    record.u4Length = u4Length;
-    lBodyOffsetF = lOffset + 6;
-    ullStringsLosingReturnsAtStartF = ullStringsLosingReturnsF;
-    // Only the member of the record's family is filled; only it is cleared.
-    switch (kind.eFamily) {
+void ClearModelFamily(ModelRecord& record, RecordFamily eFamily) {
+    switch (eFamily) {
         case RecordFamily::kNames:
             ClearInPlace(record.names);
             break;
@@ -233,6 +221,22 @@ void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
         case RecordFamily::kNone:
             break;
     }
+}
+
+void BeginModelRecord(U2 u2Type, FilePos lOffset, U4 u4Length) {
+    ModelRecord& record = recordF;
+    record.u2Type = u2Type;
+    const RecordFormat& kind = RecordFormatOf(u2Type);
+    record.szKind = kind.szKind;
+    record.szTitle = kind.szTitle;
+    // Where the record stands in the file as given, whatever the repairs
+    // left out in front of it.
+    record.lOffset = OriginalFileOffset(lOffset);
+    record.u4Length = u4Length;
+    lBodyOffsetF = lOffset + 6;
+    ullStringsLosingReturnsAtStartF = ullStringsLosingReturnsF;
+    // Only the member of the record's family is filled; only it is cleared.
+    ClearModelFamily(record, kind.eFamily);
     pModelRecordF = &record;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "readit/model.h"
+#include "readit/record_table.h"
 #include "vedavad/format.h"
 #include "vedavad/types.h"
 
@@ -44,6 +45,10 @@ Element* pNewModelElement(Struct* pStruct, std::vector<Element> Struct::*pMember
 
 // A field id, as the model holds it.
 ModelId ModelFieldId(U2 u2FieldId);
+
+// Empties the member of record that a family fills, keeping what it has
+// taken of memory for the next record of the family.
+void ClearModelFamily(ModelRecord& record, RecordFamily eFamily);
 
 // Forgets any record half filled; at the start of every run and pass.
 void ResetModel();

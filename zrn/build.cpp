@@ -16,7 +16,7 @@
 #include <set>
 #include <unordered_set>
 
-#include "readit/model.h"
+#include "readit/model_fill.h"
 #include "readit/record_table.h"
 #include "readit/record_writer.h"
 #include "vedavad/password.h"
@@ -350,8 +350,9 @@ bool DocumentHandler::Key(const char* p, rapidjson::SizeType uLength, bool) {
     }
     if (bLines_ && !bLineKnown_) {
         if (name != "line") {
-            return bRefuse("", "a line of JSON Lines says what it is first, in its member "
-                               "\"line\"");
+            return bRefuse("",
+                           "a line of JSON Lines says what it is first, in its member "
+                           "\"line\"");
         }
         bLineKindNext_ = true;
         return true;
@@ -457,12 +458,10 @@ bool DocumentHandler::bStart(rapidjson::Type eType) {
 }
 
 void DocumentHandler::BeginRecord() {
-    // A record begins: its model is made new. The tree's blocks of nodes are
-    // kept for the next tree; the other members are small.
-    ModelNodes nodes = std::move(model_.tree.nodes);
-    nodes.clear();
-    model_ = ModelRecord();
-    model_.tree.nodes = std::move(nodes);
+    // A record begins: the member the last one filled is emptied, keeping
+    // its memory for the next record of its family.
+    ClearModelFamily(model_, RecordFormatOf(model_.u2Type).eFamily);
+    model_.u2Type = 0;
     recordLists_ = nullptr;
     context_.pListReaders = nullptr;
     context_.streamedLists.clear();
@@ -486,8 +485,9 @@ bool DocumentHandler::bEnd() {
     if (bLines_ && iDepth_ == 0) {
         // A line ends.
         if (!bLineKnown_) {
-            return bRefuse("", "a line of JSON Lines says what it is first, in its member "
-                               "\"line\"");
+            return bRefuse("",
+                           "a line of JSON Lines says what it is first, in its member "
+                           "\"line\"");
         }
         bLineKnown_ = false;
         bInRecords_ = false;
