@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "readit/model.h"
+#include "readit/record_writer.h"
 #include "vedavad/elements.h"
 #include "vedavad/names.h"
 #include "vedavad/output.h"
@@ -33,10 +34,7 @@ void ReadStringLineInto(TextFormat format, std::string& sKept, ModelLineEnds& en
     const std::vector<U1> stored = BININ(u2Length);
     std::string sCrLf;
     sCrLf.reserve(u2Length);
-    for (char c : sKept) {
-        if (c == '\n') sCrLf.push_back('\r');
-        sCrLf.push_back(c);
-    }
+    AppendWithCrLf(sKept, sCrLf);
     if (std::string_view(reinterpret_cast<const char*>(stored.data()), stored.size()) == sCrLf) {
         ends.bCrLf = true;
     } else {

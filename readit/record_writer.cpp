@@ -7,14 +7,18 @@
 
 #include "readit/record_table.h"
 
-void BodyWriter::String(std::string_view text) {
-    if (!bCrLf_) {
-        body_.append(text);
-        return;
-    }
+void AppendWithCrLf(std::string_view text, std::string& out) {
     for (char c : text) {
-        if (c == '\n') body_.push_back('\r');
-        body_.push_back(c);
+        if (c == '\n') out.push_back('\r');
+        out.push_back(c);
+    }
+}
+
+void BodyWriter::String(std::string_view text) {
+    if (bCrLf_) {
+        AppendWithCrLf(text, body_);
+    } else {
+        body_.append(text);
     }
 }
 
@@ -24,9 +28,12 @@ std::size_t BodyWriter::StringLength(std::string_view text) const {
     return uLength;
 }
 
-void BodyWriter::StringWithLength(std::string_view text) {
-    U2(static_cast<::U2>(StringLength(text)));
+bool BodyWriter::bStringWithLength(std::string_view text) {
+    const std::size_t uLength = StringLength(text);
+    if (uLength > kLongestElement) return false;
+    U2(static_cast<::U2>(uLength));
     String(text);
+    return true;
 }
 
 bool bWriteRecordBody(const ModelRecord& record, std::string& body, bool bCrLf) {

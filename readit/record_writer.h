@@ -12,6 +12,14 @@
 #include "readit/model.h"
 #include "vedavad/types.h"
 
+// The longest string element, and the longest object code: the element reads
+// refuse a count of 32768 or more.
+inline constexpr std::size_t kLongestElement = 32767;
+
+// Appends text to out with a carriage return in front of each line feed:
+// the DOS line ends that the element read took out.
+void AppendWithCrLf(std::string_view text, std::string& out);
+
 // The elements of a body, appended in file order.
 class BodyWriter {
   public:
@@ -32,8 +40,10 @@ class BodyWriter {
     // line feed when the record's line ends are DOS ones. The U2 length in
     // front of it, where the format has one, is written by StringWithLength.
     void String(std::string_view text);
-    // The U2 length of the string element as written, then the element.
-    void StringWithLength(std::string_view text);
+    // The U2 length of the string element as written, then the element;
+    // false, with nothing written, when it would be longer than
+    // kLongestElement.
+    [[nodiscard]] bool bStringWithLength(std::string_view text);
     // The length in the file of a string element of text.
     std::size_t StringLength(std::string_view text) const;
 

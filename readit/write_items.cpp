@@ -10,15 +10,6 @@
 
 namespace {
 
-// The longest string element a U2 length in front of it can count.
-constexpr std::size_t kLongestString = 32767;
-
-bool bWriteCountedString(std::string_view text, BodyWriter& out) {
-    if (out.StringLength(text) > kLongestString) return false;
-    out.StringWithLength(text);
-    return true;
-}
-
 void WriteRectangle(const ModelItem& item, BodyWriter& out) {
     for (U2 u2Value : item.rectangle) out.U2(u2Value);
 }
@@ -39,7 +30,7 @@ bool bWriteProperties(const std::vector<ModelProperty>& properties, BodyWriter& 
                 out.U2(property.font.u2Id);
                 break;
             case PropertyPayload::kPictureString:
-                if (!bWriteCountedString(property.sPictureString, out)) return false;
+                if (!out.bStringWithLength(property.sPictureString)) return false;
                 break;
             case PropertyPayload::kNotInList:
                 return false;
@@ -60,7 +51,7 @@ bool bWritePicture(const ModelPicture& picture, BodyWriter& out) {
         case PictureFormat::kBitmap:
         case PictureFormat::kMetafile:
             out.U4(picture.u4Length);
-            if (!bWriteCountedString(picture.sFileName, out)) return false;
+            if (!out.bStringWithLength(picture.sFileName)) return false;
             if (picture.eFormat == PictureFormat::kMetafile) out.U2(picture.u2MapMode);
             return true;
         case PictureFormat::kOle:
@@ -78,7 +69,7 @@ bool bWritePicture(const ModelPicture& picture, BodyWriter& out) {
 }
 
 bool bWriteFormTable(const ModelItem& item, BodyWriter& out) {
-    if (!bWriteCountedString(item.sText, out)) return false;
+    if (!out.bStringWithLength(item.sText)) return false;
     WriteRectangle(item, out);
     if (item.columns.size() > 0xFFFF) return false;
     for (U2 u2Value : {item.u2TabLblDepth, item.u2ColLblDepth, item.u2CellDepth, item.u2NumOfRows,
@@ -110,7 +101,7 @@ bool bWriteItemBody(const ModelRecord& record, BodyWriter& out) {
             WriteRectangle(item, out);
             return bWriteProperties(item.properties, out);
         case kFormTextRecord:
-            if (!bWriteCountedString(item.sText, out)) return false;
+            if (!out.bStringWithLength(item.sText)) return false;
             WriteRectangle(item, out);
             return bWriteProperties(item.properties, out);
         case kFormPictureRecord:

@@ -6,13 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace {
-
-// The longest string element the element reads accept.
-constexpr std::size_t kLongestString = 32767;
-
-// Whether stored, its carriage returns removed, is text.
-bool bStoredHolds(std::string_view stored, std::string_view text) {
+bool bStoredHoldsText(std::string_view stored, std::string_view text) {
     std::size_t uAt = 0;
     for (char c : stored) {
         if (c == '\r') continue;
@@ -22,11 +16,9 @@ bool bStoredHolds(std::string_view stored, std::string_view text) {
     return uAt == text.size();
 }
 
-}  // namespace
-
 bool bWriteStringElement(BodyWriter& out, const std::string& sText, const ModelLineEnds& ends) {
     if (ends.bStored) {
-        if (ends.sStored.size() > kLongestString || !bStoredHolds(ends.sStored, sText)) {
+        if (ends.sStored.size() > kLongestElement || !bStoredHoldsText(ends.sStored, sText)) {
             return false;
         }
         out.U2(static_cast<U2>(ends.sStored.size()));
@@ -34,14 +26,12 @@ bool bWriteStringElement(BodyWriter& out, const std::string& sText, const ModelL
         return true;
     }
     if (ends.bCrLf) {
+        // DOS line ends whatever the record's are.
         std::string body;
         BodyWriter crLf(body, true);
-        crLf.StringWithLength(sText);
-        if (body.size() - 2 > kLongestString) return false;
+        if (!crLf.bStringWithLength(sText)) return false;
         out.Bytes(body);
         return true;
     }
-    if (out.StringLength(sText) > kLongestString) return false;
-    out.StringWithLength(sText);
-    return true;
+    return out.bStringWithLength(sText);
 }

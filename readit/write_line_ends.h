@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "readit/model.h"
 #include "readit/record_writer.h"
@@ -11,3 +12,6 @@
 // sText and whose line ends are ends. False when the element would be 32768
 // bytes or longer, or when its stored bytes are not those of the text.
 bool bWriteStringElement(BodyWriter& out, const std::string& sText, const ModelLineEnds& ends);
+// Whether stored, its carriage returns left out, is text: bytes kept as the
+// file held them that the text, as given, still describes.
+bool bStoredHoldsText(std::string_view stored, std::string_view text);

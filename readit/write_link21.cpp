@@ -7,15 +7,6 @@
 
 namespace {
 
-
-// A counted string; false when its length in the file would be 32768 or
-// more.
-bool bWriteString(const std::string& sText, BodyWriter& out) {
-    if (out.StringLength(sText) >= 32768) return false;
-    out.StringWithLength(sText);
-    return true;
-}
-
 // The count word of a list; false when the list is too long for it.
 template <typename T>
 bool bWriteCount(const std::vector<T>& list, BodyWriter& out) {
@@ -27,7 +18,7 @@ bool bWriteCount(const std::vector<T>& list, BodyWriter& out) {
 bool bWriteMappings(const std::vector<ModelMapping>& mappings, BodyWriter& out) {
     if (!bWriteCount(mappings, out)) return false;
     for (const ModelMapping& mapping : mappings) {
-        if (!bWriteString(mapping.sTableFieldName, out)) return false;
+        if (!out.bStringWithLength(mapping.sTableFieldName)) return false;
         out.U2(mapping.readField.u2Id);
         out.U2(mapping.writeField.u2Id);
         out.U2(mapping.locateField.u2Id);
@@ -38,7 +29,7 @@ bool bWriteMappings(const std::vector<ModelMapping>& mappings, BodyWriter& out) 
 bool bWriteFilters(const std::vector<ModelFilter>& filters, BodyWriter& out) {
     if (!bWriteCount(filters, out)) return false;
     for (const ModelFilter& filter : filters) {
-        if (!bWriteString(filter.sName, out)) return false;
+        if (!out.bStringWithLength(filter.sName)) return false;
         out.U2(filter.u2Flags);
         out.U1(filter.u1NotNullCode);
         if (!bWriteExpressionCode(filter.filter, out)) return false;
@@ -49,7 +40,7 @@ bool bWriteFilters(const std::vector<ModelFilter>& filters, BodyWriter& out) {
 bool bWriteVirtualFields(const std::vector<ModelVirtualField>& fields, BodyWriter& out) {
     if (!bWriteCount(fields, out)) return false;
     for (const ModelVirtualField& field : fields) {
-        if (!bWriteString(field.sName, out)) return false;
+        if (!out.bStringWithLength(field.sName)) return false;
         out.U1(field.u1NotNullCode);
         if (!bWriteExpressionCode(field.expression, out)) return false;
         out.U2(field.field.u2Id);
@@ -69,14 +60,15 @@ bool bWriteLinkInformationBody(const ModelRecord& record, BodyWriter& out) {
     out.U2(link.u2Type);
     for (const std::string* pText :
          {&link.sLinkName, &link.sTableName, &link.sIndex, &link.sPrimaryTableName}) {
-        if (!bWriteString(*pText, out)) return false;
+        if (!out.bStringWithLength(*pText)) return false;
     }
-    if (bPaths && !(bWriteString(link.sDictionaryPath, out) && bWriteString(link.sDataPath, out))) {
+    if (bPaths &&
+        !(out.bStringWithLength(link.sDictionaryPath) && out.bStringWithLength(link.sDataPath))) {
         return false;
     }
     out.U2(link.u2Flags);
     if (!bWriteMappings(link.mappings, out) || !bWriteFilters(link.filters, out)) return false;
     out.U1(link.u1HaveActiveFilter);
-    if (link.bHasActiveFilter && !bWriteString(link.sActiveFilter, out)) return false;
+    if (link.bHasActiveFilter && !out.bStringWithLength(link.sActiveFilter)) return false;
     return bWriteVirtualFields(link.virtualFields, out);
 }

@@ -10,8 +10,7 @@ bool bWriteNameList(const std::vector<std::string>& names, BodyWriter& out) {
     if (names.size() > 0xFFFF) return false;
     out.U2(static_cast<U2>(names.size()));
     for (const std::string& sName : names) {
-        if (out.StringLength(sName) >= 32768) return false;
-        out.StringWithLength(sName);
+        if (!out.bStringWithLength(sName)) return false;
     }
     return true;
 }
@@ -24,8 +23,7 @@ bool bWriteNamesBody(const ModelRecord& record, BodyWriter& out) {
     if (fonts.size() > 0xFFFF) return false;
     out.U2(static_cast<U2>(fonts.size()));
     for (const ModelFont& font : fonts) {
-        if (out.StringLength(font.sName) >= 32768) return false;
-        out.StringWithLength(font.sName);
+        if (!out.bStringWithLength(font.sName)) return false;
         out.U2(font.u2Size);
         out.U1(font.u1Attrs);
     }

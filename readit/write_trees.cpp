@@ -9,9 +9,6 @@
 
 namespace {
 
-// The longest object code the expression read accepts.
-constexpr std::size_t kLongestCode = 32767;
-
 // The operand bytes of one element after its opcode; false for an element
 // whose opcode is not valid or whose operands do not fit their words.
 bool bWriteElement(const ModelElement& element, BodyWriter& out) {
@@ -32,7 +29,7 @@ bool bWriteElement(const ModelElement& element, BodyWriter& out) {
         case ADDIN:
             // Object code is stored as it stands: no line end of it is
             // translated.
-            if (element.sText.size() > kLongestCode) return false;
+            if (element.sText.size() > kLongestElement) return false;
             out.U2(static_cast<U2>(element.sText.size()));
             out.Bytes(element.sText);
             if (element.u1Opcode == ADDIN) out.U1(element.u1ArgumentCount);
@@ -68,7 +65,7 @@ bool bWriteExpressionCode(const ModelExpression& expression, BodyWriter& out) {
     out.U2(0);
     for (const ModelElement& element : expression.elements) {
         if (!bWriteElement(element, out)) return false;
-        if (body.size() - uLengthAt - 2 > kLongestCode) return false;
+        if (body.size() - uLengthAt - 2 > kLongestElement) return false;
     }
     const std::size_t uLength = body.size() - uLengthAt - 2;
     body[uLengthAt] = static_cast<char>(uLength & 0xFF);

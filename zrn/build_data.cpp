@@ -7,26 +7,13 @@
 
 #include "readit/links.h"
 #include "readit/values.h"
+#include "readit/write_line_ends.h"
 #include "vedavad/functions.h"
 #include "vedavad/objcode.h"
 #include "vedavad/record_types.h"
 #include "zrn/document_reader.h"
 
 namespace {
-
-// The longest string element of the file.
-constexpr std::size_t kLongestString = 32767;
-
-// Whether stored, its carriage returns left out, is text.
-bool bStoredHolds(std::string_view stored, std::string_view text) {
-    std::size_t uAt = 0;
-    for (char c : stored) {
-        if (c == '\r') continue;
-        if (uAt == text.size() || text[uAt] != c) return false;
-        ++uAt;
-    }
-    return uAt == text.size();
-}
 
 // A text member, and how the file held its line ends where zrn json says
 // it beside the text: name_crlf, or name_stored with the string's bytes.
@@ -46,14 +33,15 @@ void TakeText(const DocValue& object, const char* szName, std::string& sText, Mo
     if (stored) {
         ends.bStored = true;
         ends.sStored = stored->AsRawBytes();
-        if (ends.sStored.size() > kLongestString) {
+        if (ends.sStored.size() > kLongestElement) {
             stored->Refuse("is " + std::to_string(ends.sStored.size()) +
-                           " bytes long; a string holds at most " + std::to_string(kLongestString));
+                           " bytes long; a string holds at most " +
+                           std::to_string(kLongestElement));
         }
         if (ends.sStored.find('\0') != std::string::npos) {
             stored->Refuse("a string of the file holds no NUL");
         }
-        if (!bStoredHolds(ends.sStored, sText)) {
+        if (!bStoredHoldsText(ends.sStored, sText)) {
             stored->Refuse("is not the bytes of " + std::string(szName) +
                            " with carriage returns: edit both, or leave this out");
         }

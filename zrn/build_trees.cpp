@@ -22,11 +22,9 @@
 
 namespace {
 
-
-// The longest object code an expression holds, and the most bytes one
-// counted element can carry inside it (its opcode and count word aside).
-constexpr std::size_t kLongestCode = 32767;
-constexpr std::size_t kLongestCountedBytes = kLongestCode - 3;
+// The most bytes one counted element can carry inside the longest object
+// code (its opcode and count word aside).
+constexpr std::size_t kLongestCountedBytes = kLongestElement - 3;
 
 constexpr const char* kTextShownNotRead =
     "expressions are written from their elements; the text is shown, not read";
@@ -348,7 +346,7 @@ void ReadExpression(const DocValue& value, ModelExpression& expression) {
     std::string sCode;
     BodyWriter out(sCode);
     if (!bWriteExpressionCode(expression, out)) {
-        elements.Refuse("the object code is longer than the " + std::to_string(kLongestCode) +
+        elements.Refuse("the object code is longer than the " + std::to_string(kLongestElement) +
                         " bytes an expression holds");
     }
     const auto* pCode = reinterpret_cast<const U1*>(sCode.data() + 2);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "readit/record_writer.h"
 #include "rp2a/rp2a.h"
 #include "vedavad/names.h"
 #include "vedavad/record_types.h"
@@ -145,9 +146,6 @@ const char* szTypeName(const rapidjson::Value& value) {
     }
     return "a value";
 }
-
-// The longest string element a record can hold, in the file's bytes.
-constexpr std::size_t kLongestString = 32767;
 
 }  // namespace
 
@@ -316,10 +314,10 @@ std::string DocValue::AsText() const {
             "a string of the file holds no carriage return: its line ends are "
             "written as the record's \"line_ends\" says");
     }
-    if (sBytes.size() > kLongestString) {
+    if (sBytes.size() > kLongestElement) {
         Refuse("is " + std::to_string(sBytes.size()) + " bytes long in " +
                context_.encoder().sName() + "; a string holds at most " +
-               std::to_string(kLongestString));
+               std::to_string(kLongestElement));
     }
     return sBytes;
 }
