@@ -126,14 +126,8 @@ int BuildCommand(int argc, char** argv) {
             case 'h':
                 return WriteHelpText(kBuildHelp) == kExitSound ? 0 : kBuildTrouble;
             case ':':
-                ReportError(nullptr, ("build: option '" + std::string(argv[optind - 1]) +
-                                      "' needs an argument (try 'zrn help build')")
-                                         .c_str());
-                return kBuildTrouble;
             default:
-                ReportError(nullptr, ("build: unknown option '" + std::string(argv[optind - 1]) +
-                                      "' (try 'zrn help build')")
-                                         .c_str());
+                ReportOptionError("build", iOption, argv[optind - 1]);
                 return kBuildTrouble;
         }
     }

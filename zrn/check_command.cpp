@@ -255,14 +255,8 @@ int CheckCommand(int argc, char** argv) {
             case 'h':
                 return WriteHelpText(kCheckHelp);
             case ':':
-                ReportError(nullptr, ("check: option '" + std::string(argv[optind - 1]) +
-                                      "' needs an argument (try 'zrn help check')")
-                                         .c_str());
-                return kExitUsage;
             default:
-                ReportError(nullptr, ("check: unknown option '" + std::string(argv[optind - 1]) +
-                                      "' (try 'zrn help check')")
-                                         .c_str());
+                ReportOptionError("check", iOption, argv[optind - 1]);
                 return kExitUsage;
         }
     }

@@ -3,6 +3,8 @@
 // manner of fsck, the status of many files the combination of theirs.
 #pragma once
 
+#include <string>
+
 constexpr int kExitSound = 0;      // every file sound
 constexpr int kExitRepaired = 1;   // some file repaired: records dropped
 constexpr int kExitProtected = 2;  // some file protected by a password
@@ -27,6 +29,9 @@ extern const char* const kBuildHelp;
 
 // "zrn: FILE: message" (or "zrn: message" with no file) on standard error.
 void ReportError(const char* szFile, const char* szMessage);
+// The error of a command's option that getopt refused: iOption ':' for one
+// that needs an argument, any other for an unknown one; szOption as given.
+void ReportOptionError(const std::string& sCommand, int iOption, const char* szOption);
 
 // Writes a help or version text to standard output; kExitSound, or
 // kExitTrouble with the reason on standard error when it cannot be written.

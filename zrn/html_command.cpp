@@ -91,14 +91,8 @@ int ParseArguments(const char* szCommand, const char* szHelp, int argc, char** a
             case 'h':
                 return WriteHelpText(szHelp);
             case ':':
-                ReportError(nullptr, (sCommand + ": option '" + argv[optind - 1] +
-                                      "' needs an argument (try 'zrn help " + sCommand + "')")
-                                         .c_str());
-                return kExitUsage;
             default:
-                ReportError(nullptr, (sCommand + ": unknown option '" + argv[optind - 1] +
-                                      "' (try 'zrn help " + sCommand + "')")
-                                         .c_str());
+                ReportOptionError(sCommand, iOption, argv[optind - 1]);
                 return kExitUsage;
         }
     }

@@ -97,14 +97,8 @@ int JsonCommand(int argc, char** argv) {
             case 'h':
                 return WriteHelpText(kJsonHelp);
             case ':':
-                ReportError(nullptr, ("json: option '" + std::string(argv[optind - 1]) +
-                                      "' needs an argument (try 'zrn help json')")
-                                         .c_str());
-                return kExitUsage;
             default:
-                ReportError(nullptr, ("json: unknown option '" + std::string(argv[optind - 1]) +
-                                      "' (try 'zrn help json')")
-                                         .c_str());
+                ReportOptionError("json", iOption, argv[optind - 1]);
                 return kExitUsage;
         }
     }

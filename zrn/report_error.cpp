@@ -16,6 +16,13 @@ void ReportError(const char* szFile, const char* szMessage) {
     }
 }
 
+void ReportOptionError(const std::string& sCommand, int iOption, const char* szOption) {
+    const std::string sWhat = iOption == ':'
+                                  ? "option '" + std::string(szOption) + "' needs an argument"
+                                  : "unknown option '" + std::string(szOption) + "'";
+    ReportError(nullptr, (sCommand + ": " + sWhat + " (try 'zrn help " + sCommand + "')").c_str());
+}
+
 int WriteHelpText(const char* szText) {
     errno = 0;
     if (std::fputs(szText, stdout) < 0 || std::fflush(stdout) != 0) {
