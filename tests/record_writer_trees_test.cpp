@@ -42,10 +42,6 @@ class RecordWriterTreesTest : public AnalyserTest {
     }
 };
 
-Bytes GeneratedCode(CodeGenerator& generator) {
-    return Code(Elements(generator.Expression()));
-}
-
 // Every element kind once, in one expression, and each alone.
 const std::vector<Bytes> kEveryElement = {
     Op(Negation),      Op(Percent),     Op(Power),        Op(Multiply),     Op(Divide),
@@ -92,29 +88,14 @@ TEST_F(RecordWriterTreesTest, ExpressionsOfEveryElement) {
 
 TEST_F(RecordWriterTreesTest, GeneratedExpressionsInDeepAndWideTrees) {
     CodeGenerator generator(20270103);
-    std::function<TreeNode(int)> node = [&](int depth) {
-        TreeNode made;
-        made.nodeDef = 1 + generator.Pick(4) + (generator.Chance(20) ? 0x30 : 0);
-        made.condition = GeneratedCode(generator);
-        made.field = generator.Pick(11);
-        made.conclusion = GeneratedCode(generator);
-        // Any kind of node may have children.
-        if (depth > 0 && generator.Chance(60)) {
-            unsigned width = generator.Pick(4);
-            for (unsigned i = 0; i < width; ++i) made.children.push_back(node(depth - 1));
-        }
-        return made;
-    };
     ZrnBuilder file = StandardFile(kFields, kForms);
     for (unsigned type : kTreeTypes) {
         std::vector<TreeNode> top;
-        for (int i = 0; i < 3; ++i) top.push_back(node(5));
+        for (int i = 0; i < 3; ++i) top.push_back(GeneratedTree(generator, 5, true));
         file.Record(type, TreeBody(type, top));
     }
     // Deep: a chain of branch nodes 400 long; wide: 600 children of one.
-    TreeNode deep = Leaf(3, GeneratedCode(generator));
-    for (int i = 0; i < 400; ++i) deep = Branch(1, Code({Name(1 + i % 10)}), 4, {deep});
-    file.Record(kFieldTree, TreeBody(kFieldTree, {deep}));
+    file.Record(kFieldTree, TreeBody(kFieldTree, {BranchChain(generator, 400)}));
     TreeNode wide = Branch(1, Code({}), 0);
     for (int i = 0; i < 600; ++i)
         wide.children.push_back(Conclusion(2, Code({}), GeneratedCode(generator)));

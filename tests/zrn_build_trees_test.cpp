@@ -48,10 +48,6 @@ const std::vector<Bytes> kEveryElementKind = {
         {Text("hello"), Op(EndOfLine), Text("b"), Number("1"), Op(Concatenate), Op(EndOfLine)}),
 };
 
-Bytes Generated(CodeGenerator& generator) {
-    return Code(Elements(generator.Expression()));
-}
-
 ByteVector EveryTreeFile() {
     // A branch node on a field and a Yes/No one, conclusions, null and event
     // nodes, bits 4 and 5 of NodeDef set where the reader ignores them.
@@ -72,28 +68,14 @@ ByteVector EveryTreeFile() {
 
 ByteVector GeneratedTreesFile() {
     CodeGenerator generator(20270104);
-    std::function<TreeNode(int)> node = [&](int depth) {
-        TreeNode made;
-        made.nodeDef = 1 + generator.Pick(4);
-        made.condition = Generated(generator);
-        made.field = generator.Pick(11);
-        made.conclusion = Generated(generator);
-        if (depth > 0 && generator.Chance(60)) {
-            unsigned width = generator.Pick(4);
-            for (unsigned i = 0; i < width; ++i) made.children.push_back(node(depth - 1));
-        }
-        return made;
-    };
     ZrnBuilder file = StandardFile(kFields, kForms);
     for (unsigned type : kTreeTypes) {
         std::vector<TreeNode> top;
-        for (int i = 0; i < 3; ++i) top.push_back(node(4));
+        for (int i = 0; i < 3; ++i) top.push_back(GeneratedTree(generator, 4, false));
         file.Record(type, TreeBody(type, top));
     }
     // Deep: a chain of 300 branch nodes.
-    TreeNode deep = Leaf(3, Generated(generator));
-    for (int i = 0; i < 300; ++i) deep = Branch(1, Code({Name(1 + i % 10)}), 4, {deep});
-    file.Record(kFieldTree, TreeBody(kFieldTree, {deep}));
+    file.Record(kFieldTree, TreeBody(kFieldTree, {BranchChain(generator, 300)}));
     return file.End().Build();
 }
 

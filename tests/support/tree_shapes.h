@@ -3,9 +3,11 @@
 // order, each node with the flags of the relatives it has.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "tests/support/code_generator.h"
 #include "tests/support/objcode_builder.h"
 #include "tests/support/zrn_builder.h"
 
@@ -85,6 +87,38 @@ inline Bytes TreeBody(unsigned type, const std::vector<TreeNode>& top, unsigned 
     Store(top, 0, tree);
     tree.U1(0);
     return bHasOwner(type) ? OwnedTree(owner, tree) : tree;
+}
+
+// The object code of a generated expression.
+inline Bytes GeneratedCode(CodeGenerator& generator) {
+    return Code(Elements(generator.Expression()));
+}
+
+// A generated tree to depth: nodes of any kind, each with generated code
+// and, now and then, children; with bUnusedBits, bits 4 and 5 of NodeDef
+// set now and then, where the reader ignores them.
+inline TreeNode GeneratedTree(CodeGenerator& generator, int depth, bool bUnusedBits) {
+    TreeNode made;
+    made.nodeDef = 1 + generator.Pick(4) + (bUnusedBits && generator.Chance(20) ? 0x30 : 0);
+    made.condition = GeneratedCode(generator);
+    made.field = generator.Pick(11);
+    made.conclusion = GeneratedCode(generator);
+    // Any kind of node may have children.
+    if (depth > 0 && generator.Chance(60)) {
+        unsigned width = generator.Pick(4);
+        for (unsigned i = 0; i < width; ++i) {
+            made.children.push_back(GeneratedTree(generator, depth - 1, bUnusedBits));
+        }
+    }
+    return made;
+}
+
+// A chain of iLength branch nodes on fields 1 to 10 down to a generated
+// leaf: a deep tree.
+inline TreeNode BranchChain(CodeGenerator& generator, int iLength) {
+    TreeNode deep = Leaf(3, GeneratedCode(generator));
+    for (int i = 0; i < iLength; ++i) deep = Branch(1, Code({Name(1 + i % 10)}), 4, {deep});
+    return deep;
 }
 
 }  // namespace zrn
