@@ -80,5 +80,31 @@ TEST_F(ZrnHostileShapeTest, EachShapeIsWrittenInBoundedMemoryAndOutput) {
     }
 }
 
+// Memory that runs out is zrn's own failure, never a verdict on the
+// document: the build of the largest tree under too small a limit ends with
+// status 2 and the reason, and writes nothing.
+TEST_F(ZrnHostileShapeTest, ABuildOutOfMemoryIsTroubleNotARefusal) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own memory takes more than the limit";
+#else
+    for (const HostileShape& shape : HostileShapes()) {
+        if (shape.what.find("tree nodes") == std::string::npos) continue;
+        WriteFile("app.zrn", shape.file);
+        ChildOptions options;
+        options.bErrorsApart = true;
+        options.addressSpaceLimit = 0;
+        ASSERT_EQ(RunProgram(ZRN_BINARY, {ZRN_BINARY, "json", "-o", "app.json", "app.zrn"}, options)
+                      .status,
+                  0);
+        options.addressSpaceLimit = 2 * kProgram + 8 * kMiB;
+        ChildResult run =
+            RunProgram(ZRN_BINARY, {ZRN_BINARY, "build", "-o", "built.zrn", "app.json"}, options);
+        EXPECT_EQ(run.status, 2) << run.errors;
+        EXPECT_EQ(run.errors, "zrn: app.json: out of memory\n");
+        EXPECT_FALSE(std::filesystem::exists("built.zrn"));
+    }
+#endif
+}
+
 }  // namespace
 }  // namespace zrn

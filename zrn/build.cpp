@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -742,8 +743,8 @@ class DescriptorStream {
 };
 
 template <typename Stream>
-BuildOutcome Build(Stream& stream, TextEncoder& encoder, ApplicationSink& sink,
-                   const int* pReadError) {
+BuildOutcome BuildOrThrow(Stream& stream, TextEncoder& encoder, ApplicationSink& sink,
+                          const int* pReadError) {
     DocumentHandler handler(encoder, sink);
     rapidjson::Reader reader;
     // The reader recurses once a level of the document; the handler refuses
@@ -777,6 +778,19 @@ BuildOutcome Build(Stream& stream, TextEncoder& encoder, ApplicationSink& sink,
     BuildOutcome outcome = handler.failure() ? *handler.failure() : BuildOutcome{};
     outcome.warnings = handler.context().warnings();
     return outcome;
+}
+
+// A failure of the machine's, wherever it arose, ends the build as one.
+template <typename Stream>
+BuildOutcome Build(Stream& stream, TextEncoder& encoder, ApplicationSink& sink,
+                   const int* pReadError) {
+    try {
+        return BuildOrThrow(stream, encoder, sink, pReadError);
+    } catch (const std::bad_alloc&) {
+        return {BuildOutcome::Kind::kFailed, "out of memory", {}};
+    } catch (const BuildFailure& failure) {
+        return {BuildOutcome::Kind::kFailed, failure.what(), {}};
+    }
 }
 
 }  // namespace

@@ -24,10 +24,11 @@ class ApplicationSink {
 // How a build ended.
 struct BuildOutcome {
     enum class Kind {
-        kBuilt,        // every record written
-        kRefused,      // the document does not describe a sound application
-        kInputFailed,  // the document could not be read (sError has why)
-        kOutputFailed  // the sink refused a write
+        kBuilt,         // every record written
+        kRefused,       // the document does not describe a sound application
+        kInputFailed,   // the document could not be read (sError has why)
+        kOutputFailed,  // the sink refused a write
+        kFailed         // zrn's own failure: memory, a check it could not make
     };
     Kind eKind = Kind::kBuilt;
     // kRefused: "POINTER: RULE" (the pointer may be empty for the document

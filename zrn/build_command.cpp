@@ -204,6 +204,9 @@ int BuildCommand(int argc, char** argv) {
         case BuildOutcome::Kind::kInputFailed:
             ReportError(sShownInput.c_str(), ("cannot read: " + outcome.sError).c_str());
             return kBuildTrouble;
+        case BuildOutcome::Kind::kFailed:
+            ReportError(sShownInput.c_str(), outcome.sError.c_str());
+            return kBuildTrouble;
         case BuildOutcome::Kind::kOutputFailed:
             ReportError(sOutput.empty() ? nullptr : sOutput.c_str(),
                         ("cannot write: " + outcome.sError).c_str());

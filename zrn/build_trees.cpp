@@ -227,9 +227,11 @@ CodeVerdict AnalyserVerdict(BuildContext& context, const std::string& sCode) {
     CodeVerdict verdict;
     const int fd = ::memfd_create("zrn-build-expression", MFD_CLOEXEC);
     if (fd < 0 || ::write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
+        const int iError = errno;
         if (fd >= 0) ::close(fd);
-        verdict.sMessage = "cannot ask the analyser";
-        return verdict;
+        // The machine's failure, never a verdict on the document.
+        throw BuildFailure(std::string("cannot hold an expression for the analyser's check: ") +
+                           std::strerror(iError));
     }
     ConditionText consumer(verdict.sText);
     RunOutcome outcome = AnalyseHeldFile(fd, &consumer);
@@ -237,10 +239,12 @@ CodeVerdict AnalyserVerdict(BuildContext& context, const std::string& sCode) {
     // The run starts from its own tables, and leaves those of this file.
     context.bAnalyserFieldNames = false;
     context.bAnalyserTouched = true;
-    verdict.eVerdict = outcome.sFailure.empty() ? outcome.eVerdict : Verdict::kDamaged;
-    verdict.sMessage = !outcome.sFailure.empty()  ? outcome.sFailure
-                       : !outcome.dropped.empty() ? outcome.dropped.front().sMessage
-                                                  : outcome.sMessage;
+    if (!outcome.sFailure.empty()) {
+        throw BuildFailure("the analyser's check of an expression failed: " + outcome.sFailure);
+    }
+    verdict.eVerdict = outcome.eVerdict;
+    verdict.sMessage =
+        !outcome.dropped.empty() ? outcome.dropped.front().sMessage : outcome.sMessage;
     return verdict;
 }
 

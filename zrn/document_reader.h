@@ -65,6 +65,14 @@ class MemberNames {
     std::array<std::pair<const char*, const std::string*>, 256> given_{};
 };
 
+// A failure of the machine's while a document is read (memory, a file the
+// build makes for a check): the build stops with it, and it is never a
+// verdict on the document.
+class BuildFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // What the records read so far say, for the records that follow: the name
 // tables, and where warnings go.
 class BuildContext {
