@@ -99,21 +99,17 @@ constexpr int kDeepestNesting = 32;
 class ValueBuilder {
   public:
     explicit ValueBuilder(MemberNames& names) : names_(names) {}
-    bool bEmpty() const { return stack_.empty(); }
-    bool bDone() const { return bDone_; }
     rapidjson::Value& value() { return value_; }
     void Reset() {
         stack_.clear();
         value_.SetNull();
         allocator_.Clear();
-        bDone_ = false;
     }
-    // Each event; false with sError set when the value breaks a rule of
-    // JSON documents of the format (a member twice).
+    // A value complete: into the open object or array, or, with none open,
+    // the value built. Always true, for the handler's return.
     bool bAdd(rapidjson::Value&& value) {
         if (stack_.empty()) {
             value_ = std::move(value);
-            bDone_ = true;
             return true;
         }
         rapidjson::Value& top = stack_.back().value;
@@ -189,7 +185,6 @@ class ValueBuilder {
     rapidjson::MemoryPoolAllocator<> allocator_;
     std::vector<Open> stack_;
     rapidjson::Value value_;
-    bool bDone_ = false;
 };
 
 // The events of the whole document: the top-level object's members, each

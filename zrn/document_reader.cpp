@@ -454,7 +454,6 @@ void ReadNamesRecord(const DocValue& record, ModelRecord& model) {
     table = std::move(context.pendingNames);
     context.pendingNames.clear();
     if (model.u2Type == kFieldNamesRecord) {
-        context.bFieldNamesSeen = true;
         context.fieldNameBytes = model.names.names;
         context.bAnalyserFieldNames = false;
     }

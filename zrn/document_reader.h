@@ -93,7 +93,6 @@ class BuildContext {
     std::vector<std::string> formNames;  // by identifier from 1
     std::vector<std::string> fieldNames;
     std::vector<std::string> fontNames;
-    bool bFieldNamesSeen = false;
 
     // The record being read: the readers of its family's lists, and the
     // lists read already, item by item as the document streamed them, with

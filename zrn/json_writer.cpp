@@ -942,10 +942,6 @@ void JsonDocument::Record(const ModelRecord& record) {
     bTextReplaced_ = false;
     RecordBody(record);
     BodyMembers(record);
-    EndRecordObject();
-}
-
-void JsonDocument::EndRecordObject() {
     if (bLines_) {
         EndLine();
     } else {

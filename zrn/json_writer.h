@@ -332,7 +332,6 @@ class JsonDocument : public ModelConsumer {
     // What the build needs beyond the fields to give the body back: the
     // record's line ends, or its bytes when its fields cannot say them.
     void BodyMembers(const ModelRecord& record);
-    void EndRecordObject();
     // The member "end" (a line of its own in --lines): the end record's
     // offset and the bytes behind its type word.
     void EndRecordMember();
