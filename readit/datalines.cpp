@@ -4,7 +4,6 @@
 #include "readit/datalines.h"
 
 #include <string>
-#include <vector>
 
 #include "readit/model.h"
 #include "readit/record_writer.h"
@@ -29,17 +28,17 @@ void ReadStringLineInto(TextFormat format, std::string& sKept, ModelLineEnds& en
     if (bCategoryOn("ad")) Write(format, sString);
     sKept = sString;
     if (sKept.size() == u2Length) return;  // no carriage return was removed
-    // The element again, as its bytes: the read ends where the string did.
-    ReadFileSeek(lStart);
-    const std::vector<U1> stored = BININ(u2Length);
+    // The element's bytes, read again where they stand, the position left.
+    std::string sStored;
+    if (!bReadFileBytesAt(lStart, u2Length, sStored)) FailedRead();
     std::string sCrLf;
     sCrLf.reserve(u2Length);
     AppendWithCrLf(sKept, sCrLf);
-    if (std::string_view(reinterpret_cast<const char*>(stored.data()), stored.size()) == sCrLf) {
+    if (sStored == sCrLf) {
         ends.bCrLf = true;
     } else {
         ends.bStored = true;
-        ends.sStored.assign(stored.begin(), stored.end());
+        ends.sStored = std::move(sStored);
     }
 }
 
