@@ -49,7 +49,7 @@ define debian-packages
 endef
 
 build-deps:
-	$(call debian-packages,rapidjson-dev,The build)
+	$(call debian-packages,rapidjson-dev libsimdjson-dev,The build)
 
 test-deps:
 	$(call debian-packages,python3-jsonschema jq,The schema test and the README's recipes)

@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -44,10 +45,7 @@ std::string Edited(const std::string& sDocument, const Edit& edit) {
     document.Parse(sDocument.c_str());
     EXPECT_FALSE(document.HasParseError());
     edit(document);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    return buffer.GetString();
+    return DocumentText(document);
 }
 
 rapidjson::Value& RecordOfKind(rapidjson::Document& document, const char* szKind) {
@@ -127,6 +125,96 @@ TEST_F(ZrnBuildTest, TheBundledExamplesComeBack) {
     }
     BuiltApplication locked = BuildFrom(JsonDocumentOf(sDirectory + "/example-locked.zrn"));
     EXPECT_EQ(locked.outcome.eKind, BuildOutcome::Kind::kRefused);
+}
+
+// The bundled examples' documents and JSON Lines, as zrn json writes them,
+// on one line, and with their records' lines broken: each builds the same
+// whether its records are read whole or from the stream, and only a record
+// on a line of its own is read whole.
+TEST_F(ZrnBuildTest, ADocumentInAnyLayoutBuildsTheSame) {
+    const std::string sDirectory = VEDAVAD_EXAMPLE_DIRECTORY;
+    for (const char* szName : {"example.zrn", "example-bad.zrn", "example-locked.zrn"}) {
+        const std::string sPath = sDirectory + "/" + szName;
+        EXPECT_EQ(ReadingFault(JsonDocumentOf(sPath)), "") << szName;
+        EXPECT_EQ(ReadingFault(JsonLinesOf(sPath)), "") << szName << " as JSON Lines";
+    }
+    BuiltApplication built = BuildFrom(JsonDocumentOf(sDirectory + "/example.zrn"));
+    EXPECT_GT(built.outcome.uRecordsReadWhole, 50U);
+}
+
+// The values and member names of a line of JSON, where they stand.
+struct JsonToken {
+    std::size_t uAt;
+    std::size_t uLength;
+    bool bKey;
+    bool bString;
+};
+
+std::vector<JsonToken> TokensOf(const std::string& sLine) {
+    std::vector<JsonToken> tokens;
+    for (std::size_t i = 0; i < sLine.size();) {
+        const char c = sLine[i];
+        if (c == '"') {
+            std::size_t uEnd = i + 1;
+            while (uEnd < sLine.size() && sLine[uEnd] != '"') uEnd += sLine[uEnd] == '\\' ? 2 : 1;
+            ++uEnd;
+            tokens.push_back({i, uEnd - i, uEnd < sLine.size() && sLine[uEnd] == ':', true});
+            i = uEnd;
+        } else if (c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) {
+            std::size_t uEnd = i;
+            while (uEnd < sLine.size() && std::strchr("-+.eE0123456789abcdefghijklmnopqrstuvwxyz",
+                                                       sLine[uEnd]) != nullptr) {
+                ++uEnd;
+            }
+            tokens.push_back({i, uEnd - i, false, false});
+            i = uEnd;
+        } else {
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+// Every record of the bundled example with one of its values or member
+// names changed: whatever the change makes of the record (a warning, a
+// refusal, other bytes), reading the record whole from its line gives what
+// reading it from the stream gives, in any block.
+TEST_F(ZrnBuildTest, AnyChangeOfARecordReadsTheSameWholeOrStreamed) {
+    const std::string sDocument =
+        JsonDocumentOf(std::string(VEDAVAD_EXAMPLE_DIRECTORY) + "/example.zrn");
+    const char* const kForNumbers[] = {"-1",      "1.5", "\"7\"", "70000", "99999999999999999999",
+                                       "1e2",     "null", "-0",    "[1]",   "{\"a\":1,\"a\":2}"};
+    const char* const kForStrings[] = {"\"Q\"", "7",  "null", "\"\\u00e9\"", "{}", "\"\\ud800\"",
+                                       "[]",      "\"\"", "\"\\u0000\""};
+    std::size_t uChange = 0;
+    for (std::size_t uLine = sDocument.find("\n{"); uLine != std::string::npos;
+         uLine = sDocument.find("\n{", uLine + 1)) {
+        const std::size_t uStart = uLine + 1;
+        const std::size_t uEnd = sDocument.find('\n', uStart);
+        const std::string sLine = sDocument.substr(uStart, uEnd - uStart);
+        for (const JsonToken& token : TokensOf(sLine)) {
+            std::string sChanged = sLine;
+            const std::string sToken = sLine.substr(token.uAt, token.uLength);
+            ++uChange;
+            if (token.bKey) {
+                if (uChange % 2 == 0) {
+                    sChanged.replace(token.uAt, token.uLength, "\"zz\"");
+                } else {
+                    sChanged.insert(token.uAt, sToken + ":0,");
+                }
+            } else if (token.bString) {
+                sChanged.replace(token.uAt, token.uLength,
+                                 kForStrings[uChange % std::size(kForStrings)]);
+            } else {
+                sChanged.replace(token.uAt, token.uLength,
+                                 kForNumbers[uChange % std::size(kForNumbers)]);
+            }
+            const std::string sChangedDocument =
+                sDocument.substr(0, uStart) + sChanged + sDocument.substr(uEnd);
+            EXPECT_EQ(ReadingFault(sChangedDocument, "", false), "")
+                << sToken << " changed in " << sChanged.substr(0, token.uAt + 40);
+        }
+    }
 }
 
 // A DBASELINK20 record (type 32), whose body the reader skips, past the

@@ -134,11 +134,7 @@ TEST_F(ZrnEditsTest, EachEditBuildsASoundFileWhoseReportShowsIt) {
         document.Parse(sDocument.c_str());
         ASSERT_FALSE(document.HasParseError());
         c.edit(document);
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        document.Accept(writer);
-
-        BuiltApplication built = BuildFrom(buffer.GetString());
+        BuiltApplication built = BuildFrom(DocumentText(document));
         ASSERT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
         WriteFile("edited.zrn", ByteVector(built.bytes.begin(), built.bytes.end()));
         RunResult report = Run({"-a", "edited.zrn"});
@@ -161,10 +157,7 @@ TEST_F(ZrnEditsTest, ARenameIsWarnedOfOnce) {
     Document document;
     document.Parse(JsonDocumentOf(VEDAVAD_EXAMPLE).c_str());
     Set(document, NameEntry(document, "field_names", "fields", "Quantity"), "name", "Amount");
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    BuiltApplication built = BuildFrom(buffer.GetString());
+    BuiltApplication built = BuildFrom(DocumentText(document));
     ASSERT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
     EXPECT_EQ(built.outcome.warnings,
               (std::vector<std::string>{
@@ -190,10 +183,7 @@ TEST_F(ZrnEditsTest, WarningsBeyondAHundredAreCounted) {
         ++iEdited;
     }
     ASSERT_EQ(iEdited, 150);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    BuiltApplication built = BuildFrom(buffer.GetString());
+    BuiltApplication built = BuildFrom(DocumentText(document));
     ASSERT_EQ(built.outcome.eKind, BuildOutcome::Kind::kBuilt) << built.outcome.sError;
     ASSERT_EQ(built.outcome.warnings.size(), 101U);
     EXPECT_EQ(built.outcome.warnings.front(),

@@ -633,8 +633,9 @@ TEST_F(ZrnJsonTest, TheLinesHoldTheDocumentLineByLine) {
         ASSERT_GE(values.size(), 3U);
         for (const std::string& value : values) ParseJson(value);
         // {"format":...,"file":...,"header":...,"records":[...],"end":{...},
-        // "function_usage":...,"verdict":{...}}; a file whose scan did not
-        // reach the end record has no end.
+        // "function_usage":...,"verdict":{...}}, each record on a line of
+        // its own; a file whose scan did not reach the end record has no
+        // end.
         const std::string& whole = document.output;
         std::string expected = "{" + LineMembers(values[0], "header") + ",\"records\":[";
         EXPECT_TRUE(values[0].starts_with("{\"line\":\"header\",\"format\":\"urn:zrn:json:4\","));
@@ -644,12 +645,12 @@ TEST_F(ZrnJsonTest, TheLinesHoldTheDocumentLineByLine) {
             values.size() >= 4 && values[values.size() - 3].starts_with("{\"line\":\"end\",");
         const std::size_t uRecordLines = values.size() - (bEnd ? 4 : 3);
         for (std::size_t i = 1; i <= uRecordLines; ++i) {
-            expected = (i > 1 ? ",{" : "{") + LineMembers(values[i], "record") + "}";
+            expected = (i > 1 ? ",\n{" : "\n{") + LineMembers(values[i], "record") + "}";
             ASSERT_EQ(whole.compare(uAt, expected.size(), expected), 0)
                 << "record line " << i << ": " << values[i].substr(0, 120);
             uAt += expected.size();
         }
-        expected = "]";
+        expected = "\n]";
         if (bEnd) expected += ",\"end\":{" + LineMembers(values[values.size() - 3], "end") + "}";
         expected += "," + LineMembers(values[values.size() - 2], "function_usage") +
                     ",\"verdict\":{" + LineMembers(values.back(), "verdict") + "}}\n";

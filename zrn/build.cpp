@@ -187,16 +187,152 @@ class ValueBuilder {
     rapidjson::Value value_;
 };
 
+// The document as rapidjson reads a stream: from a descriptor (a file, a
+// pipe) or from memory, through a block. A read that fails ends the stream
+// and is kept. The byte taken last stays held, so that the line of a value
+// whose first byte was just taken can be given whole, with the padding
+// behind it that simdjson reads past the end of a text.
+class DocumentStream {
+  public:
+    using Ch = char;
+    DocumentStream(int fd, std::string_view memory, const DocumentReading& reading)
+        : fd_(fd),
+          memory_(memory),
+          uBlock_(std::max<std::size_t>(reading.uBlock, 1)),
+          uLongestLine_(reading.uLongestLine),
+          buffer_(1 + uBlock_ + uLongestLine_ + simdjson::SIMDJSON_PADDING) {
+        pStart_ = pNext_ = pEnd_ = buffer_.data() + 1;
+        Fill();
+    }
+    Ch Peek() const { return pNext_ < pEnd_ ? *pNext_ : '\0'; }
+    Ch Take() {
+        if (pNext_ == pEnd_) [[unlikely]]
+            return '\0';
+        Ch c = *pNext_++;
+        if (pNext_ == pEnd_) [[unlikely]]
+            Fill();
+        return c;
+    }
+    std::size_t Tell() const { return uBefore_ + static_cast<std::size_t>(pNext_ - pStart_); }
+    int iError() const { return iError_; }
+    // Not used for reading.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+    // The text of the object whose "{" was taken last, when the object
+    // ends its line (a comma behind it aside) and the line is at most
+    // uLongestLine bytes long; none otherwise. The bytes behind the text
+    // are held, and as many as simdjson's padding are readable.
+    std::optional<std::string_view> LineOfObject() {
+        const char* pValue = pNext_ - 1;
+        const std::size_t uValueAt = Tell() - 1;
+        // A stretch without a line end longer than a line that is read
+        // whole is searched once, not again for each object in it.
+        if (uValueAt + uLongestLine_ <= uNoLineEndBefore_) return std::nullopt;
+        const char* pSearch = pNext_;
+        if (uNoLineEndBefore_ > Tell()) pSearch += uNoLineEndBefore_ - Tell();
+        const char* pLineEnd = nullptr;
+        for (;;) {
+            if (pSearch < pEnd_) {
+                pLineEnd = static_cast<const char*>(
+                    std::memchr(pSearch, '\n', static_cast<std::size_t>(pEnd_ - pSearch)));
+                if (pLineEnd != nullptr) break;
+            }
+            uNoLineEndBefore_ = uBefore_ + static_cast<std::size_t>(pEnd_ - pStart_);
+            if (static_cast<std::size_t>(pEnd_ - pValue) >= uLongestLine_ || bEnded_) {
+                return std::nullopt;
+            }
+            // More of the line: what is held from the object's "{" on goes
+            // to the buffer's start, and the rest of the buffer is read.
+            const std::size_t uSearched = static_cast<std::size_t>(pEnd_ - pValue);
+            const std::size_t uHeld = uSearched;
+            std::memmove(buffer_.data(), pValue, uHeld);
+            uBefore_ = uValueAt + 1;
+            pStart_ = pNext_ = buffer_.data() + 1;
+            pEnd_ = buffer_.data() + uHeld;
+            pValue = buffer_.data();
+            pSearch = pEnd_;
+            Read(static_cast<std::size_t>(buffer_.data() + buffer_.size() -
+                                          simdjson::SIMDJSON_PADDING - pEnd_));
+        }
+        const char* pLast = pLineEnd;
+        auto trimBlanks = [&] {
+            while (pLast > pValue && (pLast[-1] == ' ' || pLast[-1] == '\t' || pLast[-1] == '\r')) {
+                --pLast;
+            }
+        };
+        trimBlanks();
+        if (pLast > pValue && pLast[-1] == ',') {
+            --pLast;
+            trimBlanks();
+        }
+        if (pLast - pValue < 2 || pLast[-1] != '}') return std::nullopt;
+        return std::string_view(pValue, static_cast<std::size_t>(pLast - pValue));
+    }
+    // Moves uCount bytes on, within what is held.
+    void Skip(std::size_t uCount) { pNext_ += uCount; }
+
+  private:
+    [[gnu::noinline]] void Fill() {
+        if (pEnd_ > pStart_) buffer_[0] = pEnd_[-1];
+        uBefore_ += static_cast<std::size_t>(pEnd_ - pStart_);
+        pStart_ = pNext_ = pEnd_ = buffer_.data() + 1;
+        Read(uBlock_);
+    }
+    // Reads at most uMost bytes behind what is held.
+    void Read(std::size_t uMost) {
+        if (bEnded_ || uMost == 0) return;
+        if (fd_ < 0) {
+            const std::size_t uCount = std::min(uMost, memory_.size() - uMemoryAt_);
+            std::memcpy(pEnd_, memory_.data() + uMemoryAt_, uCount);
+            uMemoryAt_ += uCount;
+            pEnd_ += uCount;
+            bEnded_ = uCount == 0;
+            return;
+        }
+        ssize_t iRead;
+        do {
+            iRead = ::read(fd_, pEnd_, uMost);
+        } while (iRead < 0 && errno == EINTR);
+        if (iRead < 0) iError_ = errno;
+        if (iRead > 0) {
+            pEnd_ += iRead;
+        } else {
+            bEnded_ = true;
+        }
+    }
+    int fd_;
+    std::string_view memory_;
+    std::size_t uMemoryAt_ = 0;
+    std::size_t uBlock_;
+    std::size_t uLongestLine_;
+    std::vector<char> buffer_;
+    char* pStart_;  // the first byte held, at uBefore_ of the document
+    char* pNext_;
+    char* pEnd_;
+    std::size_t uBefore_ = 0;
+    std::size_t uNoLineEndBefore_ = 0;
+    bool bEnded_ = false;
+    int iError_ = 0;
+};
+
 // The events of the whole document: the top-level object's members, each
 // built whole but "records", whose elements are built one at a time and
 // written as each is complete.
 class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DocumentHandler> {
   public:
-    DocumentHandler(TextEncoder& encoder, ApplicationSink& sink)
+    DocumentHandler(TextEncoder& encoder, ApplicationSink& sink, DocumentStream& stream,
+                    const DocumentReading& reading)
         : context_(encoder),
           sink_(sink),
+          stream_(stream),
+          bWholeRecords_(reading.bWholeRecords),
+          wholeParser_(reading.uLongestLine),
           builder_(context_.memberNames()),
           items_(context_.memberNames()) {}
+    std::size_t uRecordsReadWhole() const { return uRecordsReadWhole_; }
 
     // Set once a value refused or a write failed.
     std::optional<BuildOutcome>& failure() { return failure_; }
@@ -244,6 +380,10 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     bool bItemComplete();
     bool bListEnded();
     bool bRefuse(const std::string& sPointer, const std::string& sRule);
+    // The record whose "{" the reader took last read whole from its line,
+    // and the stream moved to its "}"; false when it is to be read from the
+    // stream. bLine: a line of JSON Lines, which says first what it is.
+    bool bReadWhole(bool bLine);
     // A line of JSON Lines has said what it is.
     bool bLineKind(std::string_view kind);
     void BeginRecord();
@@ -273,6 +413,11 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
 
     BuildContext context_;
     ApplicationSink& sink_;
+    DocumentStream& stream_;
+    const bool bWholeRecords_;
+    simdjson::dom::parser wholeParser_;
+    bool bReadWholeNow_ = false;  // the reader is at the "}" of a record read whole
+    std::size_t uRecordsReadWhole_ = 0;
     ValueBuilder builder_;
     std::optional<BuildOutcome> failure_;
     int iDepth_ = 0;       // of the document's nesting
@@ -436,6 +581,7 @@ bool DocumentHandler::bStart(rapidjson::Type eType) {
     }
     if (iDepth_ == 1) {
         if (eType != rapidjson::kObjectType) return bRefuse("", "a document is a JSON object");
+        if (bModeKnown_ && bLines_) bReadWhole(true);
         return true;
     }
     if (bLineKindNext_) return bRefuse("", "a line's member \"line\" is a string");
@@ -448,8 +594,55 @@ bool DocumentHandler::bStart(rapidjson::Type eType) {
     if (bInRecords_ && eType != rapidjson::kObjectType) {
         return bRefuse(RecordPointer(), "a record is an object");
     }
-    if (bInRecords_) BeginRecord();
+    if (bInRecords_) {
+        BeginRecord();
+        if (bReadWhole(false)) return true;
+    }
     builder_.Start(eType);
+    return true;
+}
+
+bool DocumentHandler::bReadWhole(bool bLine) {
+    if (!bWholeRecords_) return false;
+    const std::optional<std::string_view> text = stream_.LineOfObject();
+    if (!text) return false;
+    simdjson::dom::element root;
+    if (wholeParser_.parse(text->data(), text->size(), false).get(root) != simdjson::SUCCESS) {
+        return false;
+    }
+    const simdjson::dom::object object = root.get_object().value_unsafe();
+    if (bLine) {
+        // A record's line, in its place: any other line is the stream's.
+        const auto first = object.begin();
+        std::string_view kind;
+        if (first == object.end() || !first.key_equals("line") ||
+            first.value().get_string().get(kind) != simdjson::SUCCESS || kind != "record" ||
+            !bHeader_ || topMembers_.contains("end")) {
+            return false;
+        }
+        BeginRecord();
+    }
+    const bool bRecordsBefore = bRecords_;
+    bRecords_ = true;
+    context_.bWholeRecord = true;
+    context_.bUnclosedObject = false;
+    context_.wholeMembers.clear();
+    try {
+        DocValue record(root, context_, uRecords_);
+        if (bLine) record.Followed("line");
+        Record(record);
+    } catch (const WholeRecordDeclined&) {
+        context_.bWholeRecord = false;
+        bRecords_ = bRecordsBefore;
+        BeginRecord();
+        return false;
+    }
+    context_.bWholeRecord = false;
+    ++uRecords_;
+    ++uRecordsReadWhole_;
+    // The reader goes on at the record's "}", as if the object were empty.
+    stream_.Skip(text->size() - 2);
+    bReadWholeNow_ = true;
     return true;
 }
 
@@ -466,6 +659,10 @@ void DocumentHandler::BeginRecord() {
 
 bool DocumentHandler::bEnd() {
     --iDepth_;
+    if (bReadWholeNow_) {
+        bReadWholeNow_ = false;
+        return !failure_;
+    }
     if (streamRead_ != nullptr) {
         if (items_.uDepth() == 0) return bListEnded();
         items_.End();
@@ -527,7 +724,8 @@ bool DocumentHandler::bListEnded() {
 }
 
 void DocumentHandler::TopMember(rapidjson::Value& value) {
-    DocValue member(value, context_, "/" + sMember_);
+    const std::string sPointer = "/" + sMember_;
+    DocValue member(value, context_, &sPointer);
     if (sMember_ == "format") {
         if (!value.IsString() || member.AsJsonString() != kJsonFormat) {
             member.Refuse("zrn build reads documents of the format \"" + std::string(kJsonFormat) +
@@ -623,8 +821,10 @@ void DocumentHandler::Record(const DocValue& record) {
         sBody_ = body->AsRawBytes();
     } else {
         model_.u2Type = u2Type;
+        context_.pListReaders = ListReadersOf(RecordFormatOf(u2Type).eFamily);
         reader(record, model_);
         record.Close();
+        if (context_.bUnclosedObject) context_.DeclineWholeRecord();
         if (!bWriteRecordBody(model_, sBody_, bCrLf)) {
             record.Refuse("a list or a string of the record is longer than the format can hold");
         }
@@ -695,52 +895,9 @@ void DocumentHandler::Finish() {
     Flush();
 }
 
-// The document from a descriptor, as rapidjson reads a stream, through a
-// block; a read that fails ends the stream and is kept.
-class DescriptorStream {
-  public:
-    using Ch = char;
-    explicit DescriptorStream(int fd) : fd_(fd) { Fill(); }
-    Ch Peek() const { return pNext_ < pEnd_ ? *pNext_ : '\0'; }
-    Ch Take() {
-        if (pNext_ == pEnd_) [[unlikely]]
-            return '\0';
-        Ch c = *pNext_++;
-        if (pNext_ == pEnd_) [[unlikely]]
-            Fill();
-        return c;
-    }
-    std::size_t Tell() const { return uBefore_ + static_cast<std::size_t>(pNext_ - block_); }
-    int iError() const { return iError_; }
-    // Not used for reading.
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    std::size_t PutEnd(Ch*) { return 0; }
-
-  private:
-    [[gnu::noinline]] void Fill() {
-        uBefore_ += static_cast<std::size_t>(pEnd_ - block_);
-        pNext_ = pEnd_ = block_;
-        ssize_t iRead;
-        do {
-            iRead = ::read(fd_, block_, sizeof block_);
-        } while (iRead < 0 && errno == EINTR);
-        if (iRead < 0) iError_ = errno;
-        if (iRead > 0) pEnd_ = block_ + iRead;
-    }
-    int fd_;
-    char block_[65536];
-    char* pNext_ = block_;
-    char* pEnd_ = block_;
-    std::size_t uBefore_ = 0;
-    int iError_ = 0;
-};
-
-template <typename Stream>
-BuildOutcome BuildOrThrow(Stream& stream, TextEncoder& encoder, ApplicationSink& sink,
-                          const int* pReadError) {
-    DocumentHandler handler(encoder, sink);
+BuildOutcome BuildOrThrow(DocumentStream& stream, TextEncoder& encoder, ApplicationSink& sink,
+                          const DocumentReading& reading) {
+    DocumentHandler handler(encoder, sink, stream, reading);
     rapidjson::Reader reader;
     // The reader recurses once a level of the document; the handler refuses
     // any level past kDeepestNesting, so that the recursion stays shallow.
@@ -759,9 +916,6 @@ BuildOutcome BuildOrThrow(Stream& stream, TextEncoder& encoder, ApplicationSink&
             break;
         }
     }
-    if (!handler.failure() && pReadError != nullptr && *pReadError != 0) {
-        return {BuildOutcome::Kind::kInputFailed, std::strerror(*pReadError), {}};
-    }
     if (!handler.failure() && parsed.IsError()) {
         return {BuildOutcome::Kind::kRefused,
                 std::string("the document is not JSON: ") +
@@ -772,15 +926,15 @@ BuildOutcome BuildOrThrow(Stream& stream, TextEncoder& encoder, ApplicationSink&
     handler.Finish();
     BuildOutcome outcome = handler.failure() ? *handler.failure() : BuildOutcome{};
     outcome.warnings = handler.context().warnings();
+    outcome.uRecordsReadWhole = handler.uRecordsReadWhole();
     return outcome;
 }
 
 // A failure of the machine's, wherever it arose, ends the build as one.
-template <typename Stream>
-BuildOutcome Build(Stream& stream, TextEncoder& encoder, ApplicationSink& sink,
-                   const int* pReadError) {
+BuildOutcome Build(DocumentStream& stream, TextEncoder& encoder, ApplicationSink& sink,
+                   const DocumentReading& reading) {
     try {
-        return BuildOrThrow(stream, encoder, sink, pReadError);
+        return BuildOrThrow(stream, encoder, sink, reading);
     } catch (const std::bad_alloc&) {
         return {BuildOutcome::Kind::kFailed, "out of memory", {}};
     } catch (const BuildFailure& failure) {
@@ -790,9 +944,10 @@ BuildOutcome Build(Stream& stream, TextEncoder& encoder, ApplicationSink& sink,
 
 }  // namespace
 
-BuildOutcome BuildApplication(int fd, TextEncoder& encoder, ApplicationSink& sink) {
-    auto stream = std::make_unique<DescriptorStream>(fd);
-    BuildOutcome outcome = Build(*stream, encoder, sink, nullptr);
+BuildOutcome BuildApplication(int fd, TextEncoder& encoder, ApplicationSink& sink,
+                              const DocumentReading& reading) {
+    auto stream = std::make_unique<DocumentStream>(fd, std::string_view(), reading);
+    BuildOutcome outcome = Build(*stream, encoder, sink, reading);
     if (stream->iError() != 0 && outcome.eKind != BuildOutcome::Kind::kOutputFailed) {
         return {BuildOutcome::Kind::kInputFailed, std::strerror(stream->iError()), {}};
     }
@@ -800,10 +955,10 @@ BuildOutcome BuildApplication(int fd, TextEncoder& encoder, ApplicationSink& sin
 }
 
 BuildOutcome BuildApplication(const std::string& sDocument, TextEncoder& encoder,
-                              ApplicationSink& sink) {
-    rapidjson::StringStream stream(sDocument.c_str());
+                              ApplicationSink& sink, const DocumentReading& reading) {
     if (sDocument.find('\0') != std::string::npos) {
         return {BuildOutcome::Kind::kRefused, "the document is not JSON: it holds a NUL byte", {}};
     }
-    return Build(stream, encoder, sink, nullptr);
+    DocumentStream stream(-1, sDocument, reading);
+    return Build(stream, encoder, sink, reading);
 }

@@ -36,11 +36,28 @@ struct BuildOutcome {
     std::string sError;
     // Warnings of values shown but not read, "POINTER: WHAT".
     std::vector<std::string> warnings;
+    // The records read whole from their lines (the others were read from
+    // the stream).
+    std::size_t uRecordsReadWhole = 0;
+};
+
+// How a document is read. A record that stands on a line of its own, as zrn
+// json writes each, is read whole from its text by simdjson, when its line
+// is at most uLongestLine bytes long; rapidjson's reader streams everything
+// else: the document's own members, longer records, and a record whose
+// reading would give a warning or a refusal, which it gives. The outcome is
+// the same either way; the tests read documents both ways, with small
+// blocks that cut lines anywhere.
+struct DocumentReading {
+    bool bWholeRecords = true;
+    std::size_t uBlock = 65536;              // bytes read at a time
+    std::size_t uLongestLine = 256 * 1024;  // of a record read whole
 };
 
 // Reads the document from the descriptor fd (a file, a pipe) and writes the
 // application's bytes to sink.
-BuildOutcome BuildApplication(int fd, TextEncoder& encoder, ApplicationSink& sink);
+BuildOutcome BuildApplication(int fd, TextEncoder& encoder, ApplicationSink& sink,
+                              const DocumentReading& reading = {});
 // The same from a document in memory, for the tests and the fuzzer.
 BuildOutcome BuildApplication(const std::string& sDocument, TextEncoder& encoder,
-                              ApplicationSink& sink);
+                              ApplicationSink& sink, const DocumentReading& reading = {});

@@ -137,10 +137,8 @@ namespace {
 // A field id of a link: 0 for none, and an id beyond the field names is
 // kept as the file holds it, with no name beside it.
 ModelId TakeLinkFieldId(const DocValue& object, const char* szIdMember, const char* szNameMember) {
-    const rapidjson::Value& json = object.json();
-    auto it = json.FindMember(szIdMember);
-    if (it == json.MemberEnd() || !it->value.IsUint64() ||
-        it->value.GetUint64() <= object.context().fieldNames.size()) {
+    const std::optional<std::uint64_t> given = object.PeekUnsigned(szIdMember);
+    if (!given || *given <= object.context().fieldNames.size()) {
         return TakeFieldId(object, szIdMember, szNameMember, true);
     }
     ModelId id{object.Take(szIdMember).AsU2()};

@@ -34,7 +34,7 @@ constexpr const char* kTextShownNotRead =
 void ShownNumber(const DocValue& object, const char* szName, std::uint64_t ullComputed) {
     std::optional<DocValue> member = object.TakeOptional(szName);
     if (!member || member->bIsNull()) return;
-    if (!member->json().IsUint64() || member->json().GetUint64() != ullComputed) {
+    if (member->UnsignedOrNone() != ullComputed) {
         member->Warn("is shown, not read: the build writes " + std::to_string(ullComputed));
     }
 }
@@ -42,7 +42,7 @@ void ShownNumber(const DocValue& object, const char* szName, std::uint64_t ullCo
 void ShownBool(const DocValue& object, const char* szName, bool bComputed) {
     std::optional<DocValue> member = object.TakeOptional(szName);
     if (!member || member->bIsNull()) return;
-    if (!member->json().IsBool() || member->json().GetBool() != bComputed) {
+    if (member->BoolOrNone() != bComputed) {
         member->Warn(std::string("is shown, not read: the build writes ") +
                      (bComputed ? "true" : "false"));
     }
@@ -374,6 +374,7 @@ void ReadExpression(const DocValue& value, ModelExpression& expression) {
         std::string sRebuilt;
         context.decoder().ToUtf8(expression.sText, sRebuilt);
         if (!bSameShown(text->AsJsonString(), sRebuilt)) {
+            context.DeclineWholeRecord();
             if (bChecked && bStaleByRenames(context, pCode, u2Length, text->AsJsonString())) {
                 ++context.uStaleTexts;
             } else {

@@ -60,6 +60,7 @@ bool BuildContext::bUseDocumentEncoding(const std::string& sEncoding) {
 }
 
 void BuildContext::Warn(const std::string& sPointer, const std::string& sWhat) {
+    DeclineWholeRecord();
     if (warnings_.size() < kMostWarnings) {
         warnings_.push_back(sPointer + ": " + sWhat);
     } else {
@@ -69,6 +70,7 @@ void BuildContext::Warn(const std::string& sPointer, const std::string& sWhat) {
 
 void BuildContext::StaleName(const std::string& sPointer, const char* szWhat, U2 u2Id,
                              std::string_view given, const std::string& sComputed) {
+    DeclineWholeRecord();
     for (Stale& stale : stale_) {
         if (stale.u2Id != u2Id || stale.sWhat != szWhat) continue;
         if (stale.sGiven == given && stale.sComputed == sComputed) {
@@ -128,8 +130,8 @@ void AppendPointerToken(std::string& sPointer, std::string_view token) {
     }
 }
 
-const char* szTypeName(const rapidjson::Value& value) {
-    switch (value.GetType()) {
+const char* szTypeName(rapidjson::Type eType) {
+    switch (eType) {
         case rapidjson::kNullType:
             return "null";
         case rapidjson::kFalseType:
@@ -147,11 +149,34 @@ const char* szTypeName(const rapidjson::Value& value) {
     return "a value";
 }
 
+// Whether an object below value, which no reader reads, has a member twice:
+// rapidjson's reader refuses such a document, and so must a record read
+// whole.
+bool bDuplicateMembers(simdjson::dom::element value) {
+    simdjson::dom::array array;
+    if (value.get_array().get(array) == simdjson::SUCCESS) {
+        for (simdjson::dom::element item : array) {
+            if (bDuplicateMembers(item)) return true;
+        }
+        return false;
+    }
+    simdjson::dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        auto other = it;
+        for (++other; other != object.end(); ++other) {
+            if (other.key_equals(it.key())) return true;
+        }
+        if (bDuplicateMembers(it.value())) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string DocValue::sPointer() const {
     if (pParent_ == nullptr) {
-        if (!bRecord_) return sRootPointer_;
+        if (!bRecord_) return *psRootPointer_;
         std::string sPointer = "/records/" + std::to_string(uRecord_);
         if (psList_ != nullptr) sPointer += "/" + *psList_ + "/" + std::to_string(uItem_);
         return sPointer;
@@ -165,48 +190,195 @@ std::string DocValue::sPointer() const {
     return sPointer;
 }
 
+DocValue::DocValue(DocValue&& other) noexcept
+    : pJson_(other.pJson_),
+      whole_(other.whole_),
+      context_(other.context_),
+      psRootPointer_(other.psRootPointer_),
+      bRecord_(other.bRecord_),
+      uRecord_(other.uRecord_),
+      psList_(other.psList_),
+      uItem_(other.uItem_),
+      pParent_(other.pParent_),
+      szKey_(other.szKey_),
+      uIndex_(other.uIndex_),
+      ullTaken_(other.ullTaken_),
+      uNextMember_(other.uNextMember_),
+      bWalking_(other.bWalking_),
+      bClosed_(other.bClosed_),
+      uFirstMember_(other.uFirstMember_),
+      uMembers_(other.uMembers_),
+      ullNames_(other.ullNames_),
+      uAt_(other.uAt_),
+      item_(other.item_) {
+    other.bClosed_ = true;
+}
+
+DocValue::~DocValue() {
+    if (bWhole() && !bClosed_ && whole_.is_object()) context_.bUnclosedObject = true;
+}
+
 void DocValue::Refuse(const std::string& sRule) const {
+    if (bWhole()) throw WholeRecordDeclined{};
     throw DocumentError(sPointer(), sRule);
 }
 
-void DocValue::Expect(rapidjson::Type eType, const char* szWhat) const {
-    bool bRight = value_.GetType() == eType ||
-                  (eType == rapidjson::kTrueType && value_.GetType() == rapidjson::kFalseType);
-    if (!bRight) Refuse(std::string("must be ") + szWhat + ", not " + szTypeName(value_));
+rapidjson::Type DocValue::eType() const {
+    if (!bWhole()) return pJson_->GetType();
+    switch (whole_.type()) {
+        case simdjson::dom::element_type::ARRAY:
+            return rapidjson::kArrayType;
+        case simdjson::dom::element_type::OBJECT:
+            return rapidjson::kObjectType;
+        case simdjson::dom::element_type::INT64:
+        case simdjson::dom::element_type::UINT64:
+        case simdjson::dom::element_type::DOUBLE:
+            return rapidjson::kNumberType;
+        case simdjson::dom::element_type::STRING:
+            return rapidjson::kStringType;
+        case simdjson::dom::element_type::BOOL:
+            return whole_.get_bool().value_unsafe() ? rapidjson::kTrueType : rapidjson::kFalseType;
+        case simdjson::dom::element_type::NULL_VALUE:
+            break;
+    }
+    return rapidjson::kNullType;
 }
 
-const rapidjson::Value* DocValue::pMarkMember(const char* szName) const {
+bool DocValue::bIsNull() const {
+    return bWhole() ? whole_.is_null() : pJson_->IsNull();
+}
+
+void DocValue::Expect(rapidjson::Type eWanted, const char* szWhat) const {
+    const rapidjson::Type eGiven = eType();
+    bool bRight = eGiven == eWanted ||
+                  (eWanted == rapidjson::kTrueType && eGiven == rapidjson::kFalseType);
+    if (!bRight) Refuse(std::string("must be ") + szWhat + ", not " + szTypeName(eGiven));
+}
+
+DocValue::Member DocValue::MarkMember(std::string_view name) const {
+    if (bWhole()) return MarkWholeMember(name);
     Expect(rapidjson::kObjectType, "an object");
-    const std::size_t uCount = value_.MemberCount();
+    const rapidjson::Value& value = *pJson_;
+    const std::size_t uCount = value.MemberCount();
     if (uCount > 64) Refuse("has more members than any object of the format");
     // A member's name is the document's one copy of it. The members are
     // most often taken in the order they stand: the search starts behind
     // the one taken last.
-    const std::string* pName = context_.memberNames().pFind(szName);
-    if (pName == nullptr) return nullptr;
-    const auto members = value_.MemberBegin();
+    const std::string* pName = context_.memberNames().pFind(name.data());
+    if (pName == nullptr) return {};
+    const auto members = value.MemberBegin();
     for (std::size_t uSeen = 0; uSeen < uCount; ++uSeen) {
         const std::size_t uIndex = (uNextMember_ + uSeen) % uCount;
-        const rapidjson::Value& name = members[static_cast<rapidjson::SizeType>(uIndex)].name;
-        if (name.GetString() == pName->data()) {
+        const auto& member = members[static_cast<rapidjson::SizeType>(uIndex)];
+        if (member.name.GetString() == pName->data()) {
             ullTaken_ |= std::uint64_t{1} << uIndex;
-            uNextMember_ = uIndex + 1;
-            return &members[static_cast<rapidjson::SizeType>(uIndex)].value;
+            uNextMember_ = static_cast<std::uint32_t>(uIndex + 1);
+            return {&member.value, {}, true};
         }
     }
-    return nullptr;
+    return {};
 }
 
-DocValue DocValue::Take(const char* szName) const {
-    const rapidjson::Value* pMember = pMarkMember(szName);
-    if (pMember == nullptr) Refuse(std::string("has no member \"") + szName + "\"");
-    return DocValue(*pMember, this, szName, 0);
+namespace {
+
+// The bit of a member's name in its object's set of names.
+std::uint64_t NameBit(const char* pName, std::size_t uLength) {
+    if (uLength == 0) return 1;
+    const unsigned uHash = static_cast<unsigned>(uLength) * 7 +
+                           static_cast<unsigned char>(pName[0]) * 31 +
+                           static_cast<unsigned char>(pName[uLength - 1]);
+    return std::uint64_t{1} << (uHash & 63);
 }
 
-std::optional<DocValue> DocValue::TakeOptional(const char* szName) const {
-    const rapidjson::Value* pMember = pMarkMember(szName);
-    if (pMember == nullptr) return std::nullopt;
-    return DocValue(*pMember, this, szName, 0);
+}  // namespace
+
+void DocValue::MakeMemberTable() const {
+    if (bWalking_) return;
+    simdjson::dom::object object;
+    if (whole_.get_object().get(object) != simdjson::SUCCESS) Refuse("");
+    std::vector<WholeMember>& table = context_.wholeMembers;
+    bWalking_ = true;
+    uFirstMember_ = static_cast<std::uint32_t>(table.size());
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::size_t uLength = it.key_length();
+        table.push_back({it.key_c_str(), uLength, it.value()});
+        ullNames_ |= NameBit(it.key_c_str(), uLength);
+    }
+    uMembers_ = static_cast<std::uint32_t>(table.size() - uFirstMember_);
+    if (uMembers_ > 64) Refuse("");
+}
+
+DocValue::Member DocValue::MarkWholeMember(std::string_view name) const {
+    MakeMemberTable();
+    const std::vector<WholeMember>& table = context_.wholeMembers;
+    const std::size_t uLength = name.size();
+    const char* const szName = name.data();
+    if ((ullNames_ & NameBit(szName, uLength)) == 0) return {};
+    const WholeMember* pMembers = table.data() + uFirstMember_;
+    std::size_t uIndex = uNextMember_;
+    for (std::size_t uSeen = 0; uSeen < uMembers_; ++uSeen, ++uIndex) {
+        if (uIndex == uMembers_) uIndex = 0;
+        const WholeMember& member = pMembers[uIndex];
+        if (member.uLength == uLength && (uLength == 0 || member.pName[0] == szName[0]) &&
+            std::memcmp(member.pName, szName, uLength) == 0) {
+            ullTaken_ |= std::uint64_t{1} << uIndex;
+            uNextMember_ = static_cast<std::uint32_t>(uIndex + 1);
+            return {nullptr, member.value, true};
+        }
+    }
+    return {};
+}
+
+std::optional<DocValue> DocValue::OptionalMember(std::string_view name) const {
+    const Member member = MarkMember(name);
+    if (!member.bFound) return std::nullopt;
+    return std::optional<DocValue>(std::in_place, MemberOf(), member, this, name.data());
+}
+
+DocValue DocValue::Take(std::string_view name) const {
+    const Member member = MarkMember(name);
+    if (!member.bFound) Refuse("has no member \"" + std::string(name) + "\"");
+    return DocValue(MemberOf(), member, this, name.data());
+}
+
+std::optional<DocValue> DocValue::TakeOptional(std::string_view name) const {
+    return OptionalMember(name);
+}
+
+std::optional<std::uint64_t> DocValue::PeekUnsigned(const char* szName) const {
+    if (bWhole()) {
+        simdjson::dom::object object;
+        std::uint64_t ullValue = 0;
+        if (whole_.get_object().get(object) != simdjson::SUCCESS ||
+            object[szName].get_uint64().get(ullValue) != simdjson::SUCCESS) {
+            return std::nullopt;
+        }
+        return ullValue;
+    }
+    if (!pJson_->IsObject()) return std::nullopt;
+    auto it = pJson_->FindMember(szName);
+    if (it == pJson_->MemberEnd() || !it->value.IsUint64()) return std::nullopt;
+    return it->value.GetUint64();
+}
+
+std::optional<std::uint64_t> DocValue::UnsignedOrNone() const {
+    if (bWhole()) {
+        std::uint64_t ullValue = 0;
+        if (whole_.get_uint64().get(ullValue) != simdjson::SUCCESS) return std::nullopt;
+        return ullValue;
+    }
+    if (!pJson_->IsUint64()) return std::nullopt;
+    return pJson_->GetUint64();
+}
+
+std::optional<bool> DocValue::BoolOrNone() const {
+    if (bWhole()) {
+        bool bValue = false;
+        if (whole_.get_bool().get(bValue) != simdjson::SUCCESS) return std::nullopt;
+        return bValue;
+    }
+    if (!pJson_->IsBool()) return std::nullopt;
+    return pJson_->GetBool();
 }
 
 namespace {
@@ -238,25 +410,47 @@ std::string ShownInMessage(std::string_view given) {
     return "a value of " + std::string(given.substr(given.find(':') + 1)) + " bytes";
 }
 
-void DocValue::Shown(const char* szName, std::string_view computed) const {
-    const rapidjson::Value* pMember = pMarkMember(szName);
-    if (pMember == nullptr || pMember->IsNull()) return;
-    DocValue member(*pMember, this, szName, 0);
-    std::string_view given = member.AsJsonString();
+void DocValue::Shown(std::string_view name, std::string_view computed) const {
+    const Member found = MarkMember(name);
+    if (!found.bFound) return;
+    // Most often the value the build derives: seen without a value of its own.
+    std::string_view given;
+    if (found.pJson == nullptr && found.whole.get_string().get(given) == simdjson::SUCCESS &&
+        given == computed) {
+        return;
+    }
+    const DocValue member(MemberOf(), found, this, name.data());
+    if (member.bIsNull()) return;
+    given = member.AsJsonString();
     if (!bSameShown(given, computed)) {
         member.Warn(ShownInMessage(given) + " is shown, not read: the build writes \"" +
                     std::string(computed) + "\"");
     }
 }
 
-void DocValue::Followed(const char* szName) const {
-    pMarkMember(szName);
+void DocValue::Followed(std::string_view name) const {
+    const Member member = MarkMember(name);
+    if (member.bFound && bWhole() && bDuplicateMembers(member.whole)) Refuse("");
+}
+
+void DocValue::TakeRest() const {
+    if (bWhole() && bDuplicateMembers(whole_)) Refuse("");
+    ullTaken_ = ~std::uint64_t{0};
+    bClosed_ = true;
 }
 
 void DocValue::Close() const {
     Expect(rapidjson::kObjectType, "an object");
+    bClosed_ = true;
+    if (bWhole()) {
+        MakeMemberTable();
+        const std::uint64_t ullAll =
+            uMembers_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << uMembers_) - 1;
+        if (ullTaken_ != ullAll) Refuse("");
+        return;
+    }
     std::size_t uIndex = 0;
-    for (auto it = value_.MemberBegin(); it != value_.MemberEnd(); ++it, ++uIndex) {
+    for (auto it = pJson_->MemberBegin(); it != pJson_->MemberEnd(); ++it, ++uIndex) {
         if ((ullTaken_ >> uIndex & 1) == 0) {
             DocValue(it->value, this, it->name.GetString(), 0)
                 .Refuse("is not a member the format has here");
@@ -265,39 +459,68 @@ void DocValue::Close() const {
 }
 
 std::uint64_t DocValue::AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) const {
-    if (!value_.IsUint64() || value_.GetUint64() < ullMin || value_.GetUint64() > ullMax) {
-        std::string sGiven = szTypeName(value_);
-        if (value_.IsInt64()) {
-            sGiven = std::to_string(value_.GetInt64());
-        } else if (value_.IsUint64()) {
-            sGiven = std::to_string(value_.GetUint64());
-        } else if (value_.IsNumber()) {
+    if (bWhole()) {
+        std::uint64_t ullValue = 0;
+        if (whole_.get_uint64().get(ullValue) != simdjson::SUCCESS || ullValue < ullMin ||
+            ullValue > ullMax) {
+            Refuse("");
+        }
+        return ullValue;
+    }
+    const rapidjson::Value& value = *pJson_;
+    if (!value.IsUint64() || value.GetUint64() < ullMin || value.GetUint64() > ullMax) {
+        std::string sGiven = szTypeName(value.GetType());
+        if (value.IsInt64()) {
+            sGiven = std::to_string(value.GetInt64());
+        } else if (value.IsUint64()) {
+            sGiven = std::to_string(value.GetUint64());
+        } else if (value.IsNumber()) {
             sGiven = "a fraction";
         }
         Refuse("must be an integer from " + std::to_string(ullMin) + " to " +
                std::to_string(ullMax) + ", not " + sGiven);
     }
-    return value_.GetUint64();
+    return value.GetUint64();
 }
 
 std::int64_t DocValue::AsSignedInteger(std::int64_t llMin, std::int64_t llMax) const {
-    if (!value_.IsInt64() || value_.GetInt64() < llMin || value_.GetInt64() > llMax) {
-        std::string sValue = value_.IsNumber() ? "" : std::string(szTypeName(value_)) + ", ";
-        if (value_.IsInt64()) sValue = std::to_string(value_.GetInt64()) + ", ";
+    if (bWhole()) {
+        std::int64_t llValue = 0;
+        if (whole_.get_int64().get(llValue) != simdjson::SUCCESS || llValue < llMin ||
+            llValue > llMax) {
+            Refuse("");
+        }
+        return llValue;
+    }
+    const rapidjson::Value& value = *pJson_;
+    if (!value.IsInt64() || value.GetInt64() < llMin || value.GetInt64() > llMax) {
+        std::string sValue =
+            value.IsNumber() ? "" : std::string(szTypeName(value.GetType())) + ", ";
+        if (value.IsInt64()) sValue = std::to_string(value.GetInt64()) + ", ";
         Refuse(sValue + "must be an integer from " + std::to_string(llMin) + " to " +
                std::to_string(llMax));
     }
-    return value_.GetInt64();
+    return value.GetInt64();
 }
 
 bool DocValue::AsBool() const {
+    if (bWhole()) {
+        bool bValue = false;
+        if (whole_.get_bool().get(bValue) != simdjson::SUCCESS) Refuse("");
+        return bValue;
+    }
     Expect(rapidjson::kTrueType, "true or false");
-    return value_.GetBool();
+    return pJson_->GetBool();
 }
 
 std::string_view DocValue::AsJsonString() const {
+    if (bWhole()) {
+        std::string_view text;
+        if (whole_.get_string().get(text) != simdjson::SUCCESS) Refuse("");
+        return text;
+    }
     Expect(rapidjson::kStringType, "a string");
-    return {value_.GetString(), value_.GetStringLength()};
+    return {pJson_->GetString(), pJson_->GetStringLength()};
 }
 
 std::string DocValue::AsText() const {
@@ -348,17 +571,29 @@ std::size_t DocValue::TakeList(const char* szName, ModelRecord& model) const {
 }
 
 void DocValue::RefuseBelow(const std::string& sTokens, const std::string& sRule) const {
+    if (bWhole()) throw WholeRecordDeclined{};
     throw DocumentError(sPointer() + sTokens, sRule);
 }
 
 std::size_t DocValue::Size() const {
     Expect(rapidjson::kArrayType, "an array");
-    return value_.Size();
+    if (!bWhole()) return pJson_->Size();
+    const simdjson::dom::array array = whole_.get_array().value_unsafe();
+    return array.size();
 }
 
 DocValue DocValue::operator[](std::size_t i) const {
     Expect(rapidjson::kArrayType, "an array");
-    return DocValue(value_[static_cast<rapidjson::SizeType>(i)], this, nullptr, i);
+    if (!bWhole()) return DocValue((*pJson_)[static_cast<rapidjson::SizeType>(i)], this, nullptr, i);
+    // The items are most often read in order: each from the one before.
+    if (!bWalking_ || i < uAt_) {
+        const simdjson::dom::array array = whole_.get_array().value_unsafe();
+        bWalking_ = true;
+        item_ = array.begin();
+        uAt_ = 0;
+    }
+    for (; uAt_ < i; ++uAt_) ++item_;
+    return DocValue(*item_, this, nullptr, i);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include <array>
 #include <cstdint>
@@ -65,6 +66,18 @@ class MemberNames {
     std::array<std::pair<const char*, const std::string*>, 256> given_{};
 };
 
+// A record read whole from its text (see BuildContext::bWholeRecord) that
+// would give a warning or a refusal: it is read again from the stream,
+// whose reading gives them.
+struct WholeRecordDeclined {};
+
+// A member of an object of a record read whole, in its object's table.
+struct WholeMember {
+    const char* pName;
+    std::size_t uLength;
+    simdjson::dom::element value;
+};
+
 // A failure of the machine's while a document is read (memory, a file the
 // build makes for a check): the build stops with it, and it is never a
 // verdict on the document.
@@ -109,6 +122,22 @@ class BuildContext {
     bool bAnalyserFieldNames = false;
     bool bAnalyserTouched = false;
 
+    // A record read whole from the text of its line. Such a reading gives
+    // no warning and no refusal: at the first, it stops with
+    // WholeRecordDeclined, having changed nothing that the reading of the
+    // same record from the stream does not change again, and that reading
+    // gives what the record has to say. An object of the record that no
+    // reader closed is set in bUnclosedObject: its members were not checked.
+    bool bWholeRecord = false;
+    bool bUnclosedObject = false;
+    // The members of the objects of the record read whole, each object's
+    // in a stretch of its own, made as a reader first looks in it.
+    std::vector<WholeMember> wholeMembers;
+    // Stops a record read whole (a warning or a refusal comes).
+    void DeclineWholeRecord() const {
+        if (bWholeRecord) throw WholeRecordDeclined{};
+    }
+
     // A warning at a place of the document; the build goes on. The first
     // kMostWarnings are kept, the others counted.
     void Warn(const std::string& sPointer, const std::string& sWhat);
@@ -147,44 +176,61 @@ class BuildContext {
 
 // A value of the document: where it stands, and, for an object, which of
 // its members the reading has taken. A member value refers to its parent,
-// which must outlive it.
+// which must outlive it. The value is one that rapidjson's reader built from
+// the stream, or one of a record read whole by simdjson from its line (the
+// context's bWholeRecord), whose refusals decline the whole reading.
 class DocValue {
   public:
-    DocValue(const rapidjson::Value& value, BuildContext& context, std::string sPointer)
-        : value_(value), context_(context), sRootPointer_(std::move(sPointer)) {}
+    // A top-level member of the document, at *psPointer (which outlives it).
+    DocValue(const rapidjson::Value& value, BuildContext& context, const std::string* psPointer)
+        : pJson_(&value), context_(context), psRootPointer_(psPointer) {}
     // A record of the document, or an item of one of its lists (*psList),
     // whose pointer is made only when a message needs it.
     DocValue(const rapidjson::Value& value, BuildContext& context, std::size_t uRecord,
              const std::string* psList = nullptr, std::size_t uItem = 0)
-        : value_(value),
+        : pJson_(&value),
           context_(context),
           bRecord_(true),
           uRecord_(uRecord),
           psList_(psList),
           uItem_(uItem) {}
+    // A record read whole.
+    DocValue(simdjson::dom::element value, BuildContext& context, std::size_t uRecord)
+        : whole_(value), context_(context), bRecord_(true), uRecord_(uRecord) {}
     DocValue(const DocValue&) = delete;
     DocValue& operator=(const DocValue&) = delete;
-    DocValue(DocValue&& other) noexcept = default;
+    DocValue(DocValue&& other) noexcept;
+    ~DocValue();
 
     // The JSON Pointer of the value ("/records/12/field_id").
     std::string sPointer() const;
     BuildContext& context() const { return context_; }
-    const rapidjson::Value& json() const { return value_; }
-    bool bIsNull() const { return value_.IsNull(); }
+    bool bIsNull() const;
+    // The value of a member that is an integer of 0 or more, not taken.
+    std::optional<std::uint64_t> PeekUnsigned(const char* szName) const;
+    // The value, when it is an integer of 0 or more, or true or false.
+    std::optional<std::uint64_t> UnsignedOrNone() const;
+    std::optional<bool> BoolOrNone() const;
 
     // Members of an object. Every member must be taken, or named as shown or
     // followed; Close refuses any other as unknown.
-    DocValue Take(const char* szName) const;
-    std::optional<DocValue> TakeOptional(const char* szName) const;
+    // (The names are most often words of the code, whose length the
+    // compiler knows: each call is inline, the reading behind it is not.)
+    DocValue Take(const char* szName) const { return Take(std::string_view(szName)); }
+    std::optional<DocValue> TakeOptional(const char* szName) const {
+        return TakeOptional(std::string_view(szName));
+    }
     // A member that the writer derives from other values (a name looked up,
     // the name of a code, a title): it may be left out; given and different
     // from what the build derives, it gets a warning at its place.
-    void Shown(const char* szName, std::string_view computed) const;
+    void Shown(const char* szName, std::string_view computed) const {
+        Shown(std::string_view(szName), computed);
+    }
     // A member the build recomputes silently: an offset, a length, a count.
-    void Followed(const char* szName) const;
+    void Followed(const char* szName) const { Followed(std::string_view(szName)); }
     void Close() const;
     // Every member is taken: an object whose members are not read.
-    void TakeRest() const { ullTaken_ = ~std::uint64_t{0}; }
+    void TakeRest() const;
 
     // Scalars; each refuses a value of another type or out of range.
     std::uint64_t AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) const;
@@ -217,18 +263,55 @@ class DocValue {
   private:
     DocValue(const rapidjson::Value& value, const DocValue* pParent, const char* szKey,
              std::size_t uIndex)
-        : value_(value),
+        : pJson_(&value),
           context_(pParent->context_),
           pParent_(pParent),
           szKey_(szKey),
           uIndex_(uIndex) {}
+    DocValue(simdjson::dom::element value, const DocValue* pParent, const char* szKey,
+             std::size_t uIndex)
+        : whole_(value),
+          context_(pParent->context_),
+          pParent_(pParent),
+          szKey_(szKey),
+          uIndex_(uIndex) {}
+    bool bWhole() const { return pJson_ == nullptr; }
+    rapidjson::Type eType() const;
     void Expect(rapidjson::Type eType, const char* szWhat) const;
-    // Marks the member named szName as taken; null when there is none.
-    const rapidjson::Value* pMarkMember(const char* szName) const;
+    // The member named szName, marked as taken; none when there is none.
+    struct Member {
+        const rapidjson::Value* pJson = nullptr;
+        simdjson::dom::element whole;
+        bool bFound = false;
+    };
+    // By a name that ends in a NUL, as a word of the code does.
+    DocValue Take(std::string_view name) const;
+    std::optional<DocValue> TakeOptional(std::string_view name) const;
+    void Shown(std::string_view name, std::string_view computed) const;
+    void Followed(std::string_view name) const;
+    Member MarkMember(std::string_view name) const;
+    Member MarkWholeMember(std::string_view name) const;
+    void MakeMemberTable() const;
+    std::optional<DocValue> OptionalMember(std::string_view name) const;
+    // Made only by the value itself, for std::optional to make a member.
+    struct MemberOf {
+        explicit MemberOf() = default;
+    };
 
-    const rapidjson::Value& value_;
+  public:
+    DocValue(MemberOf, const Member& member, const DocValue* pParent, const char* szKey)
+        : pJson_(member.pJson),
+          whole_(member.whole),
+          context_(pParent->context_),
+          pParent_(pParent),
+          szKey_(szKey) {}
+
+  private:
+
+    const rapidjson::Value* pJson_ = nullptr;  // null for a value of a record read whole
+    simdjson::dom::element whole_;
     BuildContext& context_;
-    std::string sRootPointer_;
+    const std::string* psRootPointer_ = nullptr;
     bool bRecord_ = false;
     std::size_t uRecord_ = 0;
     const std::string* psList_ = nullptr;
@@ -236,8 +319,20 @@ class DocValue {
     const DocValue* pParent_ = nullptr;
     const char* szKey_ = nullptr;  // the member's name; null for an array element
     std::size_t uIndex_ = 0;
-    mutable std::uint64_t ullTaken_ = 0;   // by member index
-    mutable std::size_t uNextMember_ = 0;  // where the next search starts
+    mutable std::uint64_t ullTaken_ = 0;     // by member index
+    mutable std::uint32_t uNextMember_ = 0;  // where the next search starts
+    // A value read whole: an object's table of members in the context's
+    // wholeMembers, with a bit for each name's hash, so that a name the
+    // object lacks is most often known at once; an array's item read last,
+    // so that items read in order are found at once; and whether it was
+    // closed.
+    mutable bool bWalking_ = false;
+    mutable bool bClosed_ = false;
+    mutable std::uint32_t uFirstMember_ = 0;
+    mutable std::uint32_t uMembers_ = 0;
+    mutable std::uint64_t ullNames_ = 0;
+    mutable std::uint32_t uAt_ = 0;
+    mutable simdjson::dom::array::iterator item_;
 };
 
 // A long value that the build only compares with what it derives (a name

@@ -932,7 +932,7 @@ void JsonDocument::Record(const ModelRecord& record) {
     if (bLines_) {
         StartLine("record");
     } else {
-        writer_.StartObject();
+        writer_.StartObjectOnNewLine();
     }
     NameMember("kind", record.szKind);
     UintMember("type", record.u2Type);
@@ -1025,7 +1025,10 @@ void JsonDocument::EndRecordMember() {
 
 void JsonDocument::End(const std::vector<ModelFunctionUse>& functions) {
     OpenRecords();
-    if (!bLines_) writer_.EndArray();
+    if (!bLines_) {
+        writer_.NewLine();
+        writer_.EndArray();
+    }
     bRecordsClosed_ = true;
     EndRecordMember();
     if (bLines_) StartLine("function_usage");
@@ -1048,6 +1051,7 @@ void JsonDocument::Finish(const std::string& sFile, const CheckResult& result) {
         if (bLines_) {
             StartLine("function_usage");
         } else {
+            writer_.NewLine();
             writer_.EndArray();
         }
         bRecordsClosed_ = true;
@@ -1064,6 +1068,6 @@ void JsonDocument::Finish(const std::string& sFile, const CheckResult& result) {
     writer_.ObjectMember("verdict");
     WriteVerdictMembers(writer_, sFile, result);
     writer_.EndObject();
-    // The document is one line.
+    // The document ends its last line.
     writer_.EndObjectLine();
 }

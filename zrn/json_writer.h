@@ -178,6 +178,17 @@ class JsonWriter : public rapidjson::Writer<JsonOutput> {
     void ObjectMember(std::string_view key) { OpenMember(key, false); }
     void ArrayMember(std::string_view key) { OpenMember(key, true); }
 
+    // An object of an array that begins a line of its own: a record of the
+    // document, which a reader can then take whole from its line.
+    void StartObjectOnNewLine() {
+        Prefix(rapidjson::kObjectType);
+        os_->Put('\n');
+        new (level_stack_.template Push<Level>()) Level(false);
+        WriteStartObject();
+    }
+    // A line end between two values.
+    void NewLine() { os_->Put('\n'); }
+
     // Ends the object that is the value of a line, and the line, and makes
     // the writer ready for the value of the next line. rapidjson would flush
     // the output at the end of each value: the lines go out in blocks, as

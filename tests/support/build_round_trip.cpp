@@ -2,6 +2,9 @@
 #include "tests/support/build_round_trip.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -75,13 +78,121 @@ std::string JsonLinesOf(const std::string& sPath) {
     return sLines;
 }
 
-BuiltApplication BuildFrom(const std::string& sDocument, const std::string& sEncoding) {
+namespace {
+
+BuiltApplication BuildOnce(const std::string& sDocument, const std::string& sEncoding,
+                           const DocumentReading& reading = {}) {
     BuiltApplication built;
     TextEncoder encoder;
     if (!sEncoding.empty()) encoder.Select(sEncoding);
     StringSink sink(built.bytes);
-    built.outcome = BuildApplication(sDocument, encoder, sink);
+    built.outcome = BuildApplication(sDocument, encoder, sink, reading);
     return built;
+}
+
+std::string OutcomeDifference(const BuiltApplication& streamed, const BuiltApplication& built);
+
+}  // namespace
+
+BuiltApplication BuildFrom(const std::string& sDocument, const std::string& sEncoding,
+                           const DocumentReading& reading) {
+    BuiltApplication built = BuildOnce(sDocument, sEncoding, reading);
+    if (reading.bWholeRecords) {
+        DocumentReading streamOnly = reading;
+        streamOnly.bWholeRecords = false;
+        const std::string sDifference =
+            OutcomeDifference(BuildOnce(sDocument, sEncoding, streamOnly), built);
+        if (!sDifference.empty()) {
+            ADD_FAILURE() << "records read whole gave " << sDifference
+                          << " of reading the stream alone";
+        }
+    }
+    return built;
+}
+
+std::string DocumentText(const rapidjson::Document& document) {
+    auto compact = [](const rapidjson::Value& value) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        value.Accept(writer);
+        return std::string(buffer.GetString(), buffer.GetSize());
+    };
+    if (!document.IsObject()) return compact(document);
+    std::string sText = "{";
+    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
+        if (it != document.MemberBegin()) sText += ",";
+        sText += compact(it->name) + ":";
+        if (std::string_view(it->name.GetString()) != "records" || !it->value.IsArray()) {
+            sText += compact(it->value);
+            continue;
+        }
+        sText += "[";
+        for (rapidjson::SizeType i = 0; i < it->value.Size(); ++i) {
+            sText += (i > 0 ? ",\n" : "\n") + compact(it->value[i]);
+        }
+        sText += "\n]";
+    }
+    return sText + "}\n";
+}
+
+namespace {
+
+std::string ReplaceAll(std::string sText, const std::string& sFrom, const std::string& sTo) {
+    for (std::size_t uAt = 0; (uAt = sText.find(sFrom, uAt)) != std::string::npos;
+         uAt += sTo.size()) {
+        sText.replace(uAt, sFrom.size(), sTo);
+    }
+    return sText;
+}
+
+std::string OutcomeDifference(const BuiltApplication& streamed, const BuiltApplication& built) {
+    if (built.outcome.eKind != streamed.outcome.eKind) return "another status";
+    if (built.outcome.sError != streamed.outcome.sError) {
+        return "\"" + built.outcome.sError + "\" for \"" + streamed.outcome.sError + "\"";
+    }
+    if (built.outcome.warnings != streamed.outcome.warnings) {
+        return std::to_string(built.outcome.warnings.size()) + " warnings for " +
+               std::to_string(streamed.outcome.warnings.size()) +
+               (streamed.outcome.warnings.empty() ? "" : ", " + streamed.outcome.warnings[0]);
+    }
+    if (built.bytes != streamed.bytes) return "other bytes";
+    return "";
+}
+
+}  // namespace
+
+std::string ReadingFault(const std::string& sDocument, const std::string& sEncoding,
+                         bool bOtherLayouts) {
+    DocumentReading streamOnly;
+    streamOnly.bWholeRecords = false;
+    DocumentReading smallBlocks;
+    smallBlocks.uBlock = 7;
+    smallBlocks.uLongestLine = 200;
+    const struct {
+        const char* szWhat;
+        std::string sText;
+    } texts[] = {
+        {"as written", sDocument},
+        {"on one line", ReplaceAll(ReplaceAll(sDocument, "\n{", "{"), "\n]", "]")},
+        {"with broken lines", ReplaceAll(sDocument, ",\"type\":", ",\n  \"type\":")},
+    };
+    for (const auto& text : texts) {
+        if (text.sText != sDocument && !bOtherLayouts) break;
+        const BuiltApplication streamed = BuildOnce(text.sText, sEncoding, streamOnly);
+        if (streamed.outcome.uRecordsReadWhole != 0) return "a record read whole from the stream";
+        const BuiltApplication built = BuildOnce(text.sText, sEncoding);
+        std::string sDifference = OutcomeDifference(streamed, built);
+        if (sDifference.empty() && text.sText == sDocument) {
+            sDifference = OutcomeDifference(streamed, BuildOnce(text.sText, sEncoding, smallBlocks));
+        }
+        if (!sDifference.empty()) {
+            return std::string("the document ") + text.szWhat + " read whole gave " + sDifference;
+        }
+        if (text.sText != sDocument && built.outcome.uRecordsReadWhole != 0) {
+            return std::string("the document ") + text.szWhat + " had a record read whole";
+        }
+    }
+    return "";
 }
 
 std::string ApplicationAsRead(const std::string& sPath, Verdict* pVerdict) {
@@ -105,6 +216,31 @@ std::string ApplicationAsRead(const std::string& sPath, Verdict* pVerdict) {
     return sBytes;
 }
 
+namespace {
+
+// Whether every record of a document zrn json wrote, on a line of its own
+// no longer than the longest line read whole, was read whole.
+std::string WholeReadingFault(const std::string& sDocument) {
+    const BuiltApplication built = BuildOnce(sDocument, "");
+    if (built.outcome.eKind != BuildOutcome::Kind::kBuilt || !built.outcome.warnings.empty()) {
+        return "";
+    }
+    const bool bLines = sDocument.starts_with("{\"line\":");
+    std::size_t uRecords = 0;
+    for (std::size_t uAt = 0; (uAt = sDocument.find("\n{", uAt)) != std::string::npos; ++uAt) {
+        const std::size_t uEnd = sDocument.find('\n', uAt + 1);
+        constexpr std::string_view kRecordLine = "{\"line\":\"record\"";
+        const bool bRecord =
+            !bLines || sDocument.compare(uAt + 1, kRecordLine.size(), kRecordLine) == 0;
+        if (bRecord && uEnd - uAt <= DocumentReading().uLongestLine) ++uRecords;
+    }
+    if (built.outcome.uRecordsReadWhole == uRecords) return "";
+    return std::to_string(built.outcome.uRecordsReadWhole) + " of " + std::to_string(uRecords) +
+           " records read whole";
+}
+
+}  // namespace
+
 std::string RoundTripFault(const std::string& sPath) {
     // Only an application that the analyser reads to its end is described
     // whole; options such as -k accept files that the whole scan does not.
@@ -112,7 +248,12 @@ std::string RoundTripFault(const std::string& sPath) {
     const std::string sExpected = ApplicationAsRead(sPath, &eVerdict);
     if (eVerdict != Verdict::kSound && eVerdict != Verdict::kRepaired) return "";
     const std::string sDocument = JsonDocumentOf(sPath);
-    BuiltApplication built = BuildFrom(sDocument);
+    for (const std::string& sText : {sDocument, JsonLinesOf(sPath)}) {
+        std::string sFault = ReadingFault(sText, "", false);
+        if (sFault.empty()) sFault = WholeReadingFault(sText);
+        if (!sFault.empty()) return sFault;
+    }
+    BuiltApplication built = BuildOnce(sDocument, "");
     if (built.outcome.eKind != BuildOutcome::Kind::kBuilt) {
         return "the build refused the document: " + built.outcome.sError;
     }
