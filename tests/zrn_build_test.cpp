@@ -186,6 +186,8 @@ TEST_F(ZrnBuildTest, AnyChangeOfARecordReadsTheSameWholeOrStreamed) {
                                        "1e2",     "null", "-0",    "[1]",   "{\"a\":1,\"a\":2}"};
     const char* const kForStrings[] = {"\"Q\"", "7",  "null", "\"\\u00e9\"", "{}", "\"\\ud800\"",
                                        "[]",      "\"\"", "\"\\u0000\""};
+    // Nested deeper than the format ever is, which the stream refuses.
+    const std::string sDeep = std::string(40, '[') + std::string(40, ']');
     std::size_t uChange = 0;
     for (std::size_t uLine = sDocument.find("\n{"); uLine != std::string::npos;
          uLine = sDocument.find("\n{", uLine + 1)) {
@@ -205,6 +207,8 @@ TEST_F(ZrnBuildTest, AnyChangeOfARecordReadsTheSameWholeOrStreamed) {
             } else if (token.bString) {
                 sChanged.replace(token.uAt, token.uLength,
                                  kForStrings[uChange % std::size(kForStrings)]);
+            } else if (uChange % 31 == 0) {
+                sChanged.replace(token.uAt, token.uLength, sDeep);
             } else {
                 sChanged.replace(token.uAt, token.uLength,
                                  kForNumbers[uChange % std::size(kForNumbers)]);

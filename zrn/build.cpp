@@ -92,6 +92,9 @@ constexpr std::size_t kMostMemberNames = 4096;
 
 // The deepest nesting of any document of the format, with room to spare.
 constexpr int kDeepestNesting = 32;
+// The deepest record read whole: deeper than any record of the format is
+// nested (six levels), and shallower than what the stream refuses.
+constexpr std::size_t kDeepestWholeRecord = 16;
 
 // A value under construction from the reader's events, in an allocator that
 // is emptied for each value: the value of one top-level member or of one
@@ -331,7 +334,14 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
           bWholeRecords_(reading.bWholeRecords),
           wholeParser_(reading.uLongestLine),
           builder_(context_.memberNames()),
-          items_(context_.memberNames()) {}
+          items_(context_.memberNames()) {
+        // A record nested deeper than any of the format is the stream's to
+        // refuse; the parser keeps the depth as it grows to longer lines.
+        if (bWholeRecords_ &&
+            wholeParser_.allocate(4096, kDeepestWholeRecord) != simdjson::SUCCESS) {
+            throw std::bad_alloc();
+        }
+    }
     std::size_t uRecordsReadWhole() const { return uRecordsReadWhole_; }
 
     // Set once a value refused or a write failed.

@@ -215,7 +215,15 @@ DocValue::DocValue(DocValue&& other) noexcept
 }
 
 DocValue::~DocValue() {
-    if (bWhole() && !bClosed_ && whole_.is_object()) context_.bUnclosedObject = true;
+    if (!bWhole() || bClosed_) return;
+    // An object no reader closed, or an array some of whose items no reader
+    // read: what stands there was not checked.
+    if (whole_.is_object()) {
+        context_.bUnclosedObject = true;
+    } else if (whole_.is_array()) {
+        const std::size_t uItems = whole_.get_array().value_unsafe().size();
+        if (uItems > 0 && (!bWalking_ || uAt_ + 1 < uItems)) context_.bUnclosedObject = true;
+    }
 }
 
 void DocValue::Refuse(const std::string& sRule) const {

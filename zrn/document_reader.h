@@ -127,7 +127,8 @@ class BuildContext {
     // WholeRecordDeclined, having changed nothing that the reading of the
     // same record from the stream does not change again, and that reading
     // gives what the record has to say. An object of the record that no
-    // reader closed is set in bUnclosedObject: its members were not checked.
+    // reader closed, or an array not read to its end, is set in
+    // bUnclosedObject: what it holds was not checked.
     bool bWholeRecord = false;
     bool bUnclosedObject = false;
     // The members of the objects of the record read whole, each object's
