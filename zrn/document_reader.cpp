@@ -172,6 +172,14 @@ bool bDuplicateMembers(simdjson::dom::element value) {
     return false;
 }
 
+// The value simdjson gives, or none when it is of another type.
+template <typename T>
+std::optional<T> Got(simdjson::simdjson_result<T>&& result) {
+    T value{};
+    if (std::move(result).get(value) != simdjson::SUCCESS) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::string DocValue::sPointer() const {
@@ -355,13 +363,9 @@ std::optional<DocValue> DocValue::TakeOptional(std::string_view name) const {
 
 std::optional<std::uint64_t> DocValue::PeekUnsigned(const char* szName) const {
     if (bWhole()) {
-        simdjson::dom::object object;
-        std::uint64_t ullValue = 0;
-        if (whole_.get_object().get(object) != simdjson::SUCCESS ||
-            object[szName].get_uint64().get(ullValue) != simdjson::SUCCESS) {
-            return std::nullopt;
-        }
-        return ullValue;
+        const std::optional<simdjson::dom::object> object = Got(whole_.get_object());
+        if (!object) return std::nullopt;
+        return Got((*object)[szName].get_uint64());
     }
     if (!pJson_->IsObject()) return std::nullopt;
     auto it = pJson_->FindMember(szName);
@@ -370,21 +374,13 @@ std::optional<std::uint64_t> DocValue::PeekUnsigned(const char* szName) const {
 }
 
 std::optional<std::uint64_t> DocValue::UnsignedOrNone() const {
-    if (bWhole()) {
-        std::uint64_t ullValue = 0;
-        if (whole_.get_uint64().get(ullValue) != simdjson::SUCCESS) return std::nullopt;
-        return ullValue;
-    }
+    if (bWhole()) return Got(whole_.get_uint64());
     if (!pJson_->IsUint64()) return std::nullopt;
     return pJson_->GetUint64();
 }
 
 std::optional<bool> DocValue::BoolOrNone() const {
-    if (bWhole()) {
-        bool bValue = false;
-        if (whole_.get_bool().get(bValue) != simdjson::SUCCESS) return std::nullopt;
-        return bValue;
-    }
+    if (bWhole()) return Got(whole_.get_bool());
     if (!pJson_->IsBool()) return std::nullopt;
     return pJson_->GetBool();
 }
@@ -468,12 +464,9 @@ void DocValue::Close() const {
 
 std::uint64_t DocValue::AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) const {
     if (bWhole()) {
-        std::uint64_t ullValue = 0;
-        if (whole_.get_uint64().get(ullValue) != simdjson::SUCCESS || ullValue < ullMin ||
-            ullValue > ullMax) {
-            Refuse("");
-        }
-        return ullValue;
+        const std::optional<std::uint64_t> value = Got(whole_.get_uint64());
+        if (!value || *value < ullMin || *value > ullMax) Refuse("");
+        return *value;
     }
     const rapidjson::Value& value = *pJson_;
     if (!value.IsUint64() || value.GetUint64() < ullMin || value.GetUint64() > ullMax) {
@@ -493,12 +486,9 @@ std::uint64_t DocValue::AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) co
 
 std::int64_t DocValue::AsSignedInteger(std::int64_t llMin, std::int64_t llMax) const {
     if (bWhole()) {
-        std::int64_t llValue = 0;
-        if (whole_.get_int64().get(llValue) != simdjson::SUCCESS || llValue < llMin ||
-            llValue > llMax) {
-            Refuse("");
-        }
-        return llValue;
+        const std::optional<std::int64_t> value = Got(whole_.get_int64());
+        if (!value || *value < llMin || *value > llMax) Refuse("");
+        return *value;
     }
     const rapidjson::Value& value = *pJson_;
     if (!value.IsInt64() || value.GetInt64() < llMin || value.GetInt64() > llMax) {
@@ -513,9 +503,9 @@ std::int64_t DocValue::AsSignedInteger(std::int64_t llMin, std::int64_t llMax) c
 
 bool DocValue::AsBool() const {
     if (bWhole()) {
-        bool bValue = false;
-        if (whole_.get_bool().get(bValue) != simdjson::SUCCESS) Refuse("");
-        return bValue;
+        const std::optional<bool> value = Got(whole_.get_bool());
+        if (!value) Refuse("");
+        return *value;
     }
     Expect(rapidjson::kTrueType, "true or false");
     return pJson_->GetBool();
@@ -523,9 +513,9 @@ bool DocValue::AsBool() const {
 
 std::string_view DocValue::AsJsonString() const {
     if (bWhole()) {
-        std::string_view text;
-        if (whole_.get_string().get(text) != simdjson::SUCCESS) Refuse("");
-        return text;
+        const std::optional<std::string_view> text = Got(whole_.get_string());
+        if (!text) Refuse("");
+        return *text;
     }
     Expect(rapidjson::kStringType, "a string");
     return {pJson_->GetString(), pJson_->GetStringLength()};
