@@ -2,11 +2,12 @@
 #include "tests/support/build_round_trip.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -94,6 +95,21 @@ std::string OutcomeDifference(const BuiltApplication& streamed, const BuiltAppli
 
 }  // namespace
 
+namespace {
+
+// A difference is a fault of the build's: by default the process stops,
+// which a fuzzer reports; the tests fail the test instead.
+void (*pOnReadingDifference)(const std::string&) = [](const std::string& sWhat) {
+    std::fprintf(stderr, "%s\n", sWhat.c_str());
+    std::abort();
+};
+
+}  // namespace
+
+void OnReadingDifference(void (*pHandler)(const std::string&)) {
+    pOnReadingDifference = pHandler;
+}
+
 BuiltApplication BuildFrom(const std::string& sDocument, const std::string& sEncoding,
                            const DocumentReading& reading) {
     BuiltApplication built = BuildOnce(sDocument, sEncoding, reading);
@@ -103,8 +119,8 @@ BuiltApplication BuildFrom(const std::string& sDocument, const std::string& sEnc
         const std::string sDifference =
             OutcomeDifference(BuildOnce(sDocument, sEncoding, streamOnly), built);
         if (!sDifference.empty()) {
-            ADD_FAILURE() << "records read whole gave " << sDifference
-                          << " of reading the stream alone";
+            pOnReadingDifference("records read whole gave " + sDifference +
+                                 " of reading the stream alone");
         }
     }
     return built;

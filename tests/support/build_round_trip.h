@@ -24,7 +24,9 @@ struct BuiltApplication {
     std::string bytes;
 };
 // Read as zrn build reads, the build is also made from the stream alone,
-// and a test fails where the two differ.
+// and where the two differ the handler set with OnReadingDifference is
+// told (by default the process stops).
+void OnReadingDifference(void (*pHandler)(const std::string&));
 BuiltApplication BuildFrom(const std::string& sDocument, const std::string& sEncoding = "",
                            const DocumentReading& reading = {});
 

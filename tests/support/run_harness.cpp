@@ -30,6 +30,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 void AnalyserTest::SetUp() {
+    // A build that reads otherwise from the stream alone fails the test.
+    OnReadingDifference([](const std::string& sWhat) { ADD_FAILURE() << sWhat; });
     char templ[] = "/tmp/vedavad-test-XXXXXX";
     ASSERT_NE(::mkdtemp(templ), nullptr);
     directory_ = templ;
