@@ -180,6 +180,15 @@ std::optional<T> Got(simdjson::simdjson_result<T>&& result) {
     return value;
 }
 
+// A number simdjson gives, or none when it is of another type or out of
+// [min, max].
+template <typename T>
+std::optional<T> GotInRange(simdjson::simdjson_result<T>&& result, T min, T max) {
+    const std::optional<T> value = Got(std::move(result));
+    if (!value || *value < min || *value > max) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::string DocValue::sPointer() const {
@@ -464,9 +473,8 @@ void DocValue::Close() const {
 
 std::uint64_t DocValue::AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) const {
     if (bWhole()) {
-        const std::optional<std::uint64_t> value = Got(whole_.get_uint64());
-        if (!value || *value < ullMin || *value > ullMax) Refuse("");
-        return *value;
+        if (const auto value = GotInRange(whole_.get_uint64(), ullMin, ullMax)) return *value;
+        Refuse("");
     }
     const rapidjson::Value& value = *pJson_;
     if (!value.IsUint64() || value.GetUint64() < ullMin || value.GetUint64() > ullMax) {
@@ -486,9 +494,8 @@ std::uint64_t DocValue::AsInteger(std::uint64_t ullMin, std::uint64_t ullMax) co
 
 std::int64_t DocValue::AsSignedInteger(std::int64_t llMin, std::int64_t llMax) const {
     if (bWhole()) {
-        const std::optional<std::int64_t> value = Got(whole_.get_int64());
-        if (!value || *value < llMin || *value > llMax) Refuse("");
-        return *value;
+        if (const auto value = GotInRange(whole_.get_int64(), llMin, llMax)) return *value;
+        Refuse("");
     }
     const rapidjson::Value& value = *pJson_;
     if (!value.IsInt64() || value.GetInt64() < llMin || value.GetInt64() > llMax) {
