@@ -11,6 +11,7 @@
 #include "tests/support/body_round_trip.h"
 #include "tests/support/code_generator.h"
 #include "tests/support/link_builder.h"
+#include "tests/support/link_shapes.h"
 #include "tests/support/run_harness.h"
 #include "tests/support/tree_shapes.h"
 #include "tests/support/zrn_run.h"
@@ -103,48 +104,12 @@ TEST_F(RecordWriterTreesTest, GeneratedExpressionsInDeepAndWideTrees) {
     ExpectWrittenAgain(file.End().Build(), 7);
 }
 
-// Links of every type with their lists; expressions from the generator.
-ExtendedLink LinkOfType(unsigned type, CodeGenerator& generator) {
-    ExtendedLink link;
-    link.type = type;
-    link.linkName = "Lines";
-    link.tableName = "LINES.DBF";
-    link.index = "";
-    link.primaryTable = "ORDERS";
-    link.dictionaryPath = "C:\\DDF";
-    link.dataPath = "C:\\DATA";
-    link.flags = 0xFFC1;
-    link.mappings = {{"QTY", 0, 3, 0}, {"AMT", 2, 2, 2}, {"ODD", 11, 7, 65535}};
-    link.filters = {{"Big", 0x0005, 0, Elements(generator.Expression())},
-                    {"Any", 0xFFF8, 255, {}},
-                    {"All", 7, 1, Elements(kEveryElement)}};
-    link.haveActiveFilter = 1;
-    link.activeFilter = "Big";
-    link.virtualFields = {{"V1", 1, Elements(generator.Expression()), 2},
-                          {"V2", 0, {}, 0},
-                          {"V3", 200, Elements({Text("x"), Op(EndOfLine)}), 65535}};
-    return link;
-}
-
 TEST_F(RecordWriterTreesTest, ExtendedLinksOfEveryType) {
     CodeGenerator generator(35);
     ZrnBuilder file = StandardFile(kFields, kForms);
-    int records = 0;
-    for (unsigned type : {0x113u, 0x116u, 0x126u, 300u, 0u}) {
-        file.Record(kLinkInformation, ExtendedLinkBody(LinkOfType(type, generator)));
-        ++records;
-    }
-    // The active filter's byte as stored, whatever value says "yes".
-    for (unsigned active : {0u, 2u, 255u}) {
-        ExtendedLink link = LinkOfType(kBtrieveLinkType, generator);
-        link.haveActiveFilter = active;
-        file.Record(kLinkInformation, ExtendedLinkBody(link));
-        ++records;
-    }
-    // Nothing in any list.
-    ExtendedLink empty;
-    file.Record(kLinkInformation, ExtendedLinkBody(empty));
-    ExpectWrittenAgain(file.End().Build(), records + 1);
+    const int records =
+        static_cast<int>(AddLinksOfEveryShape(file, generator, Elements(kEveryElement)));
+    ExpectWrittenAgain(file.End().Build(), records);
 }
 
 TEST_F(RecordWriterTreesTest, DosLineEndsInStringsButNotInObjectCode) {

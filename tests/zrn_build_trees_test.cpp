@@ -17,6 +17,7 @@
 #include "tests/support/build_round_trip.h"
 #include "tests/support/code_generator.h"
 #include "tests/support/link_builder.h"
+#include "tests/support/link_shapes.h"
 #include "tests/support/run_harness.h"
 #include "tests/support/tree_shapes.h"
 #include "tests/support/zrn_run.h"
@@ -79,41 +80,10 @@ ByteVector GeneratedTreesFile() {
     return file.End().Build();
 }
 
-ExtendedLink LinkOfType(unsigned type, CodeGenerator& generator) {
-    ExtendedLink link;
-    link.type = type;
-    link.linkName = "Lines";
-    link.tableName = "LINES.DBF";
-    link.primaryTable = "ORDERS";
-    link.dictionaryPath = "C:\\DDF";
-    link.dataPath = "C:\\DATA";
-    link.flags = 0xFFC1;
-    // Field ids the analyser does not check: none, named, beyond the table.
-    link.mappings = {{"QTY", 0, 3, 0}, {"AMT", 2, 2, 2}, {"ODD", 11, 7, 65535}};
-    link.filters = {{"Big", 0x0005, 0, Elements(generator.Expression())},
-                    {"Any", 0xFFF8, 255, {}},
-                    {"All", 7, 1, kEveryElementKind[2]}};
-    link.haveActiveFilter = 1;
-    link.activeFilter = "Big";
-    link.virtualFields = {{"V1", 1, Elements(generator.Expression()), 2},
-                          {"V2", 0, {}, 0},
-                          {"V3", 200, Elements({Text("x"), Op(EndOfLine)}), 65535}};
-    return link;
-}
-
 ByteVector EveryLinkFile() {
     CodeGenerator generator(3535);
     ZrnBuilder file = StandardFile(kFields, kForms);
-    for (unsigned type : {0x113u, 0x116u, 0x126u, 300u, 0u}) {
-        file.Record(kLinkInformation, ExtendedLinkBody(LinkOfType(type, generator)));
-    }
-    // The active filter's byte as stored, whatever value says "yes".
-    for (unsigned active : {0u, 2u, 255u}) {
-        ExtendedLink link = LinkOfType(kBtrieveLinkType, generator);
-        link.haveActiveFilter = active;
-        file.Record(kLinkInformation, ExtendedLinkBody(link));
-    }
-    file.Record(kLinkInformation, ExtendedLinkBody(ExtendedLink()));
+    AddLinksOfEveryShape(file, generator, kEveryElementKind[2]);
     return file.End().Build();
 }
 
