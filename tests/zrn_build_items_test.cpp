@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <string>
 #include <vector>
@@ -55,10 +53,7 @@ class ItemBuildTest : public AnalyserTest {
             EXPECT_FALSE(value.HasParseError()) << sValue;
             pointer.Set(document, value);
         }
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        document.Accept(writer);
-        return buffer.GetString();
+        return DocumentText(document);
     }
 };
 

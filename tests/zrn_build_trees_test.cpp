@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -148,13 +146,6 @@ ByteVector EditedFile() {
         .Build();
 }
 
-std::string Serialized(const rapidjson::Document& document) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    return {buffer.GetString(), buffer.GetSize()};
-}
-
 class ZrnBuildTreesTest : public AnalyserTest {
   protected:
     // The document that zrn json writes of the file, made in process.
@@ -244,7 +235,7 @@ TEST_F(ZrnBuildTreesTest, AnEditedTextIsShownNotRead) {
         const std::string sText = "/records/" + std::to_string(uRecord) + c.szExpression + "/text";
         rapidjson::Pointer(sText.c_str()).Set(document, "Total>6");
         std::string sBytes;
-        BuildOutcome outcome = Build(Serialized(document), sBytes);
+        BuildOutcome outcome = Build(DocumentText(document), sBytes);
         ASSERT_EQ(outcome.eKind, BuildOutcome::Kind::kBuilt) << outcome.sError;
         EXPECT_EQ(
             outcome.warnings,
@@ -291,7 +282,7 @@ TEST_F(ZrnBuildTreesTest, AnEditedElementIsWrittenAndTheAnalyserShowsIt) {
             element.RemoveMember(szShown);
         }
         std::string sBytes;
-        BuildOutcome outcome = Build(Serialized(document), sBytes);
+        BuildOutcome outcome = Build(DocumentText(document), sBytes);
         ASSERT_EQ(outcome.eKind, BuildOutcome::Kind::kBuilt) << outcome.sError;
         // The text beside the elements is the one of the file as it was.
         ASSERT_EQ(outcome.warnings.size(), 1u);
@@ -371,7 +362,7 @@ TEST_F(ZrnBuildTreesTest, ValuesTheAnalyserWouldNotTakeAreRefusedAtTheirPointer)
         std::size_t uRecord = 0;
         rapidjson::Document document = Document(file, c.type, uRecord);
         c.edit(document["records"][static_cast<rapidjson::SizeType>(uRecord)], document);
-        std::ofstream("doc.json") << Serialized(document);
+        std::ofstream("doc.json") << DocumentText(document);
         ChildResult built = RunZrn({"build", "-o", "out.zrn", "doc.json"});
         EXPECT_EQ(built.status, 1);
         EXPECT_EQ(built.errors,

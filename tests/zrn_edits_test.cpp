@@ -3,8 +3,6 @@
 // finds no errors, and its report shows the edit.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <functional>
 #include <string>
