@@ -12,19 +12,8 @@ cd "$(dirname "$0")/.."
 bench=$PWD/bench
 size="${1:-200}"
 rounds="${REPEAT:-5}"
-build=build-release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEDAVAD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target vedavad make_large >/dev/null
-file="$build/large-${size}MB.zrn"
-[ -f "$file" ] || "$build/make_large" "$file" "$size"
-vedavad="$PWD/$build/vedavad"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$file" "$work/large.zrn"
-cd "$work"
-cat large.zrn >/dev/null  # warm the page cache
-
 source "$bench/measure.sh"
+in_scratch_with_large "$size" vedavad
 
 for ((round = 1; round <= rounds; ++round)); do
     measure md5sum md5sum large.zrn

@@ -16,20 +16,8 @@ bench=$PWD/bench
 size="${1:-200}"
 rounds="${REPEAT:-5}"
 commands="${COMMANDS:-json build html svg}"
-build=build-release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEDAVAD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target vedavad zrn make_large >/dev/null
-file="$build/large-${size}MB.zrn"
-[ -f "$file" ] || "$build/make_large" "$file" "$size"
-vedavad="$PWD/$build/vedavad"
-zrn="$PWD/$build/zrn"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$file" "$work/large.zrn"
-cd "$work"
-cat large.zrn >/dev/null  # warm the page cache
-
 source "$bench/measure.sh"
+in_scratch_with_large "$size" vedavad zrn
 case " $commands " in *" build "*) "$zrn" json -o large.json large.zrn || [ $? -lt 8 ] ;; esac
 
 for ((round = 1; round <= rounds; ++round)); do
