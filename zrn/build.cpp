@@ -29,56 +29,37 @@
 
 namespace {
 
-// The reader of the members of each family of records; null for the types
-// whose bodies are kept as the file holds them.
-using FamilyReader = void (*)(const DocValue&, ModelRecord&);
-constexpr FamilyReader ReaderOfFamily(RecordFamily eFamily) {
+// The readers of each family of records: of its members, null for the
+// types whose bodies are kept as the file holds them; and of its lists,
+// which are read item by item as the document streams them (a record's
+// value then holds one item of them at a time, and the model the items
+// make), null for a family without lists.
+struct FamilyReaders {
+    void (*pRecord)(const DocValue&, ModelRecord&) = nullptr;
+    ListReaders pLists = nullptr;
+};
+constexpr FamilyReaders ReadersOfFamily(RecordFamily eFamily) {
     switch (eFamily) {
         case RecordFamily::kNames:
-            return ReadNamesRecord;
+            return {ReadNamesRecord, NamesListReader};
         case RecordFamily::kCode:
-            return ReadCodeRecord;
+            return {ReadCodeRecord, nullptr};
         case RecordFamily::kItem:
-            return ReadItemRecord;
+            return {ReadItemRecord, ItemListReader};
         case RecordFamily::kTree:
-            return ReadTreeRecord;
+            return {ReadTreeRecord, TreeListReader};
         case RecordFamily::kFieldData:
-            return ReadFieldDataRecord;
+            return {ReadFieldDataRecord, FieldDataListReader};
         case RecordFamily::kLink:
-            return ReadLinkRecord;
+            return {ReadLinkRecord, LinkListReader};
         case RecordFamily::kLinkInformation:
-            return ReadLinkInformationRecord;
+            return {ReadLinkInformationRecord, LinkInformationListReader};
         case RecordFamily::kPalette:
-            return ReadPaletteRecord;
+            return {ReadPaletteRecord, nullptr};
         case RecordFamily::kNone:
             break;
     }
-    return nullptr;
-}
-
-// The readers of each family's lists, which are read item by item as the
-// document streams them: a record's value then holds one item of them at a
-// time, and the model the items make.
-constexpr ListReaders ListReadersOf(RecordFamily eFamily) {
-    switch (eFamily) {
-        case RecordFamily::kNames:
-            return NamesListReader;
-        case RecordFamily::kItem:
-            return ItemListReader;
-        case RecordFamily::kTree:
-            return TreeListReader;
-        case RecordFamily::kFieldData:
-            return FieldDataListReader;
-        case RecordFamily::kLink:
-            return LinkListReader;
-        case RecordFamily::kLinkInformation:
-            return LinkInformationListReader;
-        case RecordFamily::kCode:
-        case RecordFamily::kPalette:
-        case RecordFamily::kNone:
-            break;
-    }
-    return nullptr;
+    return {};
 }
 
 // The names of members that stand beside an identifier for its name.
@@ -555,7 +536,7 @@ bool DocumentHandler::bScalar(rapidjson::Value&& value) {
         // The lists of the record's family can be read item by item from
         // here on.
         model_.u2Type = static_cast<U2>(value.GetUint());
-        recordLists_ = ListReadersOf(RecordFormatOf(model_.u2Type).eFamily);
+        recordLists_ = ReadersOfFamily(RecordFormatOf(model_.u2Type).eFamily).pLists;
         context_.pListReaders = recordLists_;
     }
     if (builder_.uDepth() > 0) return builder_.bAdd(std::move(value));
@@ -820,7 +801,8 @@ void DocumentHandler::Record(const DocValue& record) {
     }
     std::optional<DocValue> body = record.TakeOptional("body");
     std::optional<DocValue> digest = record.TakeOptional("fields_digest");
-    const FamilyReader reader = ReaderOfFamily(RecordFormatOf(u2Type).eFamily);
+    const FamilyReaders readers = ReadersOfFamily(RecordFormatOf(u2Type).eFamily);
+    const auto reader = readers.pRecord;
     sBody_.clear();
     if (reader == nullptr || (body && !digest)) {
         // A record written from its bytes alone: a type whose fields are not
@@ -831,7 +813,7 @@ void DocumentHandler::Record(const DocValue& record) {
         sBody_ = body->AsRawBytes();
     } else {
         model_.u2Type = u2Type;
-        context_.pListReaders = ListReadersOf(RecordFormatOf(u2Type).eFamily);
+        context_.pListReaders = readers.pLists;
         reader(record, model_);
         record.Close();
         if (context_.bUnclosedObject) context_.DeclineWholeRecord();
