@@ -230,8 +230,7 @@ class DocumentStream {
             }
             // More of the line: what is held from the object's "{" on goes
             // to the buffer's start, and the rest of the buffer is read.
-            const std::size_t uSearched = static_cast<std::size_t>(pEnd_ - pValue);
-            const std::size_t uHeld = uSearched;
+            const std::size_t uHeld = static_cast<std::size_t>(pEnd_ - pValue);
             std::memmove(buffer_.data(), pValue, uHeld);
             uBefore_ = uValueAt + 1;
             pStart_ = pNext_ = buffer_.data() + 1;
